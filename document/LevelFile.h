@@ -1,0 +1,36 @@
+#pragma once
+
+#include "LevelDocument.h"
+
+#include <cstdint>
+
+class QFile;
+
+// The tile set's three numbers, as the level header carries them.
+struct TTileMetrics
+{
+    std::int32_t TileWidth = 16;
+    std::int32_t TileHeight = 16;
+    std::int32_t TilesPerRow = 4;
+
+    friend bool operator==(const TTileMetrics&, const TTileMetrics&) = default;
+};
+
+// Metrics read from a file may be 0, negative or absurd; everything that divides by them or
+// multiplies level coordinates with them uses this form, each value brought into 1..MaxTileMetric.
+constexpr std::int32_t MaxTileMetric = 4096;
+TTileMetrics UsableMetrics(const TTileMetrics& metrics);
+
+// Writes the document to doc.LevelFileName (non-empty) and clears Modified.
+// Throws EFCreateError ("Cannot create file %s") when the file cannot be created, EWriteError
+// when not every byte could be stored or a name does not fit its field; on any failure the
+// previous file on disk is left as it was and Modified keeps its value.
+void WriteLevel(TLevelDocument& doc, const TTileMetrics& metrics);
+
+// Fills a document that Reset has just cleared from an opened file and returns the file's
+// tile metrics as stored. A malformed file (sizes out of range, too short for what its header
+// announces) throws EReadError naming the file and the fault, and leaves the document untouched.
+TTileMetrics ReadLevel(QFile& file, TLevelDocument& doc);
+
+// Opens a file for reading, throwing EFOpenError ("Cannot open file %s") when it cannot.
+void OpenForReading(QFile& file);

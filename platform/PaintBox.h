@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QImage>
+#include <QRect>
+#include <QWidget>
+
+// How a rectangle copy combines with what the surface already holds.
+enum class CopyMode {
+    SrcCopy,  // plain copy
+    SrcPaint, // source OR destination
+};
+
+// A control that is drawn on at any time. It owns a drawing surface of its own size, which
+// handlers draw into whenever they need to and which the widget shows. Mouse events arrive in
+// the order of the original platform: for a press and release down, click, up (the click only
+// when released over the control); for a double click down, click, up, double click, down, up.
+// The pointer stays captured while a button is held, so moves may lie outside the control.
+class PaintBox : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit PaintBox(QWidget* parent = nullptr);
+
+    // The drawing surface, always of the control's size, in QImage::Format_RGB32.
+    QImage& surface() { return m_surface; }
+    const QImage& surface() const { return m_surface; }
+
+    CopyMode copyMode() const { return m_copyMode; }
+    void setCopyMode(CopyMode mode) { m_copyMode = mode; }
+
+    // The area a redraw must cover: the part being repainted while the platform repaints the
+    // control after it was uncovered, otherwise the whole control.
+    QRect clipRect() const;
+
+    // Copies sourceRect of source onto dest (same size) under the current copy mode.
+    // Parts of sourceRect outside the source image copy as black.
+    void copyRect(const QRect& dest, const QImage& source, const QRect& sourceRect);
+    // Draws the border of rect inside it, one pixel wide.
+    void frameRect(const QRect& rect, const QColor& color);
+    // Schedules showing the surface; the drawing functions above call it themselves.
+    void surfaceChanged();
+
+    // The colour the control is filled with before anything is drawn (the window face colour).
+    QColor faceColor() const;
+
+Q_SIGNALS:
+    void paint();
+    void mouseDown(Qt::MouseButton button, QPoint pos);
+    void mouseMove(QPoint pos);
+    void mouseUp(Qt::MouseButton button, QPoint pos);
+    void click();
+    void dblClick();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QImage m_surface;
+    CopyMode m_copyMode = CopyMode::SrcCopy;
+    QRect m_platformClip; // non-empty only while the platform repaints
+    bool m_drawnSinceShown = false;
+    bool m_clickArmed = false;
+};
