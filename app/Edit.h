@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QImage;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class SpinEdit;
+class TObjectCatalogue;
+
+// "Add/Edit Object Info": adds a description to the catalogue or replaces one of the same name.
+class TEditObjectForm : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TEditObjectForm(QWidget* parent = nullptr);
+
+    // The catalogue it edits and the scratch image it measures pictures with.
+    void Bind(TObjectCatalogue& catalogue, QImage& scratchImage);
+
+    int LastItemIndex = -1;
+
+    QLabel* StaticText1 = nullptr;
+    QComboBox* NameEdit = nullptr;
+    QLabel* Label4 = nullptr;
+    QLineEdit* BmpEdit = nullptr;
+    QCheckBox* CheckBox = nullptr;
+    SpinEdit* TypeEdit = nullptr;
+    SpinEdit* WidthEdit = nullptr;
+    SpinEdit* HeightEdit = nullptr;
+    SpinEdit* ParamEdit = nullptr;
+    QPushButton* BitBtn1 = nullptr;
+    QPushButton* BitBtn2 = nullptr;
+    QPushButton* BitBtn3 = nullptr;
+
+    void FormShow();
+    void NameEditChange();
+    void BmpEditChange();
+    void BitBtn1Click();
+
+    // Low 8 bits of a width or height; 0 stands for 16.
+    static quint8 sizeByte(int value);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    TObjectCatalogue* m_catalogue = nullptr;
+    QImage* m_scratchImage = nullptr;
+};
+
+extern TEditObjectForm* EditObjectForm;

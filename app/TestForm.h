@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class TLevelDocument;
+
+// "Test Level": starts the game on the level file; remembers the game's path in the settings.
+class TTestLevelForm : public QDialog
+{
+    Q_OBJECT
+public:
+    // Reads "GameExe" from the settings file at iniPath (empty: the program's own).
+    explicit TTestLevelForm(QWidget* parent = nullptr, const QString& iniPath = QString());
+    // Writes "GameExe" back; a failed write is shown in the error box.
+    ~TTestLevelForm() override;
+
+    void Bind(const TLevelDocument& document);
+
+    QLabel* StaticText1 = nullptr;
+    QComboBox* ExeEdit = nullptr;
+    QLabel* Label1 = nullptr;
+    QLineEdit* ParamsEdit = nullptr;
+    QPushButton* okbutton = nullptr;
+    QPushButton* BitBtn2 = nullptr;
+    QPushButton* Button1 = nullptr;
+
+    void FormShow();
+    void Button1Click();
+    void okbuttonClick();
+    void FormDestroy();
+
+    // The folder part of a path: up to and including its last "/", "\" or ":".
+    static QString folderPart(const QString& path);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    const TLevelDocument* m_document = nullptr;
+    QString m_iniPath;
+};
+
+extern TTestLevelForm* TestLevelForm;
