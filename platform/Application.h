@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QPoint>
 #include <QString>
 #include <exception>
 
@@ -38,8 +39,12 @@ Q_SIGNALS:
 
 private:
     void setCurrentHint(const QString& hint);
+    void watch(QObject* receiver, QEvent* event);
+    bool showTip(QWidget* control, QEvent* event);
 
     QString m_title;
     QString m_helpFile;
     QString m_hint;
+    QPoint m_pointer; // global position of the last pointer event
+    bool m_pointerInside = false;
 };

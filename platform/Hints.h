@@ -12,6 +12,7 @@ QString shortHint(const QString& hint);
 QString longHint(const QString& hint);
 // Whether the control shows pop-up tips (with the short part of the hint found for it).
 void setShowHint(QWidget* control, bool show);
+bool showsHint(const QWidget* control);
 
 // The hint that counts for a control: its own, or while that is empty the hint of its nearest
 // enclosing control that has one (up to its window), or empty.

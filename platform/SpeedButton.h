@@ -27,6 +27,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -35,4 +36,6 @@ private:
     int m_groupIndex = 0;
     bool m_allowAllUp = false;
     bool m_down = false;
+    bool m_pressed = false; // the left button went down here and is still held
+    bool m_pressedInside = false;
 };
