@@ -2,13 +2,15 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 
 TLevelDocument::TLevelDocument()
 {
     std::memset(&Header, 0, sizeof Header);
 }
 
-void TLevelDocument::Reset(std::int32_t tileWidth, std::int32_t tileHeight, std::int32_t tilesPerRow)
+void TLevelDocument::Reset(std::int32_t tileWidth, std::int32_t tileHeight,
+                           std::int32_t tilesPerRow)
 {
     LevelFileName.clear();
     ObjectFileName.clear();
@@ -66,5 +68,7 @@ void TLevelDocument::AppendObject(const TLevelObject& object)
 
 void TLevelDocument::DeleteObject(int index)
 {
+    if (index < 0 || index >= ObjectListCount())
+        throw std::out_of_range("DeleteObject: no placed object at this index");
     m_objects.erase(m_objects.begin() + std::ptrdiff_t(index));
 }

@@ -21,6 +21,23 @@ struct TTileMetrics
 constexpr std::int32_t MaxTileMetric = 4096;
 TTileMetrics UsableMetrics(const TTileMetrics& metrics);
 
+// Width and height that the writer stores for a dimension that is not fixed: one past the last
+// column (row) holding a non-zero cell in any of the 1024 rows (columns), and at least 2.
+struct TLevelExtent
+{
+    std::int32_t Width = 2;
+    std::int32_t Height = 2;
+
+    friend bool operator==(const TLevelExtent&, const TLevelExtent&) = default;
+};
+// One row-major pass over the map.
+TLevelExtent TrimmedExtent(const TTileMap& map);
+
+// Size of one level file field on disk.
+constexpr int LevelHeaderSize = 296;
+constexpr int LevelObjectSize = 16;
+constexpr int LevelNameFieldSize = 128;
+
 // Writes the document to doc.LevelFileName (non-empty) and clears Modified.
 // Throws EFCreateError ("Cannot create file %s") when the file cannot be created, EWriteError
 // when not every byte could be stored or a name does not fit its field; on any failure the

@@ -1,0 +1,248 @@
+#include "LevelFile.h"
+
+#include "Error.h"
+#include "SafeSaveFile.h"
+
+#include <QFile>
+#include <QtEndian>
+#include <algorithm>
+#include <cstring>
+
+// The reader fills the map in place; nothing else outside the document may.
+class TLevelFileAccess
+{
+public:
+    static TTileMap& map(TLevelDocument& doc) { return doc.m_map; }
+};
+
+namespace {
+
+constexpr std::int32_t MaxLevelSide = 1024;
+
+using HeaderBytes = std::uint8_t[LevelHeaderSize];
+using ObjectBytes = std::uint8_t[LevelObjectSize];
+
+// The 32-bit header fields; every other byte of the record is carried as it stands.
+constexpr std::size_t headerIntOffsets[] = {
+    offsetof(TLevelHeader, TileWidth),   offsetof(TLevelHeader, TileHeight),
+    offsetof(TLevelHeader, TilesPerRow), offsetof(TLevelHeader, Width),
+    offsetof(TLevelHeader, Height),      offsetof(TLevelHeader, ObjectCount)};
+
+void encodeHeader(const TLevelHeader& header, HeaderBytes& out)
+{
+    std::memcpy(out, &header, sizeof header);
+    for (std::size_t offset : headerIntOffsets) {
+        std::int32_t value;
+        std::memcpy(&value, reinterpret_cast<const char*>(&header) + offset, sizeof value);
+        qToLittleEndian(value, out + offset);
+    }
+}
+
+TLevelHeader decodeHeader(const HeaderBytes& in)
+{
+    TLevelHeader header;
+    std::memcpy(&header, in, sizeof header);
+    for (std::size_t offset : headerIntOffsets) {
+        const auto value = qFromLittleEndian<std::int32_t>(in + offset);
+        std::memcpy(reinterpret_cast<char*>(&header) + offset, &value, sizeof value);
+    }
+    return header;
+}
+
+void encodeObject(const TLevelObject& object, ObjectBytes& out)
+{
+    qToLittleEndian(object.Type, out + 0);
+    qToLittleEndian(object.Param, out + 4);
+    qToLittleEndian(object.X, out + 8);
+    qToLittleEndian(object.Y, out + 12);
+}
+
+TLevelObject decodeObject(const ObjectBytes& in)
+{
+    return {qFromLittleEndian<std::int32_t>(in + 0), qFromLittleEndian<std::int32_t>(in + 4),
+            qFromLittleEndian<std::int32_t>(in + 8), qFromLittleEndian<std::int32_t>(in + 12)};
+}
+
+// The name and its NUL go over the start of the field; the bytes behind stay as they were.
+void putName(char (&field)[LevelNameFieldSize], const QByteArray& name)
+{
+    std::memcpy(field, name.constData(), std::size_t(name.size()));
+    field[name.size()] = '\0';
+}
+
+QByteArray encodedName(const QString& name, const char* role)
+{
+    QByteArray bytes = QFile::encodeName(name);
+    if (bytes.size() >= LevelNameFieldSize)
+        throw EWriteError(QStringLiteral("The %1 file name is %2 bytes long; a level file holds at "
+                                         "most %3 bytes: %4")
+                              .arg(QLatin1String(role))
+                              .arg(bytes.size())
+                              .arg(LevelNameFieldSize - 1)
+                              .arg(name));
+    return bytes;
+}
+
+QString nameText(const char (&field)[LevelNameFieldSize])
+{
+    return QFile::decodeName(QByteArray(field, qstrnlen(field, LevelNameFieldSize)));
+}
+
+std::int32_t clampSide(std::int32_t side)
+{
+    return std::clamp(side, std::int32_t(0), MaxLevelSide);
+}
+
+[[noreturn]] void refuse(const QFile& file, const QString& fault)
+{
+    throw EReadError(QStringLiteral("Cannot read level file %1: %2").arg(file.fileName(), fault));
+}
+
+} // namespace
+
+TTileMetrics UsableMetrics(const TTileMetrics& metrics)
+{
+    auto usable = [](std::int32_t v) { return std::clamp(v, std::int32_t(1), MaxTileMetric); };
+    return {usable(metrics.TileWidth), usable(metrics.TileHeight), usable(metrics.TilesPerRow)};
+}
+
+TLevelExtent TrimmedExtent(const TTileMap& map)
+{
+    // Each row is ORed into one accumulator per column: the last non-zero byte of the
+    // accumulator gives the width, the last row with any bits the height.
+    constexpr int Words = MapColumns / 8;
+    std::uint64_t columns[Words] = {};
+    int lastRow = -1;
+    for (int y = 0; y < MapRows; ++y) {
+        const std::uint8_t* row = map.row(y);
+        std::uint64_t any = 0;
+        for (int i = 0; i < Words; ++i) {
+            std::uint64_t word;
+            std::memcpy(&word, row + 8 * i, sizeof word);
+            columns[i] |= word;
+            any |= word;
+        }
+        if (any != 0)
+            lastRow = y;
+    }
+    std::uint8_t columnBytes[MapColumns];
+    std::memcpy(columnBytes, columns, sizeof columnBytes);
+    int lastColumn = MapColumns - 1;
+    while (lastColumn >= 0 && columnBytes[lastColumn] == 0)
+        --lastColumn;
+    return {std::max(2, lastColumn + 1), std::max(2, lastRow + 1)};
+}
+
+void WriteLevel(TLevelDocument& doc, const TTileMetrics& metrics)
+{
+    // Everything that can be refused is checked before the target is touched, and the
+    // document's header only changes once the file is safely in place.
+    const QByteArray tileBitmapName = encodedName(doc.TileBitmapFileName, "tile bitmap");
+    const QByteArray objectName = encodedName(doc.ObjectFileName, "object catalogue");
+
+    TSafeSaveFile file(doc.LevelFileName);
+
+    TLevelHeader header = doc.Header;
+    putName(header.TileBitmapFile, tileBitmapName);
+    putName(header.ObjectFile, objectName);
+    header.ObjectCount = doc.ObjectListCount();
+    header.TileWidth = metrics.TileWidth;
+    header.TileHeight = metrics.TileHeight;
+    header.TilesPerRow = metrics.TilesPerRow;
+    if (!header.FixedWidth || !header.FixedHeight) {
+        const TLevelExtent extent = TrimmedExtent(doc.Map());
+        if (!header.FixedWidth)
+            header.Width = extent.Width;
+        if (!header.FixedHeight)
+            header.Height = extent.Height;
+    }
+    header.Width = clampSide(header.Width);
+    header.Height = clampSide(header.Height);
+
+    HeaderBytes headerBytes;
+    encodeHeader(header, headerBytes);
+    file.write(headerBytes, sizeof headerBytes);
+    if (header.Width > 0)
+        for (int y = 0; y < header.Height; ++y)
+            file.write(doc.Map().row(y), header.Width);
+    for (int i = 0; i < header.ObjectCount; ++i) {
+        ObjectBytes record;
+        encodeObject(doc.ObjectAt(i), record);
+        file.write(record, sizeof record);
+    }
+    file.commit();
+
+    doc.Header = header;
+    doc.Modified = false;
+}
+
+TTileMetrics ReadLevel(QFile& file, TLevelDocument& doc)
+{
+    HeaderBytes headerBytes;
+    if (file.read(reinterpret_cast<char*>(headerBytes), sizeof headerBytes) != sizeof headerBytes)
+        refuse(file,
+               QStringLiteral("it is shorter than a level header (%1 bytes)").arg(LevelHeaderSize));
+    const TLevelHeader header = decodeHeader(headerBytes);
+
+    if (header.Width < 0 || header.Width > MaxLevelSide)
+        refuse(file, QStringLiteral("its width %1 lies outside 0..1024").arg(header.Width));
+    if (header.Height < 0 || header.Height > MaxLevelSide)
+        refuse(file, QStringLiteral("its height %1 lies outside 0..1024").arg(header.Height));
+    if (header.ObjectCount < 0)
+        refuse(file, QStringLiteral("its object count %1 is negative").arg(header.ObjectCount));
+
+    const qint64 rowBytes = qint64(header.Width) * header.Height;
+    const qint64 objectBytes = qint64(header.ObjectCount) * LevelObjectSize;
+    const QString shortRows = QStringLiteral("it ends before its %1 rows of %2 cells")
+                                  .arg(header.Height)
+                                  .arg(header.Width);
+    const QString shortObjects = QStringLiteral("it ends before the %1 object records its header "
+                                                "announces")
+                                     .arg(header.ObjectCount);
+    if (!file.isSequential()) {
+        // Checked up front so that an absurd object count never turns into a huge allocation.
+        const qint64 rest = file.size() - file.pos();
+        if (rest < rowBytes)
+            refuse(file, shortRows);
+        if (rest - rowBytes < objectBytes)
+            refuse(file, shortObjects);
+    }
+
+    // The rows go straight into the map, which Reset left zero; a failed read zeroes them again.
+    TTileMap& map = TLevelFileAccess::map(doc);
+    auto clearRows = [&] {
+        for (int y = 0; y < header.Height; ++y)
+            std::fill_n(map.row(y), header.Width, std::uint8_t(0));
+    };
+    if (header.Width > 0)
+        for (int y = 0; y < header.Height; ++y)
+            if (file.read(reinterpret_cast<char*>(map.row(y)), header.Width) != header.Width) {
+                clearRows();
+                refuse(file, shortRows);
+            }
+
+    std::vector<TLevelObject> objects;
+    objects.reserve(file.isSequential() ? 0 : std::size_t(header.ObjectCount));
+    for (std::int32_t i = 0; i < header.ObjectCount; ++i) {
+        ObjectBytes record;
+        if (file.read(reinterpret_cast<char*>(record), sizeof record) != sizeof record) {
+            clearRows();
+            refuse(file, shortObjects);
+        }
+        objects.push_back(decodeObject(record));
+    }
+
+    // Bytes behind the last announced record are not part of the level and are ignored.
+    doc.Header = header;
+    doc.TileBitmapFileName = nameText(header.TileBitmapFile);
+    doc.ObjectFileName = nameText(header.ObjectFile);
+    for (const TLevelObject& object : objects)
+        doc.AppendObject(object);
+    return {header.TileWidth, header.TileHeight, header.TilesPerRow};
+}
+
+void OpenForReading(QFile& file)
+{
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFOpenError::forFile(file.fileName());
+}

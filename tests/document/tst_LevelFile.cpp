@@ -1,0 +1,526 @@
+#include "Error.h"
+#include "LevelFile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+#include <csignal>
+#include <cstring>
+#include <random>
+#include <sys/resource.h>
+
+using Cells = QList<QList<int>>; // {x, y, tile}
+
+constexpr int Trimmed = INT32_MIN;
+
+namespace {
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+std::int32_t int32At(const QByteArray& bytes, int offset)
+{
+    return qFromLittleEndian<std::int32_t>(bytes.constData() + offset);
+}
+
+QString fixture(const char* name)
+{
+    return QStringLiteral(ORDELIN_TEST_DATA "/") + QLatin1String(name);
+}
+
+TTileMetrics readInto(TLevelDocument& doc, const QString& path)
+{
+    doc.Reset(16, 16, 4);
+    QFile file(path);
+    OpenForReading(file);
+    return ReadLevel(file, doc);
+}
+
+bool mapIsZero(const TLevelDocument& doc)
+{
+    return std::all_of(doc.Map().data(), doc.Map().data() + TTileMap::ByteCount,
+                       [](std::uint8_t c) { return c == 0; });
+}
+
+// The writer's own rule, cell by cell: drop the last column (row) while it is empty.
+TLevelExtent extentByScans(const TLevelDocument& doc)
+{
+    TLevelExtent extent{1024, 1024};
+    while (extent.Width > 2 && !doc.ColumnHasContent(extent.Width - 1))
+        --extent.Width;
+    while (extent.Height > 2 && !doc.RowHasContent(extent.Height - 1))
+        --extent.Height;
+    return extent;
+}
+
+} // namespace
+
+class TestLevelFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void writtenSizes_data();
+    void writtenSizes();
+    void emptyLevelBytes();
+    void storedRowsStartAtTheOrigin();
+    void roundTripKeepsCellsObjectsAndNames();
+    void readingFillsOnlyTheStoredCells();
+    void carriedBytesSurviveReset();
+    void resaveIsByteForByte();
+    void nameFieldsKeepTheirLeftovers();
+    void trailingBytesAreIgnored();
+    void tileMetricsAreReturnedAsStored();
+    void usableMetrics_data();
+    void usableMetrics();
+
+    void malformedFileIsRefused_data();
+    void malformedFileIsRefused();
+    void missingFileCannotBeOpened();
+    void overlongNameRefusesTheSave_data();
+    void overlongNameRefusesTheSave();
+    void unwritableTargetRefusesTheSave_data();
+    void unwritableTargetRefusesTheSave();
+    void shortWriteIsAnErrorAndKeepsThePreviousFile();
+
+    void trimmedExtentMatchesTheScans_data();
+    void trimmedExtentMatchesTheScans();
+
+private:
+    QTemporaryDir m_dir;
+    TLevelDocument m_doc;
+    QString path(const char* name) const { return m_dir.filePath(QLatin1String(name)); }
+};
+
+void TestLevelFile::init()
+{
+    QVERIFY(m_dir.isValid());
+    std::memset(&m_doc.Header, 0, sizeof m_doc.Header);
+    m_doc.TileBitmapFileName.clear();
+    m_doc.Reset(16, 16, 4);
+}
+
+void TestLevelFile::writtenSizes_data()
+{
+    QTest::addColumn<Cells>("cells");
+    QTest::addColumn<int>("fixedWidth");
+    QTest::addColumn<int>("fixedHeight");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+
+    QTest::newRow("empty") << Cells{} << Trimmed << Trimmed << 2 << 2;
+    QTest::newRow("(5,0)") << Cells{{5, 0, 7}} << Trimmed << Trimmed << 6 << 2;
+    QTest::newRow("(0,5)") << Cells{{0, 5, 1}} << Trimmed << Trimmed << 2 << 6;
+    QTest::newRow("(1,1)") << Cells{{1, 1, 1}} << Trimmed << Trimmed << 2 << 2;
+    QTest::newRow("(1023,1023)") << Cells{{1023, 1023, 1}} << Trimmed << Trimmed << 1024 << 1024;
+    QTest::newRow("fixed width 10 hides column 20")
+        << Cells{{20, 0, 1}} << 10 << Trimmed << 10 << 2;
+    QTest::newRow("fixed width 0") << Cells{{3, 3, 1}} << 0 << Trimmed << 0 << 4;
+    // The width test looks at all rows, also those that are not stored.
+    QTest::newRow("fixed height 10, cell (300,500)")
+        << Cells{{300, 500, 1}} << Trimmed << 10 << 301 << 10;
+    QTest::newRow("fixed 1 x 1") << Cells{} << 1 << 1 << 1 << 1;
+    QTest::newRow("fixed width 2000 clamps") << Cells{} << 2000 << Trimmed << 1024 << 2;
+    QTest::newRow("fixed height -5 clamps") << Cells{} << Trimmed << -5 << 2 << 0;
+}
+
+void TestLevelFile::writtenSizes()
+{
+    QFETCH(Cells, cells);
+    QFETCH(int, fixedWidth);
+    QFETCH(int, fixedHeight);
+    QFETCH(int, width);
+    QFETCH(int, height);
+    for (const QList<int>& c : cells)
+        m_doc.SetCell(c[0], c[1], std::uint8_t(c[2]));
+    m_doc.Header.FixedWidth = fixedWidth != Trimmed;
+    m_doc.Header.FixedHeight = fixedHeight != Trimmed;
+    m_doc.Header.Width = fixedWidth != Trimmed ? fixedWidth : 77;
+    m_doc.Header.Height = fixedHeight != Trimmed ? fixedHeight : 77;
+    m_doc.AppendObject({1, 2, 3, 4});
+    m_doc.LevelFileName = path("sizes.lev");
+    m_doc.Modified = true;
+
+    WriteLevel(m_doc, {16, 16, 4});
+
+    QCOMPARE(m_doc.Header.Width, width);
+    QCOMPARE(m_doc.Header.Height, height);
+    QCOMPARE(m_doc.Header.ObjectCount, 1);
+    QVERIFY(!m_doc.Modified);
+    const QByteArray bytes = fileBytes(m_doc.LevelFileName);
+    QCOMPARE(bytes.size(), 296 + width * height + 16);
+    QCOMPARE(int32At(bytes, 24), width);
+    QCOMPARE(int32At(bytes, 28), height);
+
+    TLevelDocument back;
+    readInto(back, m_doc.LevelFileName);
+    for (const QList<int>& c : cells) {
+        const bool stored = c[0] < width && c[1] < height;
+        QCOMPARE(int(back.Cell(c[0], c[1])), stored ? c[2] : 0);
+    }
+}
+
+void TestLevelFile::emptyLevelBytes()
+{
+    m_doc.LevelFileName = path("empty.lev");
+    m_doc.TileBitmapFileName = "t.bmp";
+    m_doc.ObjectFileName = "o.lbj";
+    WriteLevel(m_doc, {32, 8, 5});
+
+    QByteArray expected(300, '\0');
+    qToLittleEndian<std::int32_t>(32, expected.data() + 12);
+    qToLittleEndian<std::int32_t>(8, expected.data() + 16);
+    qToLittleEndian<std::int32_t>(5, expected.data() + 20);
+    qToLittleEndian<std::int32_t>(2, expected.data() + 24);
+    qToLittleEndian<std::int32_t>(2, expected.data() + 28);
+    std::memcpy(expected.data() + 36, "t.bmp", 5);
+    std::memcpy(expected.data() + 164, "o.lbj", 5);
+    QCOMPARE(fileBytes(m_doc.LevelFileName), expected);
+    QCOMPARE(m_doc.Header.TileWidth, 32);
+    QCOMPARE(m_doc.Header.TilesPerRow, 5);
+}
+
+void TestLevelFile::storedRowsStartAtTheOrigin()
+{
+    m_doc.SetCell(5, 0, 7);
+    m_doc.LevelFileName = path("row.lev");
+    WriteLevel(m_doc, {16, 16, 4});
+    const QByteArray bytes = fileBytes(m_doc.LevelFileName);
+    QCOMPARE(bytes.size(), 308);
+    QCOMPARE(bytes.mid(296), QByteArray::fromHex("000000000007000000000000"));
+}
+
+void TestLevelFile::roundTripKeepsCellsObjectsAndNames()
+{
+    const TLevelObject a{1, -1, 10, 20}, b{2, 0x7fffffff, -5, 0}, c{-3, 0, 1 << 20, 7};
+    for (const TLevelObject& o : {a, b, c})
+        m_doc.AppendObject(o);
+    m_doc.SetCell(0, 0, 255);
+    m_doc.SetCell(1023, 3, 128);
+    m_doc.SetCell(17, 1000, 1);
+    m_doc.TileBitmapFileName = QStringLiteral("Плитки/tiles.bmp");
+    m_doc.ObjectFileName = "objects.lbj";
+    m_doc.LevelFileName = path("round.lev");
+    WriteLevel(m_doc, {16, 16, 4});
+    QCOMPARE(fileBytes(m_doc.LevelFileName).size(), 296 + 1024 * 1001 + 3 * 16);
+
+    TLevelDocument back;
+    back.Reset(16, 16, 4);
+    QFile file(m_doc.LevelFileName);
+    OpenForReading(file);
+    ReadLevel(file, back);
+    QCOMPARE(std::memcmp(back.Map().data(), m_doc.Map().data(), TTileMap::ByteCount), 0);
+    QCOMPARE(back.ObjectListCount(), 3);
+    QVERIFY(back.ObjectAt(0) == a);
+    QVERIFY(back.ObjectAt(1) == b);
+    QVERIFY(back.ObjectAt(2) == c);
+    QCOMPARE(back.TileBitmapFileName, m_doc.TileBitmapFileName);
+    QCOMPARE(back.ObjectFileName, m_doc.ObjectFileName);
+    QCOMPARE(std::memcmp(&back.Header, &m_doc.Header, sizeof back.Header), 0);
+    QVERIFY(back.LevelFileName.isEmpty());
+    QVERIFY(!back.Modified);
+}
+
+void TestLevelFile::readingFillsOnlyTheStoredCells()
+{
+    const TTileMetrics metrics = readInto(m_doc, fixture("level_carried_bytes.lev"));
+    QCOMPARE(metrics, (TTileMetrics{32, 24, 8}));
+    const int expected[2][3] = {{1, 2, 3}, {4, 5, 200}};
+    int nonZero = 0;
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            QCOMPARE(int(m_doc.Cell(x, y)), expected[y][x]);
+    for (std::size_t i = 0; i < TTileMap::ByteCount; ++i)
+        nonZero += m_doc.Map().data()[i] != 0;
+    QCOMPARE(nonZero, 6);
+    QCOMPARE(m_doc.ObjectListCount(), 2);
+    QVERIFY(m_doc.ObjectAt(0) == (TLevelObject{7, -1, 100, -20}));
+    QVERIFY(m_doc.ObjectAt(1) == (TLevelObject{-3, 0x12345678, 0, 5}));
+    QCOMPARE(m_doc.TileBitmapFileName, QStringLiteral("tiles.bmp"));
+    QCOMPARE(m_doc.ObjectFileName, QStringLiteral("objects.lbj"));
+    QCOMPARE(m_doc.Header.Width, 3);
+    QCOMPARE(m_doc.Header.ObjectCount, 2);
+}
+
+void TestLevelFile::carriedBytesSurviveReset()
+{
+    const QByteArray original = fileBytes(fixture("level_carried_bytes.lev"));
+    readInto(m_doc, fixture("level_carried_bytes.lev"));
+    m_doc.Reset(16, 16, 4);
+    m_doc.LevelFileName = path("new.lev");
+    WriteLevel(m_doc, {16, 16, 4});
+    const QByteArray bytes = fileBytes(m_doc.LevelFileName);
+    QCOMPARE(bytes.size(), 300);
+    QCOMPARE(bytes.left(8), original.left(8));
+    QCOMPARE(bytes.mid(10, 2), original.mid(10, 2));
+    QCOMPARE(bytes.mid(292, 4), original.mid(292, 4));
+    // Reset emptied ObjectFileName: its NUL goes over the first byte, the rest stays.
+    QCOMPARE(bytes.at(164), '\0');
+    QCOMPARE(bytes.mid(165, 127), original.mid(165, 127));
+    QCOMPARE(bytes.mid(36, 128), original.mid(36, 128));
+}
+
+void TestLevelFile::resaveIsByteForByte()
+{
+    const TTileMetrics metrics = readInto(m_doc, fixture("level_carried_bytes.lev"));
+    m_doc.LevelFileName = path("resaved.lev");
+    WriteLevel(m_doc, metrics);
+    QCOMPARE(fileBytes(m_doc.LevelFileName), fileBytes(fixture("level_carried_bytes.lev")));
+}
+
+void TestLevelFile::nameFieldsKeepTheirLeftovers()
+{
+    m_doc.LevelFileName = path("names.lev");
+    m_doc.TileBitmapFileName = "a-rather-long-name.bmp";
+    WriteLevel(m_doc, {16, 16, 4});
+    m_doc.TileBitmapFileName = "b.bmp";
+    WriteLevel(m_doc, {16, 16, 4});
+    const QByteArray field = fileBytes(m_doc.LevelFileName).mid(36, 128);
+    QCOMPARE(field.left(23), QByteArray("b.bmp\0er-long-name.bmp", 23));
+
+    TLevelDocument back;
+    readInto(back, m_doc.LevelFileName);
+    QCOMPARE(back.TileBitmapFileName, QStringLiteral("b.bmp"));
+}
+
+void TestLevelFile::trailingBytesAreIgnored()
+{
+    readInto(m_doc, fixture("level_trailing_bytes.lev"));
+    QCOMPARE(int(m_doc.Cell(1, 0)), 9);
+    QCOMPARE(m_doc.ObjectListCount(), 0);
+}
+
+void TestLevelFile::tileMetricsAreReturnedAsStored()
+{
+    const TTileMetrics metrics = readInto(m_doc, fixture("level_zero_metrics.lev"));
+    QCOMPARE(metrics, (TTileMetrics{0, -5, 0}));
+    QCOMPARE(UsableMetrics(metrics), (TTileMetrics{1, 1, 1}));
+}
+
+void TestLevelFile::usableMetrics_data()
+{
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<int>("usable");
+    QTest::newRow("min int") << int(INT32_MIN) << 1;
+    QTest::newRow("-1") << -1 << 1;
+    QTest::newRow("0") << 0 << 1;
+    QTest::newRow("1") << 1 << 1;
+    QTest::newRow("16") << 16 << 16;
+    QTest::newRow("4096") << 4096 << 4096;
+    QTest::newRow("4097") << 4097 << 4096;
+    QTest::newRow("max int") << int(INT32_MAX) << 4096;
+}
+
+void TestLevelFile::usableMetrics()
+{
+    QFETCH(int, stored);
+    QFETCH(int, usable);
+    QCOMPARE(UsableMetrics({stored, 16, 16}), (TTileMetrics{usable, 16, 16}));
+    QCOMPARE(UsableMetrics({16, stored, 16}), (TTileMetrics{16, usable, 16}));
+    QCOMPARE(UsableMetrics({16, 16, stored}), (TTileMetrics{16, 16, usable}));
+}
+
+void TestLevelFile::malformedFileIsRefused_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("short header") << "level_short_header.lev"
+                                  << "it is shorter than a level header (296 bytes)";
+    QTest::newRow("width 1025") << "level_width_1025.lev"
+                                << "its width 1025 lies outside 0..1024";
+    QTest::newRow("height -1") << "level_height_negative.lev"
+                               << "its height -1 lies outside 0..1024";
+    QTest::newRow("count -1") << "level_count_negative.lev"
+                              << "its object count -1 is negative";
+    QTest::newRow("count 3 of 1") << "level_count_too_large.lev"
+                                  << "it ends before the 3 object records its header announces";
+    QTest::newRow("short rows") << "level_short_rows.lev"
+                                << "it ends before its 4 rows of 4 cells";
+}
+
+void TestLevelFile::malformedFileIsRefused()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, fault);
+    m_doc.Header.FixedWidth = 1;
+    m_doc.Header.Width = 50;
+    m_doc.TileBitmapFileName = "kept.bmp";
+    m_doc.Reset(16, 16, 4);
+    const TLevelHeader before = m_doc.Header;
+
+    QFile level(fixture(file.toLatin1().constData()));
+    OpenForReading(level);
+    try {
+        ReadLevel(level, m_doc);
+        QFAIL("the file was accepted");
+    } catch (const EReadError& e) {
+        QCOMPARE(e.message(),
+                 QStringLiteral("Cannot read level file %1: %2").arg(level.fileName(), fault));
+    }
+    QCOMPARE(std::memcmp(&m_doc.Header, &before, sizeof before), 0);
+    QVERIFY(mapIsZero(m_doc));
+    QCOMPARE(m_doc.ObjectListCount(), 0);
+    QCOMPARE(m_doc.TileBitmapFileName, QStringLiteral("kept.bmp"));
+    QVERIFY(m_doc.ObjectFileName.isEmpty());
+}
+
+void TestLevelFile::missingFileCannotBeOpened()
+{
+    QFile file(path("missing.lev"));
+    try {
+        OpenForReading(file);
+        QFAIL("a missing file was opened");
+    } catch (const EFOpenError& e) {
+        QCOMPARE(e.message(), "Cannot open file " + path("missing.lev"));
+    }
+}
+
+void TestLevelFile::overlongNameRefusesTheSave_data()
+{
+    QTest::addColumn<QString>("tileBitmap");
+    QTest::addColumn<QString>("objects");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("127 bytes") << QString(127, 'a') << QString(127, 'b') << false;
+    QTest::newRow("tile bitmap 128 bytes") << QString(128, 'a') << QString() << true;
+    QTest::newRow("catalogue 128 bytes") << QString() << QString(128, 'b') << true;
+    // 64 two-byte characters: the limit counts bytes, not characters.
+    QTest::newRow("64 x U+00E9") << QString(64, QChar(0xe9)) << QString() << true;
+}
+
+void TestLevelFile::overlongNameRefusesTheSave()
+{
+    QFETCH(QString, tileBitmap);
+    QFETCH(QString, objects);
+    QFETCH(bool, refused);
+    m_doc.LevelFileName = path("names.lev");
+    WriteLevel(m_doc, {16, 16, 4});
+    const QByteArray previous = fileBytes(m_doc.LevelFileName);
+    const TLevelHeader before = m_doc.Header;
+    m_doc.TileBitmapFileName = tileBitmap;
+    m_doc.ObjectFileName = objects;
+    m_doc.Modified = true;
+    if (!refused) {
+        WriteLevel(m_doc, {16, 16, 4});
+        TLevelDocument back;
+        readInto(back, m_doc.LevelFileName);
+        QCOMPARE(back.TileBitmapFileName, tileBitmap);
+        QCOMPARE(back.ObjectFileName, objects);
+        return;
+    }
+    QVERIFY_THROWS_EXCEPTION(EWriteError, WriteLevel(m_doc, {16, 16, 4}));
+    QCOMPARE(fileBytes(m_doc.LevelFileName), previous);
+    QCOMPARE(std::memcmp(&m_doc.Header, &before, sizeof before), 0);
+    QVERIFY(m_doc.Modified);
+}
+
+void TestLevelFile::unwritableTargetRefusesTheSave_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("readOnly");
+    QTest::newRow("read-only file") << "locked.lev" << true;
+    QTest::newRow("missing folder") << "no-such-folder/a.lev" << false;
+    QTest::newRow("folder") << "." << false;
+}
+
+void TestLevelFile::unwritableTargetRefusesTheSave()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, readOnly);
+    const QString fileName = m_dir.filePath(target);
+    const QByteArray previous("previous content");
+    if (readOnly) {
+        writeBytes(fileName, previous);
+        QVERIFY(QFile::setPermissions(fileName, QFile::ReadOwner | QFile::ReadGroup));
+    }
+    m_doc.LevelFileName = fileName;
+    m_doc.Modified = true;
+    m_doc.SetCell(9, 9, 9);
+    const TLevelHeader before = m_doc.Header;
+    try {
+        WriteLevel(m_doc, {16, 16, 4});
+        QFAIL("the save went through");
+    } catch (const EFCreateError& e) {
+        QCOMPARE(e.message(), "Cannot create file " + fileName);
+    }
+    QVERIFY(m_doc.Modified);
+    QCOMPARE(std::memcmp(&m_doc.Header, &before, sizeof before), 0);
+    if (readOnly)
+        QCOMPARE(fileBytes(fileName), previous);
+}
+
+void TestLevelFile::shortWriteIsAnErrorAndKeepsThePreviousFile()
+{
+    QVERIFY(QDir(m_dir.path()).mkdir("full"));
+    m_doc.LevelFileName = path("full/full.lev");
+    WriteLevel(m_doc, {16, 16, 4});
+    const QByteArray previous = fileBytes(m_doc.LevelFileName);
+    m_doc.SetCell(1023, 1023, 1);
+    m_doc.Modified = true;
+
+    // A file size limit stands in for a full disk: writes past it fail with EFBIG.
+    rlimit saved{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 64 * 1024;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool failed = false;
+    try {
+        WriteLevel(m_doc, {16, 16, 4});
+    } catch (const EWriteError& e) {
+        failed = e.message().startsWith("Cannot write file " + m_doc.LevelFileName);
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    QVERIFY(failed);
+    QVERIFY(m_doc.Modified);
+    QCOMPARE(m_doc.Header.Width, 2);
+    QCOMPARE(fileBytes(m_doc.LevelFileName), previous);
+    QCOMPARE(QDir(path("full")).entryList(QDir::Files), QStringList{"full.lev"});
+}
+
+void TestLevelFile::trimmedExtentMatchesTheScans_data()
+{
+    QTest::addColumn<Cells>("cells");
+    QTest::newRow("empty") << Cells{};
+    QTest::newRow("origin") << Cells{{0, 0, 1}};
+    QTest::newRow("(2,0)") << Cells{{2, 0, 1}};
+    QTest::newRow("(0,2)") << Cells{{0, 2, 1}};
+    QTest::newRow("(1023,0)") << Cells{{1023, 0, 255}};
+    QTest::newRow("(0,1023)") << Cells{{0, 1023, 128}};
+    QTest::newRow("(1023,1023)") << Cells{{1023, 1023, 1}};
+    QTest::newRow("word edges") << Cells{{7, 8, 1}, {8, 7, 1}};
+    QTest::newRow("(300,500) and (511,3)") << Cells{{300, 500, 1}, {511, 3, 2}};
+    Cells scattered;
+    std::mt19937 random(1234);
+    for (int i = 0; i < 40; ++i)
+        scattered.append({int(random() % 1024), int(random() % 700), int(random() % 255 + 1)});
+    QTest::newRow("scattered") << scattered;
+}
+
+void TestLevelFile::trimmedExtentMatchesTheScans()
+{
+    QFETCH(Cells, cells);
+    for (const QList<int>& c : cells)
+        m_doc.SetCell(c[0], c[1], std::uint8_t(c[2]));
+    QCOMPARE(TrimmedExtent(m_doc.Map()), extentByScans(m_doc));
+}
+
+QTEST_GUILESS_MAIN(TestLevelFile)
+#include "tst_LevelFile.moc"
