@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <exception>
 
 class QCheckBox;
 class QComboBox;
@@ -48,6 +49,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void showError(const std::exception& error);
+
     TObjectCatalogue* m_catalogue = nullptr;
     QImage* m_scratchImage = nullptr;
 };

@@ -46,6 +46,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Whether the bound index names an object of the document.
+    bool hasObject() const;
+
     TLevelDocument* m_document = nullptr;
     std::function<int()> m_propertiesIndex;
 };
