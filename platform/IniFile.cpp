@@ -126,6 +126,15 @@ std::optional<int> parseInteger(QString text)
     return static_cast<int>(signedValue);
 }
 
+// Without any write permission the file is read-only even for a user whom permissions do not
+// bind.
+bool isReadOnly(const QString& path)
+{
+    const QFileInfo info(path);
+    const auto writeBits = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    return info.exists() && (!info.isWritable() || !(info.permissions() & writeBits));
+}
+
 } // namespace
 
 int IniFile::readInteger(const QString& section, const QString& key, int defaultValue) const
@@ -164,7 +173,7 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
     std::optional<Lines> file = readLines(m_path);
     // A file we cannot read would be replaced by the one line we write, and a read-only one
     // is the user's way of keeping it as it is.
-    if (!file || (QFileInfo::exists(m_path) && !QFileInfo(m_path).isWritable()))
+    if (!file || isReadOnly(m_path))
         throw failure;
 
     QStringList& lines = file->lines;

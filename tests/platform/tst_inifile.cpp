@@ -1,0 +1,183 @@
+#include "Error.h"
+#include "IniFile.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestIniFile : public QObject
+{
+    Q_OBJECT
+
+    QString writeFile(const QByteArray& content)
+    {
+        const QString path = m_dir.filePath(QStringLiteral("ORDELIN.INI"));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) < 0)
+            qFatal("cannot write the fixture");
+        return path;
+    }
+    QByteArray contentOf(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+    }
+
+    QTemporaryDir m_dir;
+
+private Q_SLOTS:
+    void readInteger_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("decimal") << QByteArray("Top=2") << 2;
+        QTest::newRow("negative") << QByteArray("Top=-40") << -40;
+        QTest::newRow("0x") << QByteArray("Top=0x20") << 32;
+        QTest::newRow("0X") << QByteArray("Top=0X1f") << 31;
+        QTest::newRow("dollar") << QByteArray("Top=$20") << 32;
+        QTest::newRow("hex all bits") << QByteArray("Top=$FFFFFFFF") << -1;
+        QTest::newRow("blanks around") << QByteArray("Top =  7  ") << 7;
+        QTest::newRow("letters") << QByteArray("Top=abc") << 100;
+        QTest::newRow("yes") << QByteArray("Top=yes") << 100;
+        QTest::newRow("trailing text") << QByteArray("Top=12px") << 100;
+        QTest::newRow("empty") << QByteArray("Top=") << 100;
+        QTest::newRow("bare 0x") << QByteArray("Top=0x") << 100;
+        QTest::newRow("bare dollar") << QByteArray("Top=$") << 100;
+        QTest::newRow("too big") << QByteArray("Top=2147483648") << 100;
+        QTest::newRow("hex too big") << QByteArray("Top=$100000000") << 100;
+        QTest::newRow("missing key") << QByteArray("Left=5") << 100;
+        QTest::newRow("key in other section") << QByteArray("[Other]\nTop=5") << 100;
+    }
+    void readInteger()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(int, expected);
+        const IniFile ini(writeFile("; placement\r\n[Form]\r\n" + line + "\r\n"));
+        QCOMPARE(ini.readInteger(QStringLiteral("Form"), QStringLiteral("Top"), 100), expected);
+    }
+
+    void readBool_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<bool>("defaultValue");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("1") << QByteArray("1") << false << true;
+        QTest::newRow("2") << QByteArray("2") << false << true;
+        QTest::newRow("0") << QByteArray("0") << true << false;
+        QTest::newRow("yes") << QByteArray("yes") << false << false;
+        QTest::newRow("true, default true") << QByteArray("true") << true << true;
+    }
+    void readBool()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(bool, defaultValue);
+        QFETCH(bool, expected);
+        const IniFile ini(writeFile("[Form]\nInitMax=" + value + "\n"));
+        QCOMPARE(ini.readBool(QStringLiteral("Form"), QStringLiteral("InitMax"), defaultValue),
+                 expected);
+    }
+
+    void namesMatchWithoutCase()
+    {
+        const IniFile ini(writeFile("[testlevelform]\ngameexe=/opt/game/run\n"));
+        QCOMPARE(ini.readString(QStringLiteral("TestLevelForm"), QStringLiteral("GameExe"), {}),
+                 QStringLiteral("/opt/game/run"));
+    }
+
+    void missingFileGivesDefaults()
+    {
+        const IniFile ini(m_dir.filePath(QStringLiteral("none.INI")));
+        QCOMPARE(ini.readInteger(QStringLiteral("Form"), QStringLiteral("Top"), 100), 100);
+        QCOMPARE(ini.readBool(QStringLiteral("Form"), QStringLiteral("InitMax"), false), false);
+        QCOMPARE(ini.readString(QStringLiteral("Form"), QStringLiteral("X"), QStringLiteral("d")),
+                 QStringLiteral("d"));
+    }
+
+    void stringIsCutAt2047()
+    {
+        const QByteArray longValue(3000, 'a');
+        const IniFile ini(writeFile("[S]\nK=" + longValue + "\n"));
+        QCOMPARE(ini.readString(QStringLiteral("S"), QStringLiteral("K"), {}).size(), 2047);
+    }
+
+    void writeCreatesFileAndSections()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("new.INI"));
+        IniFile ini(path);
+        ini.writeInteger(QStringLiteral("Form"), QStringLiteral("Top"), 120);
+        ini.writeInteger(QStringLiteral("Form"), QStringLiteral("Left"), -8);
+        ini.writeBool(QStringLiteral("Form"), QStringLiteral("InitMax"), true);
+        ini.writeString(QStringLiteral("TestLevelForm"), QStringLiteral("GameExe"),
+                        QStringLiteral("/opt/game/run=fast"));
+        QCOMPARE(contentOf(path), QByteArray("[Form]\nTop=120\nLeft=-8\nInitMax=1\n\n"
+                                             "[TestLevelForm]\nGameExe=/opt/game/run=fast\n"));
+        QCOMPARE(ini.readString(QStringLiteral("TestLevelForm"), QStringLiteral("GameExe"), {}),
+                 QStringLiteral("/opt/game/run=fast"));
+    }
+
+    void writeKeepsEverythingElse()
+    {
+        const QString path = writeFile("; kept\r\n[Form]\r\nTOP=1\r\nOther=x\r\n\r\n"
+                                       "[Next]\r\nTop=9\r\n");
+        IniFile ini(path);
+        ini.writeInteger(QStringLiteral("form"), QStringLiteral("Top"), 5);
+        ini.writeBool(QStringLiteral("Form"), QStringLiteral("InitMax"), false);
+        QCOMPARE(contentOf(path), QByteArray("; kept\r\n[Form]\r\nTop=5\r\nOther=x\r\nInitMax=0\r\n"
+                                             "\r\n[Next]\r\nTop=9\r\n"));
+    }
+
+    void failedWriteThrows_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("missing folder") << QStringLiteral("missing folder");
+        QTest::newRow("read-only file") << QStringLiteral("read-only file");
+        QTest::newRow("read-only folder") << QStringLiteral("read-only folder");
+    }
+    void failedWriteThrows()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const QString folder = kind == QLatin1String("missing folder")
+                                   ? dir.filePath(QStringLiteral("gone"))
+                                   : dir.path();
+        const QString path = folder + QStringLiteral("/ORDELIN.INI");
+        const QByteArray before("[Form]\nTop=1\n");
+        const QFile::Permissions writable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+        if (kind != QLatin1String("missing folder")) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(before);
+        }
+        if (kind == QLatin1String("read-only file"))
+            QFile::setPermissions(path, QFile::ReadOwner);
+        if (kind == QLatin1String("read-only folder"))
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+        const bool enforced = !QFile(path).open(QIODevice::ReadWrite);
+
+        QString message;
+        try {
+            IniFile(path).writeInteger(QStringLiteral("Form"), QStringLiteral("Top"), 2);
+        } catch (const TError& error) {
+            message = error.message();
+        }
+        QFile::setPermissions(folder, writable);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        if (!enforced && kind == QLatin1String("read-only folder"))
+            QSKIP("file permissions do not bind this user");
+        QCOMPARE(message, QStringLiteral("Unable to write to %1").arg(path));
+        if (kind != QLatin1String("missing folder"))
+            QCOMPARE(contentOf(path), before);
+    }
+
+    void applicationIniPath()
+    {
+        const QString exe = QCoreApplication::applicationFilePath();
+        QVERIFY(!QFileInfo(exe).fileName().contains(QLatin1Char('.')));
+        QCOMPARE(IniFile::applicationIniPath(), exe + QStringLiteral(".INI"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestIniFile)
+#include "tst_inifile.moc"
