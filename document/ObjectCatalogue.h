@@ -52,6 +52,10 @@ public:
     // Removes every entry whose Name equals nameText byte for byte, appends record, sets Modified.
     // Throws EWriteError, changing nothing, when the catalogue would grow past MaxEntries.
     void AddOrReplace(const TObjectInfo& record, const QByteArray& nameText);
+    // Appends record as it stands, keeping any entry of the same name (a catalogue rebuilt from
+    // another source), and sets Modified. Throws EWriteError, changing nothing, when the catalogue
+    // is full.
+    void appendEntry(const TObjectInfo& record);
     const TObjectInfo* FindByType(std::int32_t type) const;
     int Count() const { return int(m_entries.size()); }
     const TObjectInfo& ObjectAt(int index) const { return *m_entries.at(std::size_t(index)); }
