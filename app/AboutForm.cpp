@@ -1,0 +1,105 @@
+#include "AboutForm.h"
+
+#include "FormFont.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QStyle>
+
+TAbout* About = nullptr;
+
+namespace {
+
+QLabel* makeLabel(QWidget* parent, const char* name, QPoint at, const QString& text,
+                  const QColor& colour, int pixelSize)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    QFont font = formFont();
+    font.setPixelSize(pixelSize);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    label->move(at);
+    label->adjustSize();
+    return label;
+}
+
+} // namespace
+
+TAbout::TAbout(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("About"));
+    setWindowTitle(QStringLiteral("About Ordelin"));
+    setFont(formFont());
+    setFixedSize(360, 216);
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    setPalette(palette);
+
+    Bevel1 = new QFrame(this);
+    Bevel1->setObjectName(QStringLiteral("Bevel1"));
+    Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    Bevel1->setGeometry(21, 16, 332, 193);
+
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(32, 24, 68, 66);
+    Image1->setAlignment(Qt::AlignCenter);
+    Image1->setPixmap(QPixmap::fromImage(skullPicture()));
+
+    Label1 = makeLabel(this, "Label1", {104, 40}, QStringLiteral("Ordelin v1.0"), Qt::green, 35);
+    Label2 =
+        makeLabel(this, "Label2", {144, 88}, QStringLiteral("Tile level editor"), Qt::white, 16);
+    Label3 = makeLabel(this, "Label3", {32, 136}, QStringLiteral("Paint tiles, place objects,"),
+                       Qt::yellow, 16);
+    Label4 = makeLabel(this, "Label4", {32, 160}, QStringLiteral("keep the catalogue and"),
+                       Qt::yellow, 16);
+    Label5 = makeLabel(this, "Label5", {32, 184}, QStringLiteral("try the level in the game."),
+                       Qt::yellow, 16);
+
+    BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton),
+                              QStringLiteral("OK"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setGeometry(264, 168, 75, 25);
+    BitBtn1->setDefault(true);
+    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+QImage TAbout::skullPicture()
+{
+    QImage image(68, 66, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor bone(0xe8, 0xe4, 0xd8);
+    const QColor shade(0xa8, 0xa4, 0x98);
+
+    // Cranium and jaw as one outline.
+    QPainterPath head;
+    head.addEllipse(QRectF(10, 4, 48, 42));
+    QPainterPath jaw;
+    jaw.addRoundedRect(QRectF(20, 36, 28, 22), 6, 6);
+    p.setPen(QPen(shade, 1.5));
+    p.setBrush(bone);
+    p.drawPath(head.united(jaw));
+
+    // Eye sockets and nose.
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::black);
+    p.drawEllipse(QRectF(18, 20, 13, 12));
+    p.drawEllipse(QRectF(37, 20, 13, 12));
+    p.drawPolygon(QPolygonF({{34, 34}, {30, 42}, {38, 42}}));
+
+    // Teeth.
+    p.setPen(QPen(Qt::black, 1.2));
+    p.drawLine(QPointF(22, 48), QPointF(46, 48));
+    for (int x = 25; x <= 43; x += 4)
+        p.drawLine(QPointF(x, 45), QPointF(x, 56));
+    return image;
+}

@@ -1,0 +1,186 @@
+#pragma once
+
+#include "Dialogs.h"
+#include "IniFile.h"
+#include "LevelDocument.h"
+#include "ObjectCatalogue.h"
+
+#include <QMainWindow>
+#include <QString>
+
+class PaintBox;
+class QAction;
+class QActionGroup;
+class QComboBox;
+class QFrame;
+class QMenu;
+class QScrollBar;
+class QStatusBar;
+class QWidget;
+class SpeedButton;
+
+// The editor's one non-modal window: menu, tool panel, level view, status line. It owns the
+// level and the catalogue for the whole run; the editing surface hangs on its controls.
+class TMainForm : public QMainWindow
+{
+    Q_OBJECT
+public:
+    // The window placement is read from and written to the settings file at iniPath.
+    explicit TMainForm(const QString& iniPath = IniFile::applicationIniPath(),
+                       QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    TLevelDocument& level() { return m_level; }
+    TObjectCatalogue& catalogue() { return m_catalogue; }
+    const QString& iniPath() const { return m_iniPath; }
+
+    // The window's own hint: the editing tools' status text, shown over controls without one.
+    QString Hint() const;
+    void setHint(const QString& text);
+
+    // Stands for posting the platform's paint message: FormPaint runs once the loop is idle.
+    void postPaint();
+
+    // File dialogs of the main window; the file commands set their titles and names.
+    FileDialogRequest& OpenDialog() { return m_openDialog; }
+    FileDialogRequest& SaveDialog() { return m_saveDialog; }
+    FileDialogRequest& SaveObjectAsDialog() { return m_saveObjectAsDialog; }
+
+    // Controls, by their layout names.
+    QFrame* Panel = nullptr;
+    QFrame* CoolBar1 = nullptr;
+    QFrame* CoolBar2 = nullptr;
+    QComboBox* ObjectBox = nullptr;
+    ::PaintBox* ItemBox = nullptr;
+    QScrollBar* ItemScrollBar = nullptr;
+    QFrame* Bevel1 = nullptr;
+    QStatusBar* StatusBar = nullptr;
+    QScrollBar* BottomScrollBar = nullptr;
+    QScrollBar* RightScrollBar = nullptr;
+    ::PaintBox* PaintBox = nullptr;
+
+    SpeedButton* SpeedButton1 = nullptr;
+    SpeedButton* SpeedButton2 = nullptr;
+    SpeedButton* SpeedButton3 = nullptr;
+    SpeedButton* SpeedButton4 = nullptr;
+    SpeedButton* AddObjectSpeedButton = nullptr;
+    SpeedButton* DeleteObjectButton = nullptr;
+    SpeedButton* SpeedButton5 = nullptr;
+    SpeedButton* SpeedButton6 = nullptr;
+    SpeedButton* SpeedButton7 = nullptr;
+    SpeedButton* SpeedButton8 = nullptr;
+    SpeedButton* SpeedButton9 = nullptr;
+    SpeedButton* SpeedButton10 = nullptr;
+    SpeedButton* SpeedButton11 = nullptr;
+    SpeedButton* SpeedButton12 = nullptr;
+
+    // Menu.
+    QMenu* File = nullptr;
+    QAction* FileNew = nullptr;
+    QAction* FileOpen = nullptr;
+    QAction* FileSave = nullptr;
+    QAction* FileSaveAs = nullptr;
+    QAction* N2 = nullptr;
+    QAction* FileSaveObjectsAs = nullptr;
+    QAction* FileTestLevel = nullptr;
+    QAction* N1 = nullptr;
+    QAction* Exit1 = nullptr;
+    QMenu* Edit = nullptr;
+    QMenu* VerticalAlignObjects1 = nullptr;
+    QAction* VNone = nullptr;
+    QAction* VTop = nullptr;
+    QAction* VBottom = nullptr;
+    QMenu* HorisontalAlignObject1 = nullptr;
+    QAction* HNone = nullptr;
+    QAction* HLeft = nullptr;
+    QAction* HRight = nullptr;
+    QAction* EditAddObject = nullptr;
+    QAction* EditDeleteObject = nullptr;
+    QAction* EditOptions = nullptr;
+    QMenu* View = nullptr;
+    QAction* ViewLevelObject = nullptr;
+    QAction* ViewGrid = nullptr;
+    QMenu* Help1 = nullptr;
+    QAction* Contents1 = nullptr;
+    QAction* Index1 = nullptr;
+    QAction* SearchforHelpOn1 = nullptr;
+    QAction* About1 = nullptr;
+    QActionGroup* VerticalAlignGroup = nullptr;   // radio group 5
+    QActionGroup* HorizontalAlignGroup = nullptr; // radio group 6
+
+    // Handlers, by the names the layout binds.
+    void FormCreate();
+    bool FormCloseQuery();
+    void FormClose();
+    void FormDestroy();
+    void FormPaint();
+    void FormResize();
+    void DisplayHint();
+
+    void FileNewClick();
+    void FileOpenClick();
+    void FileSaveClick();
+    void FileSaveAsClick();
+    void FileSaveObjectsAsClick();
+    void FileTestLevelClick();
+    void Exit1Click();
+
+    void VNoneClick();
+    void VTopClick();
+    void VBottomClick();
+    void HNoneClick();
+    void HLeftClick();
+    void HRightClick();
+    void AddObjectSpeedButtonClick();
+    void DeleteObjectButtonClick();
+    void EditOptionsClick();
+
+    void ViewLevelObjectClick();
+    void ViewGridClick();
+
+    void Contents1Click();
+    void Index1Click();
+    void SearchforHelpOn1Click();
+    void HelpAboutClick();
+
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+    void SpeedButton3Click();
+    void SpeedButton4Click();
+
+    void PaintBoxPaint();
+    void PaintBoxMouseDown(Qt::MouseButton button, QPoint pos);
+    void PaintBoxMouseMove(QPoint pos);
+    void PaintBoxMouseUp(Qt::MouseButton button, QPoint pos);
+    void PaintBoxClick();
+    void PaintBoxDblClick();
+
+    void ItemBoxPaint();
+    void ItemBoxMouseMove(QPoint pos);
+    void ItemBoxClick();
+    void ObjectBoxChange();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // MainLayout.cpp
+    void createMenu();
+    void createControls();
+    void connectHandlers();
+    void createFileDialogs();
+
+    void readPlacement();
+    void writePlacement();
+
+    QString m_iniPath;
+    TLevelDocument m_level;
+    TObjectCatalogue m_catalogue;
+    FileDialogRequest m_openDialog;
+    FileDialogRequest m_saveDialog;
+    FileDialogRequest m_saveObjectAsDialog;
+};
+
+extern TMainForm* MainForm;
