@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+
+// The tool the pointer works with on the level view. There is no value 4.
+enum TEditMode : std::int32_t {
+    emNone = 0, // no tool: at start and after New
+    emPutTile = 1,
+    emPutObject = 2,
+    emDeleteObject = 3,
+    emIdle = 5, // tool dropped
+};
+
+struct TEditorState
+{
+    TEditMode Mode = emNone;
+    std::int32_t CurrentTile = 0;
+    std::int32_t PaletteFirst = 0;
+    std::int32_t PaletteColumn = 0;
+    std::int32_t ObjectType = 0;
+    std::int32_t ObjectWidth = 0;
+    std::int32_t ObjectHeight = 0;
+    std::int32_t ObjectParam = 0;
+    std::int32_t CursorCellX = 0;
+    std::int32_t CursorCellY = 0;
+    std::int32_t PreviewX = 0;
+    std::int32_t PreviewY = 0;
+    std::int32_t ScrollX = 0;
+    std::int32_t ScrollY = 0;
+    bool Dragging = false;
+    std::int32_t PropertiesIndex = 0;
+};

@@ -1,0 +1,118 @@
+#include "LevelEditor.h"
+
+#include "PaintBox.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+namespace {
+
+constexpr int CellsPerNotch = 3;
+constexpr int NotchDelta = 120; // QWheelEvent's angle delta of one wheel notch
+
+} // namespace
+
+TLevelEditor::TLevelEditor(TLevelDocument& document, const TObjectCatalogue& catalogue,
+                           const TEditorControls& controls, HintSetter setHint, QObject* parent)
+    : QObject(parent), m_objectImage(1, 1, QImage::Format_RGB32),
+      m_images(catalogue, m_tiles), m_context{document, catalogue,         m_tiles,
+                                              m_images, m_state,           m_objectImage,
+                                              controls, std::move(setHint)},
+      m_view(m_context), m_palette(m_context), m_tools(m_context, m_view)
+{
+    m_objectImage.fill(Qt::white);
+    if (controls.paintBox)
+        controls.paintBox->installEventFilter(this);
+}
+
+void TLevelEditor::setShowObjectProperties(std::function<void()> show)
+{
+    m_tools.showObjectProperties = std::move(show);
+}
+
+void TLevelEditor::setShowObjectDescription(std::function<void()> show)
+{
+    m_tools.showObjectDescription = std::move(show);
+}
+
+void TLevelEditor::resetForNewLevel()
+{
+    m_state.Mode = emNone;
+    m_state.ScrollX = 0;
+    m_state.ScrollY = 0;
+    m_state.CurrentTile = 0;
+    m_state.ObjectType = 0;
+    m_state.ObjectParam = 0;
+    m_state.PaletteFirst = 0;
+    m_state.Dragging = false;
+    m_context.controls.objectBox->clear();
+}
+
+void TLevelEditor::connectControls()
+{
+    const TEditorControls& k = m_context.controls;
+    connect(k.paintBox, &PaintBox::paint, this, [this] { PaintBoxPaint(); });
+    connect(k.paintBox, &PaintBox::mouseDown, this,
+            [this](Qt::MouseButton button, QPoint) { PaintBoxMouseDown(button); });
+    connect(k.paintBox, &PaintBox::mouseUp, this, [this] { PaintBoxMouseUp(); });
+    connect(k.paintBox, &PaintBox::mouseMove, this,
+            [this](QPoint pos) { PaintBoxMouseMove(pos.x(), pos.y()); });
+    connect(k.paintBox, &PaintBox::click, this, [this] { PaintBoxClick(); });
+    connect(k.paintBox, &PaintBox::dblClick, this, [this] { PaintBoxDblClick(); });
+    connect(k.bottomScrollBar, &QScrollBar::valueChanged, this, [this] { PaintBoxPaint(); });
+    connect(k.rightScrollBar, &QScrollBar::valueChanged, this, [this] { PaintBoxPaint(); });
+    connect(k.itemBox, &PaintBox::paint, this, [this] { ItemBoxPaint(); });
+    connect(k.itemBox, &PaintBox::mouseMove, this,
+            [this](QPoint pos) { ItemBoxMouseMove(pos.x()); });
+    connect(k.itemBox, &PaintBox::click, this, [this] { ItemBoxClick(); });
+    connect(k.itemScrollBar, &QScrollBar::valueChanged, this, [this] { ItemBoxPaint(); });
+    connect(k.objectBox, &QComboBox::activated, this, [this] { ObjectBoxChange(); });
+    // Checkable items tick themselves when triggered; the handlers set the tick they want.
+    const auto bind = [this](QAction* item, void (TLevelEditor::*handler)()) {
+        connect(item, &QAction::triggered, this, [this, item, handler] {
+            if (item->isCheckable())
+                item->setChecked(!item->isChecked());
+            (this->*handler)();
+        });
+    };
+    bind(k.viewLevelObject, &TLevelEditor::ViewLevelObjectClick);
+    bind(k.viewGrid, &TLevelEditor::ViewGridClick);
+    bind(k.vNone, &TLevelEditor::VNoneClick);
+    bind(k.vTop, &TLevelEditor::VTopClick);
+    bind(k.vBottom, &TLevelEditor::VBottomClick);
+    bind(k.hNone, &TLevelEditor::HNoneClick);
+    bind(k.hLeft, &TLevelEditor::HLeftClick);
+    bind(k.hRight, &TLevelEditor::HRightClick);
+}
+
+bool TLevelEditor::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_context.controls.paintBox || event->type() != QEvent::Wheel)
+        return QObject::eventFilter(watched, event);
+    const auto* wheelEvent = static_cast<QWheelEvent*>(event);
+    const QPoint delta = wheelEvent->angleDelta();
+    if (wheelEvent->modifiers() & Qt::ShiftModifier)
+        wheel(delta.y() != 0 ? delta.y() : delta.x(), true); // some systems turn Shift+wheel to x
+    else if (delta.y() != 0)
+        wheel(delta.y(), false);
+    else
+        wheel(delta.x(), true); // a tilting wheel
+    return true;
+}
+
+void TLevelEditor::wheel(int delta, bool horizontal)
+{
+    // Fine-grained wheels send fractions of a notch; whole notches are taken as they add up.
+    int& remainder = horizontal ? m_wheelRemainderX : m_wheelRemainderY;
+    remainder += delta;
+    const int notches = remainder / NotchDelta;
+    remainder -= notches * NotchDelta;
+    if (notches == 0)
+        return;
+    QScrollBar* bar =
+        horizontal ? m_context.controls.bottomScrollBar : m_context.controls.rightScrollBar;
+    // Turning the wheel away from the user (positive delta) scrolls toward the top or left.
+    bar->setValue(bar->value() - notches * CellsPerNotch);
+}

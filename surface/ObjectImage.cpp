@@ -1,0 +1,69 @@
+#include "ObjectImage.h"
+
+#include "ObjectCatalogue.h"
+#include "TileSet.h"
+
+#include <QFile>
+#include <QPainter>
+
+TObjectImages::TObjectImages(const TObjectCatalogue& catalogue, const TTileSet& tiles)
+    : m_catalogue(catalogue), m_tiles(tiles)
+{
+}
+
+void TObjectImages::beginPass()
+{
+    m_cache.beginPass();
+    m_thisPass.clear();
+}
+
+QRect TObjectImages::RenderObjectImage(std::int32_t type, QImage& image)
+{
+    // Within a pass the catalogue and the files are taken as unchanged, so a type is rendered
+    // once and its result reused by every later object of that type.
+    if (auto it = m_thisPass.constFind(type); it != m_thisPass.constEnd()) {
+        image = it->image;
+        return it->rect;
+    }
+
+    Rendered result;
+    bool found = false;
+    for (int i = 0; i < m_catalogue.Count(); ++i) {
+        const TObjectInfo& info = m_catalogue.ObjectAt(i);
+        if (info.Type != type)
+            continue;
+        found = true;
+        const QByteArray file = FieldText(info.BitmapFile, sizeof info.BitmapFile);
+        if (!file.isEmpty())
+            result.image = m_cache.picture(QFile::decodeName(file));
+        else
+            result.image = numberImage(type, info.Width, info.Height);
+        result.rect = QRect(0, 0, info.Width, info.Height);
+    }
+    if (!found) {
+        const TTileMetrics m = m_tiles.metrics();
+        result.image = numberImage(type, m.TileWidth, m.TileHeight);
+        result.rect = QRect(0, 0, m.TileWidth, m.TileHeight);
+    }
+    m_thisPass.insert(type, result);
+    image = result.image;
+    return result.rect;
+}
+
+// The number on white: drawn once per type and size, since nothing of it depends on what the
+// scratch image held before.
+QImage TObjectImages::numberImage(std::int32_t type, int width, int height)
+{
+    const QString key = QStringLiteral("%1:%2:%3").arg(type).arg(width).arg(height);
+    if (auto it = m_numbers.constFind(key); it != m_numbers.constEnd())
+        return *it;
+    QImage image(qMax(width, 1), qMax(height, 1), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setPen(Qt::black);
+    p.drawText(QRect(0, 0, image.width(), image.height()), Qt::AlignLeft | Qt::AlignTop,
+               QString::number(type));
+    p.end();
+    m_numbers.insert(key, image);
+    return image;
+}

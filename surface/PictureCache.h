@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QDateTime>
+#include <QHash>
+#include <QImage>
+#include <QString>
+#include <cstdint>
+
+// Decoded object pictures keyed by file name. A file is looked at (size and modification time)
+// at most once per pass, and decoded again only when it changed; a file that cannot be read
+// is never remembered, so it fails at every pass.
+class TPictureCache
+{
+public:
+    // Starts a new pass: the next request of each file looks at the file again.
+    void beginPass() { ++m_pass; }
+    std::uint64_t pass() const { return m_pass; }
+
+    // The picture in Format_RGB32; throws as LoadBitmapFile does.
+    QImage picture(const QString& fileName);
+
+    int decodeCount() const { return m_decodes; }
+    void clear() { m_entries.clear(); }
+
+private:
+    struct Entry
+    {
+        QImage image;
+        QDateTime modified;
+        qint64 size = -1;
+        std::uint64_t checkedPass = 0;
+    };
+
+    QHash<QString, Entry> m_entries;
+    std::uint64_t m_pass = 1;
+    int m_decodes = 0;
+};

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "PaintBox.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+
+// Copies sourceRect of source onto dest at 'at' under mode, without a painter: both images are
+// Format_RGB32. The copy is clipped to dest; parts of sourceRect outside source copy as black.
+void copyPixels(QImage& dest, QPoint at, const QImage& source, const QRect& sourceRect,
+                CopyMode mode);

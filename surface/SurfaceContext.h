@@ -1,0 +1,27 @@
+#pragma once
+
+#include "EditorControls.h"
+#include "EditorState.h"
+
+#include <QImage>
+#include <QString>
+#include <functional>
+
+class TLevelDocument;
+class TObjectCatalogue;
+class TObjectImages;
+class TTileSet;
+
+// What the view, the palette and the tools share: the document and catalogue they work on, the
+// surface's own state, and the main window's controls and hint.
+struct TSurfaceContext
+{
+    TLevelDocument& document;
+    const TObjectCatalogue& catalogue;
+    TTileSet& tiles;
+    TObjectImages& images;
+    TEditorState& state;
+    QImage& objectImage; // the scratch object image
+    TEditorControls controls;
+    std::function<void(const QString&)> setHint; // the main window's own hint text
+};

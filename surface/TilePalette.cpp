@@ -1,0 +1,47 @@
+#include "TilePalette.h"
+
+#include "PaintBox.h"
+#include "Raster.h"
+#include "SurfaceContext.h"
+#include "TileSet.h"
+
+#include <QPainter>
+#include <QScrollBar>
+
+TTilePalette::TTilePalette(TSurfaceContext& context) : m_context(context) {}
+
+void TTilePalette::ItemBoxPaint()
+{
+    TSurfaceContext& c = m_context;
+    const TTileMetrics m = c.tiles.metrics();
+    QImage tile(m.TileWidth, m.TileHeight, QImage::Format_RGB32);
+    c.state.PaletteFirst = c.controls.itemScrollBar->value();
+
+    PaintBox* box = c.controls.itemBox;
+    QPainter p(&box->surface());
+    for (int i = 0; i < SlotCount; ++i) {
+        copyPixels(tile, QPoint(0, 0), c.tiles.TileBitmap,
+                   c.tiles.TileSourceRect(c.state.PaletteFirst + i), CopyMode::SrcCopy);
+        // Stretched as it is, without smoothing: tiles are pixel art.
+        p.drawImage(QRect(SlotSize * i, 0, SlotSize, SlotSize), tile);
+    }
+    p.end();
+    box->surfaceChanged();
+}
+
+void TTilePalette::ItemBoxMouseMove(int X)
+{
+    TSurfaceContext& c = m_context;
+    c.state.PaletteColumn = X / SlotSize;
+    if (c.setHint)
+        c.setHint(QStringLiteral("Current item %1")
+                      .arg(c.controls.itemScrollBar->value() + c.state.PaletteColumn));
+}
+
+void TTilePalette::ItemBoxClick()
+{
+    TEditorState& state = m_context.state;
+    state.CurrentTile = m_context.controls.itemScrollBar->value() + state.PaletteColumn;
+    state.Mode = emPutTile;
+    state.Dragging = false;
+}
