@@ -1,0 +1,30 @@
+#pragma once
+
+#include "LevelFile.h"
+#include "ObjectCatalogue.h"
+
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+
+using Json = nlohmann::ordered_json;
+
+// JSON that does not fit the schema; the message names the place, as in "header.width".
+class TSchemaError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The level as read: header fields as they stand, the stored rows and the records in file order.
+Json LevelToJson(const TLevelDocument& doc, bool withRows);
+// Resets the document and fills it as the editor would; returns the tile metrics to write with.
+TTileMetrics LevelFromJson(const Json& json, TLevelDocument& doc);
+
+// Pretty-printed, but with each row, object and entry on a line of its own: a full level stays
+// at about a thousand lines.
+std::string FormatJson(const Json& json);
+
+Json CatalogueToJson(const TObjectCatalogue& catalogue);
+// Appends the entries in order to an empty catalogue.
+void CatalogueFromJson(const Json& json, TObjectCatalogue& catalogue);
