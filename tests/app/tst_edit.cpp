@@ -1,0 +1,420 @@
+#include "Application.h"
+#include "Edit.h"
+#include "Help.h"
+#include "ObjectCatalogue.h"
+#include "ScriptedDialogs.h"
+#include "SpinEdit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+TObjectInfo entry(const char* name, int type, int param, int width, int height,
+                  const char* bitmap = "")
+{
+    TObjectInfo info;
+    info.Type = type;
+    info.DefaultParam = param;
+    info.Width = quint8(width);
+    info.Height = quint8(height);
+    SetFieldText(info.Name, sizeof info.Name, name);
+    SetFieldText(info.BitmapFile, sizeof info.BitmapFile, bitmap);
+    return info;
+}
+
+QByteArray nameOf(const TObjectInfo& info)
+{
+    return FieldText(info.Name, sizeof info.Name);
+}
+
+QList<QByteArray> names(const TObjectCatalogue& catalogue)
+{
+    QList<QByteArray> result;
+    for (int i = 0; i < catalogue.Count(); ++i)
+        result.append(nameOf(catalogue.ObjectAt(i)));
+    return result;
+}
+
+} // namespace
+
+class TestEditObjectForm : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    TObjectCatalogue m_catalogue;
+    QImage m_scratch;
+    std::unique_ptr<TEditObjectForm> m_form;
+    QString m_picture; // 300 x 20 pixels
+
+    // A user's pick from the name list: raises the change event, unlike the program's own.
+    void pick(int index) { m_form->NameEdit->setCurrentIndex(index); }
+    void typeName(const QString& name)
+    {
+        QLineEdit* edit = m_form->NameEdit->lineEdit();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        for (const QChar c : name)
+            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+    void clickOk() { QTest::mouseClick(m_form->BitBtn1, Qt::LeftButton); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_picture = m_dir.filePath(QStringLiteral("wide.bmp"));
+        QImage picture(300, 20, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QVERIFY(picture.save(m_picture, "BMP"));
+    }
+
+    void init()
+    {
+        m_catalogue.Clear();
+        m_catalogue.AddOrReplace(entry("Door", 7, -3, 32, 48), "Door");
+        m_catalogue.AddOrReplace(entry("Lamp", 12, 99, 20, 30, "lamp.bmp"), "Lamp");
+        m_catalogue.AddOrReplace(entry("Key", 3, 0, 8, 8), "Key");
+        m_catalogue.Modified = false;
+        m_form = std::make_unique<TEditObjectForm>();
+        m_form->Bind(m_catalogue, m_scratch);
+    }
+
+    void cleanup() { m_form.reset(); }
+
+    void layout()
+    {
+        TEditObjectForm& f = *m_form;
+        QCOMPARE(f.windowTitle(), QStringLiteral("Add/Edit Object Info"));
+        QCOMPARE(f.size(), QSize(231, 269));
+        const std::pair<QWidget*, QRect> controls[] = {
+            {f.StaticText1, QRect(8, 8, 35, 17)},   {f.NameEdit, QRect(8, 24, 209, 21)},
+            {f.BmpEdit, QRect(8, 64, 209, 21)},     {f.CheckBox, QRect(8, 96, 209, 17)},
+            {f.TypeEdit, QRect(48, 136, 65, 22)},   {f.WidthEdit, QRect(48, 168, 65, 22)},
+            {f.HeightEdit, QRect(48, 200, 65, 22)}, {f.ParamEdit, QRect(48, 232, 65, 22)},
+            {f.BitBtn1, QRect(136, 152, 75, 25)},   {f.BitBtn2, QRect(136, 192, 75, 25)},
+            {f.BitBtn3, QRect(136, 232, 75, 25)}};
+        for (const auto& [control, rect] : controls)
+            QCOMPARE(control->geometry(), rect);
+        QCOMPARE(f.CheckBox->text(), QStringLiteral("Use Width and Height from bmp"));
+        QVERIFY(f.BitBtn1->isDefault());
+
+        // Every label sits left of its field and shows its whole text.
+        for (QLabel* label : f.findChildren<QLabel*>())
+            QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->text()));
+
+        // With a picture named the check box takes part in the order, too.
+        f.BmpEdit->setText(QStringLiteral("a.bmp"));
+        const QList<QWidget*> order = {f.BitBtn1,   f.BitBtn2,   f.BitBtn3,    f.BmpEdit,
+                                       f.TypeEdit,  f.WidthEdit, f.HeightEdit, f.CheckBox,
+                                       f.ParamEdit, f.NameEdit,  f.BitBtn1};
+        f.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        order[0]->setFocus();
+        for (qsizetype i = 1; i < order.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* expected = order[i]->focusProxy() ? order[i]->focusProxy() : order[i];
+            QCOMPARE(QApplication::focusWidget(), expected);
+        }
+    }
+
+    void firstShowing()
+    {
+        m_form->show();
+        QCOMPARE(m_form->LastItemIndex, -1);
+        QCOMPARE(m_form->NameEdit->count(), 3);
+        QCOMPARE(m_form->NameEdit->itemText(1), QStringLiteral("Lamp"));
+        QCOMPARE(m_form->NameEdit->currentIndex(), -1);
+        QCOMPARE(m_form->NameEdit->currentText(), QString());
+        QCOMPARE(m_form->BmpEdit->text(), QString());
+        for (SpinEdit* edit :
+             {m_form->TypeEdit, m_form->WidthEdit, m_form->HeightEdit, m_form->ParamEdit})
+            QCOMPARE(edit->value(), 0);
+        QVERIFY(m_form->CheckBox->isChecked());
+        QVERIFY(!m_form->CheckBox->isEnabled());
+    }
+
+    void chooseWithoutPicture()
+    {
+        m_form->show();
+        pick(1);
+        QCOMPARE(m_form->BmpEdit->text(), QStringLiteral("lamp.bmp"));
+        QVERIFY(m_form->CheckBox->isChecked() && m_form->CheckBox->isEnabled());
+
+        // The keyboard moves the selection as a pick with the mouse does.
+        QTest::keyClick(m_form->NameEdit, Qt::Key_Down);
+        QCOMPARE(m_form->LastItemIndex, 2);
+        QCOMPARE(m_form->NameEdit->currentText(), QStringLiteral("Key"));
+        QCOMPARE(m_form->BmpEdit->text(), QString());
+        QVERIFY(!m_form->CheckBox->isChecked());
+        QVERIFY(!m_form->CheckBox->isEnabled());
+        QCOMPARE(m_form->TypeEdit->value(), 3);
+        QCOMPARE(m_form->WidthEdit->value(), 8);
+
+        m_form->WidthEdit->setValue(40);
+        m_form->HeightEdit->setValue(50);
+        clickOk();
+        QCOMPARE(m_form->result(), int(QDialog::Accepted));
+        QVERIFY(!m_form->isVisible());
+        QCOMPARE(names(m_catalogue), (QList<QByteArray>{"Door", "Lamp", "Key"}));
+        const TObjectInfo& stored = m_catalogue.ObjectAt(2);
+        QCOMPARE(stored.Type, 3);
+        QCOMPARE(int(stored.Width), 40);
+        QCOMPARE(int(stored.Height), 50);
+        QVERIFY(m_catalogue.Modified);
+    }
+
+    void chooseWithPicture()
+    {
+        m_form->show();
+        pick(1);
+        QCOMPARE(m_form->TypeEdit->value(), 12);
+        QCOMPARE(m_form->ParamEdit->value(), 99);
+        QCOMPARE(m_form->WidthEdit->value(), 20);
+        QCOMPARE(m_form->HeightEdit->value(), 30);
+
+        // Unticked, the size comes from the fields and the (missing) picture is never opened.
+        ScriptedDialogs script;
+        m_form->CheckBox->setChecked(false);
+        clickOk();
+        QVERIFY(script.messages.isEmpty());
+        QCOMPARE(names(m_catalogue), (QList<QByteArray>{"Door", "Key", "Lamp"}));
+        QCOMPARE(int(m_catalogue.ObjectAt(2).Width), 20);
+        QCOMPARE(FieldText(m_catalogue.ObjectAt(2).BitmapFile, 34), QByteArray("lamp.bmp"));
+
+        // Ticked, the picture decides: 300 pixels are stored as 44.
+        m_form->show();
+        m_form->BmpEdit->setText(m_picture);
+        m_form->CheckBox->setChecked(true);
+        typeName(QStringLiteral("Wide"));
+        clickOk();
+        QVERIFY(script.messages.isEmpty());
+        const TObjectInfo& wide = m_catalogue.ObjectAt(3);
+        QCOMPARE(nameOf(wide), QByteArray("Wide"));
+        QCOMPARE(int(wide.Width), 44);
+        QCOMPARE(int(wide.Height), 20);
+        QCOMPARE(m_scratch.size(), QSize(300, 20));
+    }
+
+    void checkBoxFollowsPictureText()
+    {
+        m_form->show();
+        m_form->CheckBox->setChecked(false);
+        QTest::keyClicks(m_form->BmpEdit, QStringLiteral("a.bmp"));
+        QVERIFY(m_form->CheckBox->isEnabled());
+        m_form->BmpEdit->clear();
+        QVERIFY(!m_form->CheckBox->isEnabled());
+        QVERIFY(!m_form->CheckBox->isChecked());
+    }
+
+    void byteRule_data()
+    {
+        QTest::addColumn<int>("value");
+        QTest::addColumn<int>("stored");
+        QTest::newRow("0") << 0 << 16;
+        QTest::newRow("255") << 255 << 255;
+        QTest::newRow("256") << 256 << 16;
+        QTest::newRow("300") << 300 << 44;
+        QTest::newRow("512") << 512 << 16;
+        QTest::newRow("-1") << -1 << 255;
+    }
+
+    void byteRule()
+    {
+        QFETCH(int, value);
+        QFETCH(int, stored);
+        m_form->show();
+        typeName(QStringLiteral("Box"));
+        m_form->WidthEdit->setValue(value);
+        m_form->HeightEdit->setValue(value);
+        m_form->TypeEdit->setValue(-2147483647 - 1);
+        m_form->ParamEdit->setValue(-5);
+        clickOk();
+        const TObjectInfo& info = m_catalogue.ObjectAt(3);
+        QCOMPARE(int(info.Width), stored);
+        QCOMPARE(int(info.Height), stored);
+        QCOMPARE(info.Type, std::numeric_limits<std::int32_t>::min());
+        QCOMPARE(info.DefaultParam, -5);
+    }
+
+    void longNames_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<int>("countAfterSecondOk");
+        const QString n31(31, u'n');
+        QTest::newRow("31") << n31 << n31.toUtf8() << 4;
+        QTest::newRow("32") << n31 + u'x' << n31.toUtf8() << 5;
+        QTest::newRow("40") << n31 + QString(9, u'y') << n31.toUtf8() << 5;
+        // Two bytes per letter: the cut falls before a letter, never inside one.
+        const QString wide(20, QChar(0x0436));
+        QTest::newRow("multibyte") << wide << QString(15, QChar(0x0436)).toUtf8() << 5;
+    }
+
+    void longNames()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QByteArray, stored);
+        QFETCH(int, countAfterSecondOk);
+        for (int round = 0; round < 2; ++round) {
+            m_form->show();
+            typeName(typed);
+            QCOMPARE(m_form->NameEdit->currentText(), typed);
+            clickOk();
+        }
+        QCOMPARE(m_catalogue.Count(), countAfterSecondOk);
+        QCOMPARE(nameOf(m_catalogue.ObjectAt(m_catalogue.Count() - 1)), stored);
+        const TObjectInfo& last = m_catalogue.ObjectAt(m_catalogue.Count() - 1);
+        QVERIFY(std::all_of(last.Name + stored.size(), last.Name + sizeof last.Name,
+                            [](char c) { return c == 0; }));
+    }
+
+    void replaceByExactName()
+    {
+        m_form->show();
+        typeName(QStringLiteral("Lamp"));
+        QCOMPARE(m_form->LastItemIndex, -1); // typing never selects, even a matching name
+        clickOk();
+        QCOMPARE(names(m_catalogue), (QList<QByteArray>{"Door", "Key", "Lamp"}));
+
+        m_form->show();
+        typeName(QStringLiteral("door"));
+        clickOk();
+        QCOMPARE(names(m_catalogue), (QList<QByteArray>{"Door", "Key", "Lamp", "door"}));
+
+        // Renaming a chosen description adds a new one and keeps the old.
+        m_form->show();
+        pick(1);
+        typeName(QStringLiteral("Key2"));
+        clickOk();
+        QCOMPARE(names(m_catalogue), (QList<QByteArray>{"Door", "Key", "Lamp", "door", "Key2"}));
+        QCOMPARE(m_catalogue.ObjectAt(4).Type, 3);
+
+        for (int round = 0; round < 2; ++round) {
+            m_form->show();
+            pick(0);
+            typeName(QString());
+            clickOk();
+        }
+        QCOMPARE(m_catalogue.Count(), 6);
+        QCOMPARE(nameOf(m_catalogue.ObjectAt(5)), QByteArray());
+    }
+
+    void reselectAfterReplace()
+    {
+        m_form->show();
+        pick(0);
+        m_form->TypeEdit->setValue(70);
+        clickOk();
+        QCOMPARE(names(m_catalogue), (QList<QByteArray>{"Lamp", "Key", "Door"}));
+
+        m_form->show();
+        QCOMPARE(m_form->LastItemIndex, 0);
+        QCOMPARE(m_form->NameEdit->currentIndex(), 0);
+        QCOMPARE(m_form->NameEdit->currentText(), QStringLiteral("Lamp"));
+        // Selected by the program: the fields still hold what was stored last.
+        QCOMPARE(m_form->TypeEdit->value(), 70);
+        QCOMPARE(m_form->BmpEdit->text(), QString());
+        m_form->reject();
+
+        // A remembered position beyond the list selects nothing.
+        m_catalogue.Clear();
+        m_form->show();
+        QCOMPARE(m_form->NameEdit->currentIndex(), -1);
+        QCOMPARE(m_form->NameEdit->currentText(), QString());
+    }
+
+    void cancelStoresNothing()
+    {
+        m_form->show();
+        pick(1);
+        typeName(QStringLiteral("Fresh"));
+        QTest::mouseClick(m_form->BitBtn2, Qt::LeftButton);
+        QCOMPARE(m_form->result(), int(QDialog::Rejected));
+        QCOMPARE(names(m_catalogue), (QList<QByteArray>{"Door", "Lamp", "Key"}));
+        QVERIFY(!m_catalogue.Modified);
+
+        m_form->show();
+        QTest::keyClick(m_form.get(), Qt::Key_Escape);
+        QVERIFY(!m_form->isVisible());
+        QCOMPARE(m_catalogue.Count(), 3);
+        QVERIFY(!m_catalogue.Modified);
+        // What the pick loaded stays for the next showing.
+        QCOMPARE(m_form->TypeEdit->value(), 12);
+        QCOMPARE(m_form->BmpEdit->text(), QStringLiteral("lamp.bmp"));
+    }
+
+    void unreadablePicture_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("message");
+        const QString missing = QDir(m_dir.path()).filePath(QStringLiteral("none.bmp"));
+        QTest::newRow("missing") << missing << QStringLiteral("Cannot open file %1.").arg(missing);
+        QTest::newRow("not a picture") << QStringLiteral(ORDELIN_SOURCE_DIR "/CMakeLists.txt")
+                                       << QStringLiteral("Bitmap image is not valid.");
+    }
+
+    void unreadablePicture()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, message);
+        ScriptedDialogs script;
+        script.answer(MsgResult::Ok);
+        m_form->show();
+        typeName(QStringLiteral("Lamp"));
+        m_form->BmpEdit->setText(file);
+        QVERIFY(m_form->CheckBox->isChecked());
+        clickOk();
+        QCOMPARE(script.messages.size(), 1);
+        QCOMPARE(script.messages[0].text, message);
+        QCOMPARE(script.messages[0].icon, MsgIcon::Error);
+        QCOMPARE(m_form->result(), int(QDialog::Accepted));
+        QVERIFY(!m_form->isVisible());
+        // The entry of that name is kept: nothing is removed when the picture cannot be read.
+        QCOMPARE(names(m_catalogue), (QList<QByteArray>{"Door", "Lamp", "Key"}));
+        QCOMPARE(FieldText(m_catalogue.ObjectAt(1).BitmapFile, 34), QByteArray("lamp.bmp"));
+        QVERIFY(!m_catalogue.Modified);
+    }
+
+    void helpButton()
+    {
+        const QString page =
+            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("ordelin.html"));
+        QFile file(page);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QList<QUrl> opened;
+        setHelpOpener([&opened](const QUrl& url) {
+            opened.append(url);
+            return true;
+        });
+        m_form->show();
+        QTest::mouseClick(m_form->BitBtn3, Qt::LeftButton);
+        setHelpOpener({});
+        QFile::remove(page);
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened[0].fileName(), QStringLiteral("ordelin.html"));
+        QCOMPARE(opened[0].fragment(), QStringLiteral("context-140"));
+        QVERIFY(m_form->isVisible());
+    }
+};
+
+int main(int argc, char* argv[])
+{
+    Application app(argc, argv);
+    TestEditObjectForm test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_edit.moc"
