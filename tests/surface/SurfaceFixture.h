@@ -1,0 +1,141 @@
+#pragma once
+
+// A stand-in for the main window's controls around a TLevelEditor, for the surface's tests.
+
+#include "LevelDocument.h"
+#include "LevelEditor.h"
+#include "ObjectCatalogue.h"
+#include "PaintBox.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QImage>
+#include <QScrollBar>
+#include <QWidget>
+#include <cstring>
+#include <memory>
+
+inline TObjectInfo objectInfo(std::int32_t type, const char* name, int width, int height,
+                              const char* picture = "", std::int32_t param = 0)
+{
+    TObjectInfo info;
+    info.Type = type;
+    info.DefaultParam = param;
+    SetFieldText(info.Name, sizeof info.Name, name);
+    info.Width = std::uint8_t(width);
+    info.Height = std::uint8_t(height);
+    SetFieldText(info.BitmapFile, sizeof info.BitmapFile, picture);
+    return info;
+}
+
+inline void addObjectInfo(TObjectCatalogue& catalogue, const TObjectInfo& info)
+{
+    catalogue.AddOrReplace(info, FieldText(info.Name, sizeof info.Name));
+}
+
+// A tile bitmap of 4 tiles per row whose every pixel tells its tile and place:
+// red = tile number, green = x inside the tile, blue = y inside the tile.
+inline QImage numberedTiles(int tileWidth, int tileHeight, int tilesPerRow = 4, int count = 256)
+{
+    const int rows = (count + tilesPerRow - 1) / tilesPerRow;
+    QImage image(tileWidth * tilesPerRow, tileHeight * rows, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    for (int n = 0; n < count; ++n)
+        for (int y = 0; y < tileHeight; ++y)
+            for (int x = 0; x < tileWidth; ++x)
+                image.setPixel((n % tilesPerRow) * tileWidth + x,
+                               (n / tilesPerRow) * tileHeight + y,
+                               qRgb(n, x * 8 % 256, y * 8 % 256));
+    return image;
+}
+
+struct SurfaceFixture
+{
+    QWidget window;
+    PaintBox* view = new PaintBox(&window);
+    QScrollBar* bottom = new QScrollBar(Qt::Horizontal, &window);
+    QScrollBar* right = new QScrollBar(Qt::Vertical, &window);
+    PaintBox* itemBox = new PaintBox(&window);
+    QScrollBar* itemBar = new QScrollBar(Qt::Horizontal, &window);
+    QComboBox* objectBox = new QComboBox(&window);
+    QAction* viewLevelObject = checkable(true);
+    QAction* viewGrid = checkable(false);
+    QAction* vNone = checkable(true);
+    QAction* vTop = checkable(false);
+    QAction* vBottom = checkable(false);
+    QAction* hNone = checkable(true);
+    QAction* hLeft = checkable(false);
+    QAction* hRight = checkable(false);
+    TLevelDocument document;
+    TObjectCatalogue catalogue;
+    QString hint = QStringLiteral("(not set)");
+    int paints = 0;
+    std::unique_ptr<TLevelEditor> editor;
+
+    explicit SurfaceFixture(QSize viewSize = QSize(585, 289))
+    {
+        view->resize(viewSize);
+        for (QScrollBar* bar : {bottom, right}) {
+            bar->setRange(0, 1023);
+            bar->setPageStep(0);
+        }
+        itemBox->resize(240, 48);
+        itemBar->setRange(0, 251);
+        TEditorControls controls;
+        controls.paintBox = view;
+        controls.bottomScrollBar = bottom;
+        controls.rightScrollBar = right;
+        controls.itemBox = itemBox;
+        controls.itemScrollBar = itemBar;
+        controls.objectBox = objectBox;
+        controls.viewLevelObject = viewLevelObject;
+        controls.viewGrid = viewGrid;
+        controls.vNone = vNone;
+        controls.vTop = vTop;
+        controls.vBottom = vBottom;
+        controls.hNone = hNone;
+        controls.hLeft = hLeft;
+        controls.hRight = hRight;
+        editor = std::make_unique<TLevelEditor>(document, catalogue, controls,
+                                                [this](const QString& text) { hint = text; });
+        editor->connectControls();
+        QObject::connect(view, &PaintBox::paint, [this] { ++paints; });
+        QObject::connect(bottom, &QScrollBar::valueChanged, [this] { ++paints; });
+        QObject::connect(right, &QScrollBar::valueChanged, [this] { ++paints; });
+        tiles().TileBitmap = numberedTiles(16, 16);
+    }
+
+    QAction* checkable(bool checked)
+    {
+        auto* action = new QAction(&window);
+        action->setCheckable(true);
+        action->setChecked(checked);
+        return action;
+    }
+
+    TTileSet& tiles() { return editor->tileSet(); }
+    TEditorState& state() { return editor->state(); }
+    QImage& surface() { return view->surface(); }
+
+    // The platform's order for a left press and release over the view.
+    void leftClick()
+    {
+        editor->PaintBoxMouseDown(Qt::LeftButton);
+        editor->PaintBoxClick();
+        editor->PaintBoxMouseUp();
+    }
+    void moveTo(int x, int y) { editor->PaintBoxMouseMove(x, y); }
+    void placeObject(std::int32_t type, int x, int y, std::int32_t param = 0)
+    {
+        document.AppendObject(TLevelObject{type, param, x, y});
+        document.Header.ObjectCount = document.ObjectListCount();
+    }
+    // Fills the view with a colour no tile has, to see what a redraw writes.
+    void clearView() { surface().fill(qRgb(1, 2, 3)); }
+};
+
+// The tile numbered by numberedTiles whose pixel (x, y) of the view shows.
+inline int tileAt(const QImage& surface, int x, int y)
+{
+    return qRed(surface.pixel(x, y));
+}

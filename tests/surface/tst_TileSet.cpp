@@ -1,0 +1,122 @@
+#include "BitmapFile.h"
+#include "Error.h"
+#include "TileSet.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TileSetTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void tileSourceRect_data();
+    void tileSourceRect();
+    void loadConvertsOnceToViewFormat();
+    void loadFailures_data();
+    void loadFailures();
+    void exampleBitmapHasDistinctTiles();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TileSetTest::tileSourceRect_data()
+{
+    QTest::addColumn<int>("tileWidth");
+    QTest::addColumn<int>("tileHeight");
+    QTest::addColumn<int>("tilesPerRow");
+    QTest::addColumn<int>("tile");
+    QTest::addColumn<QRect>("expected");
+    QTest::newRow("16x16 tile 0") << 16 << 16 << 4 << 0 << QRect(0, 0, 16, 16);
+    QTest::newRow("16x16 tile 5") << 16 << 16 << 4 << 5 << QRect(16, 16, 16, 16);
+    QTest::newRow("16x16 tile 200") << 16 << 16 << 4 << 200 << QRect(0, 800, 16, 16);
+    QTest::newRow("16x16 tile 255") << 16 << 16 << 4 << 255 << QRect(48, 1008, 16, 16);
+    QTest::newRow("32x8, 3 per row, tile 7") << 32 << 8 << 3 << 7 << QRect(32, 16, 32, 8);
+    QTest::newRow("one per row, tile 255") << 8 << 8 << 1 << 255 << QRect(0, 2040, 8, 8);
+    QTest::newRow("256 per row, tile 255") << 2 << 3 << 256 << 255 << QRect(510, 0, 2, 3);
+    // A level file may carry metrics nothing can divide by; they act as 1.
+    QTest::newRow("zero metrics") << 0 << 0 << 0 << 5 << QRect(0, 5, 1, 1);
+    QTest::newRow("negative metrics") << -16 << 16 << -4 << 3 << QRect(0, 48, 1, 16);
+}
+
+void TileSetTest::tileSourceRect()
+{
+    QFETCH(int, tileWidth);
+    QFETCH(int, tileHeight);
+    QFETCH(int, tilesPerRow);
+    QFETCH(int, tile);
+    TTileSet tiles;
+    tiles.setMetrics({tileWidth, tileHeight, tilesPerRow});
+    QFETCH(QRect, expected);
+    QCOMPARE(tiles.TileSourceRect(tile), expected);
+    QCOMPARE(tiles.storedMetrics(), (TTileMetrics{tileWidth, tileHeight, tilesPerRow}));
+}
+
+void TileSetTest::loadConvertsOnceToViewFormat()
+{
+    // 8-bit palette bitmaps are common tile bitmaps.
+    QImage indexed(8, 4, QImage::Format_Indexed8);
+    indexed.setColorTable({qRgb(0, 0, 0), qRgb(200, 10, 30)});
+    indexed.fill(0);
+    indexed.setPixel(3, 2, 1);
+    const QString name = m_dir.filePath("palette.bmp");
+    QVERIFY(indexed.save(name, "BMP"));
+
+    TTileSet tiles;
+    tiles.LoadTileBitmap(name);
+    QCOMPARE(tiles.TileBitmap.format(), QImage::Format_RGB32);
+    QCOMPARE(tiles.TileBitmap.size(), QSize(8, 4));
+    QCOMPARE(tiles.TileBitmap.pixel(3, 2), qRgb(200, 10, 30));
+    QCOMPARE(tiles.TileBitmap.pixel(0, 0), qRgb(0, 0, 0));
+}
+
+void TileSetTest::loadFailures_data()
+{
+    QTest::addColumn<QByteArray>("content"); // empty: no file at all
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing") << QByteArray() << QStringLiteral("Cannot open file %1");
+    QTest::newRow("not a bitmap") << QByteArray("BM not really a bitmap")
+                                  << QStringLiteral("Bitmap image is not valid");
+}
+
+void TileSetTest::loadFailures()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+    const QString name = m_dir.filePath(QTest::currentDataTag() + QStringLiteral(".bmp"));
+    if (!content.isEmpty()) {
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    TTileSet tiles;
+    tiles.TileBitmap = QImage(2, 2, QImage::Format_RGB32);
+    tiles.TileBitmap.fill(Qt::red);
+    try {
+        tiles.LoadTileBitmap(name);
+        QFAIL("no error");
+    } catch (const TError& error) {
+        QCOMPARE(error.message(), message.contains("%1") ? message.arg(name) : message);
+    }
+    // The bitmap that was there stays.
+    QCOMPARE(tiles.TileBitmap.size(), QSize(2, 2));
+    QCOMPARE(tiles.TileBitmap.pixel(1, 1), qRgb(255, 0, 0));
+}
+
+void TileSetTest::exampleBitmapHasDistinctTiles()
+{
+    TTileSet tiles;
+    tiles.LoadTileBitmap(ORDELIN_SOURCE_DIR "/examples/tiles.bmp");
+    QCOMPARE(tiles.TileBitmap.size(), QSize(64, 1024));
+    QSet<QByteArray> seen;
+    for (int n = 0; n < 256; ++n) {
+        const QImage tile = tiles.TileBitmap.copy(tiles.TileSourceRect(n));
+        seen.insert(
+            QByteArray(reinterpret_cast<const char*>(tile.constBits()), tile.sizeInBytes()));
+    }
+    QCOMPARE(seen.size(), 256);
+}
+
+QTEST_GUILESS_MAIN(TileSetTest)
+#include "tst_TileSet.moc"
