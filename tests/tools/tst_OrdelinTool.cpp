@@ -1,0 +1,350 @@
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+namespace {
+
+struct TRun
+{
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+TRun runTool(const QStringList& args)
+{
+    QProcess process;
+    process.start(QStringLiteral(ORDELIN_TOOL), args);
+    TRun run;
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.exitCode = process.exitCode();
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QString fixture(const QString& name)
+{
+    return QStringLiteral(ORDELIN_TEST_DATA "/") + name;
+}
+
+QJsonObject jsonOf(const QByteArray& text)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(text, &error);
+    return error.error == QJsonParseError::NoError ? doc.object() : QJsonObject();
+}
+
+// A level with every header field set, names, rows of different lengths and objects.
+const QByteArray fullLevelJson = R"({
+  "header": {"prefix": "00ff10203040a0b0", "fixedWidth": 0, "fixedHeight": 1, "spare": "0102",
+             "tileWidth": 24, "tileHeight": 12, "tilesPerRow": 7, "width": 4, "height": 3,
+             "objectCount": 5, "tileBitmapFile": "Плитки.bmp", "objectFile": "objects.lbj",
+             "trailer": "cafebabe"},
+  "rows": [[0, 1, 2, 3, 4, 255], [9], [0, 0, 0, 0, 0, 0]],
+  "objects": [{"type": 1, "param": -2147483648, "x": 2147483647, "y": -1},
+              {"type": 5, "param": 0, "x": 16, "y": 32}]
+})";
+
+const QByteArray catalogueJson = R"({"entries": [
+  {"type": 5, "defaultParam": -7, "name": "door", "width": 16, "height": 32, "bitmapFile": "door.bmp"},
+  {"type": 5, "defaultParam": 1, "name": "door", "width": 255, "height": 0, "bitmapFile": ""},
+  {"type": -1, "defaultParam": 2147483647, "name": "ключ", "width": 1, "height": 1, "bitmapFile": "k.bmp"}
+]})";
+
+} // namespace
+
+class TestOrdelinTool : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void usage_data();
+    void usage();
+    void exportAndImportRoundTrip_data();
+    void exportAndImportRoundTrip();
+    void infoIsExportWithoutRows_data();
+    void infoIsExportWithoutRows();
+    void resaveIsByteForByte_data();
+    void resaveIsByteForByte();
+    void importFillsWhatIsMissing();
+    void importedRowsAreTrimmed();
+    void schemaErrorWritesNothing_data();
+    void schemaErrorWritesNothing();
+    void unreadableAndUnwritableFiles_data();
+    void unreadableAndUnwritableFiles();
+
+private:
+    QTemporaryDir m_dir;
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+};
+
+void TestOrdelinTool::usage_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("err");
+    QTest::newRow("--help") << QStringList{"--help"} << 0 << QByteArray();
+    QTest::newRow("-h after a command") << QStringList{"info", "-h"} << 0 << QByteArray();
+    QTest::newRow("nothing") << QStringList{} << 2 << QByteArray("no command given");
+    QTest::newRow("unknown command")
+        << QStringList{"show", "a.lev"} << 2 << QByteArray("unknown command show");
+    QTest::newRow("unknown option")
+        << QStringList{"info", "--all", "a.lev"} << 2 << QByteArray("unknown option --all");
+    QTest::newRow("too few") << QStringList{"export", "a.lev"} << 2
+                             << QByteArray("export takes 2 file names");
+    QTest::newRow("too many") << QStringList{"info", "a.lev", "b.lev"} << 2
+                              << QByteArray("info takes 1 file name");
+    QTest::newRow("other extension") << QStringList{"info", "a.txt"} << 2
+                                     << QByteArray("a.txt is neither a .lev nor a .lbj file");
+    QTest::newRow("resave across kinds")
+        << QStringList{"resave", fixture("level_zero_metrics.lev"), "b.lbj"} << 2
+        << QByteArray("resave keeps the kind of file");
+}
+
+void TestOrdelinTool::usage()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, err);
+    const TRun run = runTool(args);
+    QCOMPARE(run.exitCode, exitCode);
+    if (exitCode == 0) {
+        QVERIFY(run.out.startsWith("Usage: ordelin-tool COMMAND ARGUMENTS\n"));
+        for (const char* command : {"info ", "export ", "import ", "resave "})
+            QVERIFY(run.out.contains(command));
+        QVERIFY(run.err.isEmpty());
+    } else {
+        QVERIFY2(run.err.startsWith("ordelin-tool: " + err), run.err.constData());
+        QVERIFY(run.out.isEmpty());
+    }
+}
+
+void TestOrdelinTool::exportAndImportRoundTrip_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QString>("extension");
+    QTest::newRow("level") << fullLevelJson << "lev";
+    QTest::newRow("catalogue") << catalogueJson << "lbj";
+    QTest::newRow("empty catalogue") << QByteArray(R"({"entries": []})") << "lbj";
+}
+
+void TestOrdelinTool::exportAndImportRoundTrip()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(QString, extension);
+    const QString in = path("in-" + extension + ".json");
+    const QString first = path("first." + extension);
+    const QString exported = path("exported-" + extension + ".json");
+    const QString second = path("second." + extension);
+    writeBytes(in, json);
+
+    QCOMPARE(runTool({"import", in, first}).exitCode, 0);
+    QCOMPARE(runTool({"export", first, exported}).exitCode, 0);
+    QCOMPARE(runTool({"import", exported, second}).exitCode, 0);
+    QVERIFY(!fileBytes(first).isEmpty());
+    QCOMPARE(fileBytes(second), fileBytes(first));
+
+    QJsonObject expected = jsonOf(json);
+    if (extension == "lev") {
+        // The writer trims the width and counts the records; stored rows come back whole.
+        QJsonObject header = expected["header"].toObject();
+        header["width"] = 6;
+        header["objectCount"] = 2;
+        expected["header"] = header;
+        expected["rows"] =
+            QJsonDocument::fromJson("[[0,1,2,3,4,255],[9,0,0,0,0,0],[0,0,0,0,0,0]]").array();
+    }
+    QCOMPARE(jsonOf(fileBytes(exported)), expected);
+}
+
+void TestOrdelinTool::infoIsExportWithoutRows_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("level") << "level_carried_bytes.lev";
+    QTest::newRow("catalogue") << "catalogue_two.lbj";
+}
+
+void TestOrdelinTool::infoIsExportWithoutRows()
+{
+    QFETCH(QString, file);
+    const QString json = path(file + ".json");
+    QCOMPARE(runTool({"export", fixture(file), json}).exitCode, 0);
+    const TRun info = runTool({"info", fixture(file)});
+    QCOMPARE(info.exitCode, 0);
+    QJsonObject exported = jsonOf(fileBytes(json));
+    QVERIFY(!exported.isEmpty());
+    if (file.endsWith(".lev")) {
+        QCOMPARE(exported["rows"].toArray().size(), 2);
+        QCOMPARE(exported["rows"].toArray()[1].toArray().toVariantList(),
+                 (QVariantList{4, 5, 200}));
+        exported.remove("rows");
+    }
+    QCOMPARE(jsonOf(info.out), exported);
+}
+
+void TestOrdelinTool::resaveIsByteForByte_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("level with carried bytes") << "level_carried_bytes.lev";
+    QTest::newRow("level with zero metrics") << "level_zero_metrics.lev";
+    QTest::newRow("catalogue") << "catalogue_two.lbj";
+}
+
+void TestOrdelinTool::resaveIsByteForByte()
+{
+    QFETCH(QString, file);
+    const QString out = path("resaved-" + file);
+    QCOMPARE(runTool({"resave", fixture(file), out}).exitCode, 0);
+    QCOMPARE(fileBytes(out), fileBytes(fixture(file)));
+}
+
+void TestOrdelinTool::importFillsWhatIsMissing()
+{
+    const QString in = path("defaults.json");
+    const QString out = path("defaults.lev");
+    writeBytes(in, R"({"header": {"width": 5}})");
+    QCOMPARE(runTool({"import", in, out}).exitCode, 0);
+    QByteArray expected(300, '\0');
+    for (auto [offset, value] : {std::pair{12, 16}, {16, 16}, {20, 4}, {24, 2}, {28, 2}})
+        qToLittleEndian<std::int32_t>(value, expected.data() + offset);
+    QCOMPARE(fileBytes(out), expected);
+}
+
+void TestOrdelinTool::importedRowsAreTrimmed()
+{
+    const QString in = path("rows.json");
+    const QString out = path("rows.lev");
+    writeBytes(in, fullLevelJson);
+    QCOMPARE(runTool({"import", in, out}).exitCode, 0);
+    const QByteArray bytes = fileBytes(out);
+    // Width trimmed to 6, the fixed height 3 kept, then two records.
+    QCOMPARE(bytes.size(), 296 + 6 * 3 + 2 * 16);
+    QCOMPARE(qFromLittleEndian<std::int32_t>(bytes.constData() + 24), 6);
+    QCOMPARE(qFromLittleEndian<std::int32_t>(bytes.constData() + 28), 3);
+    QCOMPARE(bytes.mid(296, 18), QByteArray::fromHex("0001020304ff090000000000000000000000"));
+    QCOMPARE(bytes.left(8), QByteArray::fromHex("00ff10203040a0b0"));
+    QCOMPARE(bytes.mid(292, 4), QByteArray::fromHex("cafebabe"));
+    QCOMPARE(bytes.mid(36, 17), QByteArray("Плитки.bmp") + '\0');
+}
+
+void TestOrdelinTool::schemaErrorWritesNothing_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<QByteArray>("fault");
+    const QByteArray name128 = R"({"header": {"objectFile": ")" + QByteArray(128, 'o') + R"("}})";
+    const QByteArray name32 = R"({"entries": [{"name": ")" + QByteArray(32, 'n') + R"("}]})";
+    QByteArray rows1025 = R"({"rows": [)";
+    for (int i = 0; i < 1025; ++i)
+        rows1025 += i ? ",[]" : "[]";
+    rows1025 += "]}";
+    QTest::newRow("not JSON") << QByteArray("{\"header\": ") << "lev"
+                              << QByteArray("is not valid JSON");
+    QTest::newRow("array") << QByteArray("[]") << "lev" << QByteArray("level: expected an object");
+    QTest::newRow("unknown field") << QByteArray(R"({"header": {"widht": 5}})") << "lev"
+                                   << QByteArray(R"(header: unknown field "widht")");
+    QTest::newRow("level for a catalogue") << QByteArray(R"({"header": {}})") << "lbj"
+                                           << QByteArray(R"(catalogue: unknown field "header")");
+    QTest::newRow("fraction") << QByteArray(R"({"header": {"width": 5.5}})") << "lev"
+                              << QByteArray("header.width: expected an integer");
+    QTest::newRow("past int32") << QByteArray(R"({"header": {"tileWidth": 2147483648}})") << "lev"
+                                << QByteArray("header.tileWidth: out of range");
+    QTest::newRow("flag 256") << QByteArray(R"({"header": {"fixedWidth": 256}})") << "lev"
+                              << QByteArray("header.fixedWidth: out of range 0..255");
+    QTest::newRow("short prefix") << QByteArray(R"({"header": {"prefix": "00"}})") << "lev"
+                                  << QByteArray("header.prefix: expected 16 lowercase");
+    QTest::newRow("upper-case spare") << QByteArray(R"({"header": {"spare": "ABCD"}})") << "lev"
+                                      << QByteArray("header.spare: expected 4 lowercase");
+    QTest::newRow("name not text") << QByteArray(R"({"header": {"objectFile": 5}})") << "lev"
+                                   << QByteArray("header.objectFile: expected a string");
+    QTest::newRow("1025 rows") << rows1025 << "lev" << QByteArray("rows: more than 1024 rows");
+    QTest::newRow("cell 256") << QByteArray(R"({"rows": [[0, 256]]})") << "lev"
+                              << QByteArray("rows[0][1]: out of range 0..255");
+    QTest::newRow("row not array")
+        << QByteArray(R"({"rows": [1]})") << "lev" << QByteArray("rows[0]: expected an array");
+    QTest::newRow("object field") << QByteArray(R"({"objects": [{"x": "1"}]})") << "lev"
+                                  << QByteArray("objects[0].x: expected an integer");
+    QTest::newRow("object with extra") << QByteArray(R"({"objects": [{"z": 1}]})") << "lev"
+                                       << QByteArray(R"(objects[0]: unknown field "z")");
+    QTest::newRow("name of 128 bytes")
+        << name128 << "lev" << QByteArray("The object catalogue file name is 128 bytes");
+    QTest::newRow("entry name of 32 bytes")
+        << name32 << "lbj" << QByteArray("entries[0].name: longer than 31 bytes");
+    QTest::newRow("entry width 256") << QByteArray(R"({"entries": [{"width": 256}]})") << "lbj"
+                                     << QByteArray("entries[0].width: out of range 0..255");
+}
+
+void TestOrdelinTool::schemaErrorWritesNothing()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(QString, extension);
+    QFETCH(QByteArray, fault);
+    const QString in = path("bad.json");
+    const QString out = path("bad." + extension);
+    writeBytes(in, json);
+    const TRun run = runTool({"import", in, out});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(fault), run.err.constData());
+    QVERIFY(run.err.startsWith("ordelin-tool: "));
+    QCOMPARE(run.err.count('\n'), 1);
+    QVERIFY(run.err.endsWith('\n'));
+    QVERIFY(!QFile::exists(out));
+}
+
+void TestOrdelinTool::unreadableAndUnwritableFiles_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("err");
+    const QString missing = path("missing.lev");
+    const QString noFolder = path("no-folder/out.json");
+    QTest::newRow("missing level")
+        << QStringList{"info", missing} << ("Cannot open file " + missing.toUtf8());
+    QTest::newRow("missing json") << QStringList{"import", path("missing.json"), path("x.lev")}
+                                  << ("Cannot open file " + path("missing.json").toUtf8());
+    QTest::newRow("malformed level") << QStringList{"info", fixture("level_count_too_large.lev")}
+                                     << QByteArray("Cannot read level file");
+    QTest::newRow("short catalogue")
+        << QStringList{"export", fixture("catalogue_short.lbj"), path("c.json")}
+        << QByteArray("Cannot read object catalogue");
+    QTest::newRow("export to no folder")
+        << QStringList{"export", fixture("level_zero_metrics.lev"), noFolder}
+        << ("Cannot create file " + noFolder.toUtf8());
+    QTest::newRow("resave to no folder")
+        << QStringList{"resave", fixture("level_zero_metrics.lev"), path("no-folder/a.lev")}
+        << ("Cannot create file " + path("no-folder/a.lev").toUtf8());
+}
+
+void TestOrdelinTool::unreadableAndUnwritableFiles()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, err);
+    const TRun run = runTool(args);
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.err.count('\n'), 1);
+    QVERIFY2(run.err.startsWith("ordelin-tool: " + err), run.err.constData());
+    QVERIFY(run.out.isEmpty());
+    QVERIFY(!QFile::exists(path("c.json")));
+}
+
+QTEST_GUILESS_MAIN(TestOrdelinTool)
+#include "tst_OrdelinTool.moc"
