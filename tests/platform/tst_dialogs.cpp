@@ -1,0 +1,146 @@
+#include "ScriptedDialogs.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+namespace {
+// Runs the action on the modal dialog once it is shown.
+void whenModal(std::function<void(QWidget*)> action)
+{
+    QTimer::singleShot(0, [action] {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            action(modal);
+        else
+            whenModal(action);
+    });
+}
+} // namespace
+
+class TestDialogs : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void qtFilters_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("one pair") << "Level Files(*.lev)|*.lev"
+                                  << QStringList{"Level Files(*.lev) (*.lev)"};
+        QTest::newRow("several patterns")
+            << "All (*.bmp;*.ico)|*.bmp;*.ico|Bitmaps (*.bmp)|*.bmp"
+            << QStringList{"All (*.bmp;*.ico) (*.bmp *.ico)", "Bitmaps (*.bmp) (*.bmp)"};
+        QTest::newRow("empty") << "" << QStringList{};
+    }
+    void qtFilters()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QStringList, expected);
+        QCOMPARE(::qtFilters(filter), expected);
+    }
+
+    void scriptAnswersInOrder()
+    {
+        {
+            ScriptedDialogs script;
+            QCOMPARE(&dialogs(), static_cast<Dialogs*>(&script));
+            script.answer(MsgResult::No);
+            script.chooseFile(QStringLiteral("/tmp/a.lev"));
+            script.cancelFile();
+            QCOMPARE(dialogs().message(
+                         nullptr,
+                         {QStringLiteral("Save?"), {}, MsgButtons::YesNoCancel, MsgIcon::Question}),
+                     MsgResult::No);
+            QCOMPARE(dialogs().fileDialog(nullptr, {}),
+                     std::optional<QString>(QStringLiteral("/tmp/a.lev")));
+            QCOMPARE(dialogs().fileDialog(nullptr, {}), std::optional<QString>());
+            QVERIFY(script.scriptDone());
+            QVERIFY(!script.unexpected());
+            QCOMPARE(script.messages.at(0).text, QStringLiteral("Save?"));
+            QCOMPARE(script.fileDialogs.size(), 2);
+        }
+        QVERIFY(dynamic_cast<QtDialogs*>(&dialogs()));
+    }
+
+    void unscriptedRequestIsFlagged()
+    {
+        ScriptedDialogs script;
+        script.chooseFile(QStringLiteral("/tmp/a.lev"));
+        QCOMPARE(dialogs().message(nullptr, {}), MsgResult::Cancel);
+        QVERIFY(script.unexpected());
+        QVERIFY(!script.scriptDone());
+        QCOMPARE(script.messages.size(), 1);
+    }
+
+    void messageBoxButtons_data()
+    {
+        QTest::addColumn<MsgButtons>("buttons");
+        QTest::addColumn<QString>("press");
+        QTest::addColumn<MsgResult>("result");
+        QTest::newRow("yes") << MsgButtons::YesNoCancel << "&Yes" << MsgResult::Yes;
+        QTest::newRow("no") << MsgButtons::YesNoCancel << "&No" << MsgResult::No;
+        QTest::newRow("cancel") << MsgButtons::YesNoCancel << "Cancel" << MsgResult::Cancel;
+        QTest::newRow("ok") << MsgButtons::Ok << "OK" << MsgResult::Ok;
+        QTest::newRow("ok, cancel") << MsgButtons::OkCancel << "Cancel" << MsgResult::Cancel;
+    }
+    void messageBoxButtons()
+    {
+        QFETCH(MsgButtons, buttons);
+        QFETCH(QString, press);
+        QFETCH(MsgResult, result);
+        QString caption;
+        QStringList texts;
+        whenModal([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            caption = box->windowTitle();
+            for (QAbstractButton* b : box->buttons()) {
+                texts << b->text();
+                if (b->text() == press)
+                    b->click();
+            }
+            if (box->isVisible())
+                box->reject();
+        });
+        QtDialogs qt;
+        QCOMPARE(qt.message(nullptr, {QStringLiteral("Text"), QStringLiteral("Ordelin"), buttons,
+                                      MsgIcon::Warning}),
+                 result);
+        QCOMPARE(caption, QStringLiteral("Ordelin"));
+        QVERIFY2(texts.contains(press), qPrintable(texts.join(QLatin1Char(','))));
+    }
+
+    void saveDialogSettings()
+    {
+        QTemporaryDir dir;
+        QFileDialog* seen = nullptr;
+        QStringList filters;
+        QString suffix;
+        bool confirms = true;
+        whenModal([&](QWidget* modal) {
+            seen = qobject_cast<QFileDialog*>(modal);
+            filters = seen->nameFilters();
+            suffix = seen->defaultSuffix();
+            confirms = !seen->testOption(QFileDialog::DontConfirmOverwrite);
+            seen->selectFile(dir.filePath(QStringLiteral("level")));
+            QMetaObject::invokeMethod(seen, "accept");
+        });
+        QtDialogs qt;
+        const auto chosen = qt.fileDialog(
+            nullptr, {FileDialogKind::Save, QString(), QStringLiteral("Level Files(*.lev)|*.lev"),
+                      QStringLiteral("lev"), dir.filePath(QStringLiteral("old.lev"))});
+        QVERIFY(seen);
+        QCOMPARE(filters, QStringList{"Level Files(*.lev) (*.lev)"});
+        QCOMPARE(suffix, QStringLiteral("lev"));
+        QVERIFY(!confirms);
+        QCOMPARE(chosen, std::optional<QString>(dir.filePath(QStringLiteral("level.lev"))));
+    }
+};
+
+QTEST_MAIN(TestDialogs)
+#include "tst_dialogs.moc"
