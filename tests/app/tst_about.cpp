@@ -1,0 +1,172 @@
+#include "AboutForm.h"
+#include "Application.h"
+#include "Help.h"
+#include "Main.h"
+#include "PaintBox.h"
+#include "ScriptedDialogs.h"
+#include "Startup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+// The About dialog, and the Help menu's requests for the help page.
+class TestAboutAndHelp : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_page; // the help page beside this program, where the help command looks
+    QList<QUrl> m_opened;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_page = QDir(QCoreApplication::applicationDirPath()).filePath("ordelin.html");
+        QFile::remove(m_page);
+        QVERIFY(QFile::copy(QStringLiteral(ORDELIN_SOURCE_DIR "/resources/ordelin.html"), m_page));
+        setHelpOpener([this](const QUrl& url) {
+            m_opened << url;
+            return true;
+        });
+        createForms(m_dir.filePath(QStringLiteral("ordelin.INI")));
+        MainForm->show();
+        QVERIFY(QTest::qWaitForWindowActive(MainForm));
+    }
+    void cleanupTestCase()
+    {
+        destroyForms();
+        setHelpOpener({});
+        QFile::remove(m_page);
+    }
+    void init() { m_opened.clear(); }
+
+    void dialogLayout()
+    {
+        QCOMPARE(About->windowTitle(), QStringLiteral("About Ordelin"));
+        QCOMPARE(About->size(), QSize(360, 216));
+        QCOMPARE(About->palette().color(QPalette::Window), QColor(Qt::black));
+        QCOMPARE(About->Image1->geometry(), QRect(32, 24, 68, 66));
+        QCOMPARE(About->Label1->text(), QStringLiteral("Ordelin v1.0"));
+        QCOMPARE(About->Label1->pos(), QPoint(104, 40));
+        QCOMPARE(About->Label1->palette().color(QPalette::WindowText), QColor(0, 255, 0));
+        QCOMPARE(About->Label2->pos(), QPoint(144, 88));
+        QCOMPARE(About->Label2->palette().color(QPalette::WindowText), QColor(Qt::white));
+        const QList<QLabel*> yellow = {About->Label3, About->Label4, About->Label5};
+        for (int i = 0; i < yellow.size(); ++i) {
+            QCOMPARE(yellow[i]->pos(), QPoint(32, 136 + 24 * i));
+            QCOMPARE(yellow[i]->palette().color(QPalette::WindowText), QColor(Qt::yellow));
+            QVERIFY(!yellow[i]->text().isEmpty());
+        }
+        // Everything stays inside the bevel and clear of the OK button.
+        const QRect inside = About->Bevel1->geometry();
+        QCOMPARE(inside, QRect(21, 16, 332, 193));
+        for (QLabel* label : {About->Label1, About->Label2, About->Label3}) {
+            QVERIFY2(inside.contains(label->geometry()), qPrintable(label->objectName()));
+            QVERIFY(!label->geometry().intersects(About->BitBtn1->geometry()));
+        }
+        QCOMPARE(About->BitBtn1->geometry(), QRect(264, 168, 75, 25));
+        QCOMPARE(About->BitBtn1->text(), QStringLiteral("OK"));
+        QVERIFY(About->BitBtn1->isDefault());
+    }
+
+    void skullPicture()
+    {
+        const QImage skull = TAbout::skullPicture();
+        QCOMPARE(skull.size(), QSize(68, 66));
+        QCOMPARE(QColor(skull.pixel(0, 0)), QColor(Qt::black));
+        QCOMPARE(QColor(skull.pixel(67, 65)), QColor(Qt::black));
+        // Bone above the eyes, dark sockets inside it.
+        QVERIFY(qGray(skull.pixel(34, 12)) > 180);
+        QVERIFY(qGray(skull.pixel(24, 26)) < 40);
+    }
+
+    void aboutShownModallyAndClosed_data()
+    {
+        QTest::addColumn<bool>("byEnter");
+        QTest::newRow("OK button") << false;
+        QTest::newRow("Enter") << true;
+    }
+    void aboutShownModallyAndClosed()
+    {
+        QFETCH(bool, byEnter);
+        bool modal = false;
+        QTimer::singleShot(0, this, [&] {
+            modal = QApplication::activeModalWidget() == About;
+            if (byEnter)
+                QTest::keyClick(About, Qt::Key_Return);
+            else
+                QTest::mouseClick(About->BitBtn1, Qt::LeftButton);
+        });
+        MainForm->About1->trigger();
+        QVERIFY(modal);
+        QVERIFY(!About->isVisible());
+        QCOMPARE(About->result(), int(QDialog::Accepted));
+    }
+
+    void helpMenu_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("anchor");
+        QTest::newRow("Contents") << "Contents1"
+                                  << "contents";
+        QTest::newRow("Index") << "Index1"
+                               << "index";
+        QTest::newRow("Search") << "SearchforHelpOn1"
+                                << "search";
+    }
+    void helpMenu()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, anchor);
+        ScriptedDialogs dialogs;
+        MainForm->findChild<QAction*>(item)->trigger();
+        QCOMPARE(m_opened.size(), 1);
+        QCOMPARE(m_opened[0].toLocalFile(), m_page);
+        QCOMPARE(m_opened[0].fragment(), anchor);
+        QVERIFY(dialogs.messages.isEmpty());
+    }
+
+    void f1OpensContents()
+    {
+        // The offscreen platform leaves the closed dialog active; a desktop hands activation
+        // back to the main window.
+        QApplication::setActiveWindow(MainForm);
+        QTest::keyClick(MainForm->PaintBox, Qt::Key_F1);
+        QCOMPARE(m_opened.size(), 1);
+        QCOMPARE(m_opened[0].fragment(), QStringLiteral("contents"));
+    }
+
+    void helpPageHasEveryAnchor()
+    {
+        QFile page(m_page);
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(page.readAll());
+        for (const char* anchor : {"contents", "index", "search", "context-130", "context-140"}) {
+            const QRegularExpression id(QStringLiteral("id=\"%1\"").arg(QLatin1String(anchor)));
+            QVERIFY2(html.contains(id), anchor);
+        }
+        // Every link inside the page leads to a section of it.
+        const QRegularExpression link(QStringLiteral("href=\"#([^\"]+)\""));
+        for (auto match = link.globalMatch(html); match.hasNext();) {
+            const QString target = match.next().captured(1);
+            QVERIFY2(html.contains(QStringLiteral("id=\"%1\"").arg(target)), qPrintable(target));
+        }
+    }
+};
+
+int main(int argc, char* argv[])
+{
+    Application app(argc, argv);
+    app.setTitle(QStringLiteral("Ordelin"));
+    app.setHelpFile(QStringLiteral("ORDELIN.hlp"));
+    TestAboutAndHelp test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_about.moc"
