@@ -24,7 +24,8 @@ public:
     // The long part of the hint of the control under the pointer (or of its nearest enclosing
     // control with a hint); empty while a menu is open.
     QString currentHint() const { return m_hint; }
-    // Looks again at the control under the pointer; runs whenever the program is idle.
+    // Looks again at the control under the pointer; runs on every pointer event, when a menu
+    // opens or closes, and when a hint changes.
     void updateHint();
 
     // Shows the error box: caption the title, error icon, OK, and the message with a full stop
