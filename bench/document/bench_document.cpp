@@ -1,0 +1,150 @@
+// Saving, loading and trimming a full level against the plain transfers they stand on.
+// Each figure is the best of several runs, measured in this one process so that the ratios
+// hold on any machine.
+#include "LevelFile.h"
+#include "SafeSaveFile.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <utility>
+#include <vector>
+
+namespace {
+
+qint64 nanoseconds(const std::function<void()>& work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return timer.nsecsElapsed();
+}
+
+// Runs the two alternately, so that both meet the same load of the machine, and keeps the best
+// time of each.
+std::pair<qint64, qint64> bestOfPair(
+    int runs, const std::function<void()>& measured, const std::function<void()>& baseline,
+    const std::function<void()>& prepare = [] {})
+{
+    qint64 best[2] = {std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::max()};
+    for (int i = 0; i < runs; ++i) {
+        prepare();
+        best[0] = std::min(best[0], nanoseconds(measured));
+        best[1] = std::min(best[1], nanoseconds(baseline));
+    }
+    return {best[0], best[1]};
+}
+
+bool report(const char* what, qint64 measured, qint64 baseline, double bound)
+{
+    const double ratio = double(measured) / double(std::max<qint64>(baseline, 1));
+    const bool met = ratio <= bound;
+    std::printf("%-58s %9.1f us / %9.1f us = %5.2f (bound %.1f) %s\n", what, measured / 1e3,
+                baseline / 1e3, ratio, bound, met ? "ok" : "MISSED");
+    return met;
+}
+
+bool check(bool condition, const char* what)
+{
+    if (!condition)
+        std::printf("wrong result: %s\n", what);
+    return condition;
+}
+
+// A row-major pass that touches every byte once, as cheaply as a pass can.
+std::uint64_t orOfAllBytes(const TTileMap& map)
+{
+    std::uint64_t any = 0;
+    for (std::size_t i = 0; i < TTileMap::ByteCount; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, map.data() + i, sizeof word);
+        any |= word;
+    }
+    return any;
+}
+
+TLevelExtent extentByScans(const TLevelDocument& doc)
+{
+    TLevelExtent extent{1024, 1024};
+    while (extent.Width > 2 && !doc.ColumnHasContent(extent.Width - 1))
+        --extent.Width;
+    while (extent.Height > 2 && !doc.RowHasContent(extent.Height - 1))
+        --extent.Height;
+    return extent;
+}
+
+} // namespace
+
+int main()
+{
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return 1;
+    bool ok = true;
+    const TTileMetrics metrics;
+
+    TLevelDocument doc;
+    doc.Reset(16, 16, 4);
+    for (int y = 0; y < MapRows; ++y)
+        for (int x = 0; x < MapColumns; ++x)
+            doc.SetCell(x, y, std::uint8_t((x + y) % 255 + 1));
+    doc.LevelFileName = dir.filePath("level.lev");
+    WriteLevel(doc, metrics);
+    QFile written(doc.LevelFileName);
+    if (!written.open(QIODevice::ReadOnly))
+        return 1;
+    const QByteArray levelBytes = written.readAll();
+    written.close();
+    ok &= check(levelBytes.size() == 296 + 1024 * 1024, "size of a full level");
+
+    const int runs = 21;
+    const QString plainName = dir.filePath("plain.lev");
+    const auto [save, plainWrite] = bestOfPair(
+        runs, [&] { WriteLevel(doc, metrics); },
+        [&] {
+            TSafeSaveFile file(plainName);
+            file.write(levelBytes.constData(), levelBytes.size());
+            file.commit();
+        });
+    ok &= report("save a full level / one write, same safe save", save, plainWrite, 1.2);
+
+    QByteArray buffer(levelBytes.size(), '\0');
+    TLevelDocument loaded;
+    // Reset is New's step, not reading's: it runs before each load, outside the figure.
+    const auto [load, plainRead] = bestOfPair(
+        runs,
+        [&] {
+            QFile file(doc.LevelFileName);
+            OpenForReading(file);
+            ReadLevel(file, loaded);
+        },
+        [&] {
+            QFile file(doc.LevelFileName);
+            OpenForReading(file);
+            file.read(buffer.data(), buffer.size());
+        },
+        [&] { loaded.Reset(16, 16, 4); });
+    ok &= report("load a full level / one read", load, plainRead, 1.2);
+    ok &= check(buffer == levelBytes, "bytes of the plain read");
+    ok &= check(std::memcmp(loaded.Map().data(), doc.Map().data(), TTileMap::ByteCount) == 0,
+                "map of the loaded level");
+
+    TLevelDocument empty;
+    empty.Reset(16, 16, 4);
+    volatile std::uint64_t sink = 0;
+    TLevelExtent extent;
+    const auto [trim, pass] = bestOfPair(
+        101, [&] { extent = TrimmedExtent(empty.Map()); },
+        [&] { sink = sink | orOfAllBytes(empty.Map()); });
+    ok &= report("trim an all-zero map, both dimensions / one row-major pass", trim, pass, 2.0);
+    ok &= check(extent == extentByScans(empty) && extent == TLevelExtent{2, 2},
+                "extent of the all-zero map");
+    ok &= check(TrimmedExtent(doc.Map()) == extentByScans(doc), "extent of the full map");
+
+    return ok ? 0 : 1;
+}
