@@ -9,7 +9,9 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QImage>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QWidget>
 #include <cstring>
@@ -74,12 +76,14 @@ struct SurfaceFixture
 
     explicit SurfaceFixture(QSize viewSize = QSize(585, 289))
     {
-        view->resize(viewSize);
+        resizeView(viewSize);
         for (QScrollBar* bar : {bottom, right}) {
             bar->setRange(0, 1023);
             bar->setPageStep(0);
         }
         itemBox->resize(240, 48);
+        QResizeEvent itemResize(itemBox->size(), QSize());
+        QCoreApplication::sendEvent(itemBox, &itemResize);
         itemBar->setRange(0, 251);
         TEditorControls controls;
         controls.paintBox = view;
@@ -111,6 +115,14 @@ struct SurfaceFixture
         action->setCheckable(true);
         action->setChecked(checked);
         return action;
+    }
+
+    // A hidden widget gets its resize event only when shown; the surface follows it at once.
+    void resizeView(QSize size)
+    {
+        view->resize(size);
+        QResizeEvent event(size, QSize());
+        QCoreApplication::sendEvent(view, &event);
     }
 
     TTileSet& tiles() { return editor->tileSet(); }

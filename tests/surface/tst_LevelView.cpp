@@ -1,0 +1,290 @@
+#include "Error.h"
+#include "SurfaceFixture.h"
+
+#include <QDir>
+#include <QPaintEvent>
+#include <QTemporaryDir>
+#include <QTest>
+
+class LevelViewTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(QDir::setCurrent(m_dir.path())); }
+    void visibleCellsAndScrollMaxima_data();
+    void visibleCellsAndScrollMaxima();
+    void positionBeyondNewMaximumIsLowered();
+    void drawsEveryVisibleCell_data();
+    void drawsEveryVisibleCell();
+    void rightMostPositionShowsLastColumnAndRow();
+    void tilesBeyondBitmapAreBlack();
+    void gridIsOrOfTileAndLines();
+    void gridKeepsItsSizeUntilToggled();
+    void partialRepaintByPlatform();
+    void objectsDrawnInListOrderOverGrid();
+    void objectPositionTest();
+    void hiddenObjectsAreNotDrawn();
+    void unreadablePictureEndsRedrawAtThatObject();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void LevelViewTest::visibleCellsAndScrollMaxima_data()
+{
+    QTest::addColumn<QSize>("viewSize");
+    QTest::addColumn<int>("tileWidth");
+    QTest::addColumn<int>("tileHeight");
+    QTest::addColumn<int>("maxX");
+    QTest::addColumn<int>("maxY");
+    QTest::newRow("default window: 37 x 19") << QSize(585, 289) << 16 << 16 << 987 << 1005;
+    QTest::newRow("exact multiple: 41 columns") << QSize(640, 288) << 16 << 16 << 983 << 1005;
+    QTest::newRow("maximised, 8 px") << QSize(1920, 1080) << 8 << 8 << 783 << 888;
+    // Tile size 1 and more than 1024 visible cells: the maximum stays at 0.
+    QTest::newRow("more cells than the map") << QSize(1500, 1023) << 1 << 1 << 0 << 0;
+    QTest::newRow("metrics 0 act as 1") << QSize(1100, 200) << 0 << 0 << 0 << 823;
+}
+
+void LevelViewTest::visibleCellsAndScrollMaxima()
+{
+    QFETCH(QSize, viewSize);
+    QFETCH(int, tileWidth);
+    QFETCH(int, tileHeight);
+    SurfaceFixture f(viewSize);
+    f.tiles().setMetrics({tileWidth, tileHeight, 4});
+    QCOMPARE(f.bottom->maximum(), 1023);
+    f.editor->PaintBoxPaint();
+    QTEST(f.bottom->maximum(), "maxX");
+    QTEST(f.right->maximum(), "maxY");
+}
+
+void LevelViewTest::positionBeyondNewMaximumIsLowered()
+{
+    SurfaceFixture f;
+    f.document.SetCell(987, 1005, 42);
+    {
+        // Positions set while the maxima were still 1023.
+        const QSignalBlocker blockBottom(f.bottom);
+        const QSignalBlocker blockRight(f.right);
+        f.bottom->setValue(1023);
+        f.right->setValue(1010);
+    }
+    f.paints = 0;
+    f.editor->PaintBoxPaint();
+    QCOMPARE(f.bottom->value(), 987);
+    QCOMPARE(f.right->value(), 1005);
+    QCOMPARE(f.state().ScrollX, 987);
+    QCOMPARE(f.state().ScrollY, 1005);
+    QCOMPARE(f.paints, 2); // each lowered bar redrew through its change event
+    QCOMPARE(tileAt(f.surface(), 3, 3), 42);
+}
+
+void LevelViewTest::drawsEveryVisibleCell_data()
+{
+    QTest::addColumn<QSize>("viewSize");
+    QTest::addColumn<int>("tileWidth");
+    QTest::addColumn<int>("tileHeight");
+    QTest::newRow("maximised, 8 x 8") << QSize(1920, 1080) << 8 << 8;
+    QTest::newRow("default, 16 x 16") << QSize(585, 289) << 16 << 16;
+    QTest::newRow("32 x 16 tiles") << QSize(500, 300) << 32 << 16;
+    QTest::newRow("odd 7 x 5 tiles") << QSize(101, 77) << 7 << 5;
+}
+
+void LevelViewTest::drawsEveryVisibleCell()
+{
+    QFETCH(QSize, viewSize);
+    QFETCH(int, tileWidth);
+    QFETCH(int, tileHeight);
+    SurfaceFixture f(viewSize);
+    f.tiles().setMetrics({tileWidth, tileHeight, 4});
+    f.tiles().TileBitmap = numberedTiles(tileWidth, tileHeight);
+    for (int y = 0; y < 1024; ++y)
+        for (int x = 0; x < 1024; ++x)
+            f.document.SetCell(x, y, std::uint8_t(x * 7 + y * 13));
+    f.bottom->setValue(300);
+    f.right->setValue(500);
+    f.clearView();
+    f.editor->PaintBoxPaint();
+    // Every pixel shows the right pixel of the right tile: tile in red, place in green and blue.
+    const QImage& s = f.surface();
+    for (int y = 0; y < s.height(); ++y)
+        for (int x = 0; x < s.width(); ++x) {
+            const int tile = std::uint8_t((300 + x / tileWidth) * 7 + (500 + y / tileHeight) * 13);
+            const QRgb expected = qRgb(tile, x % tileWidth * 8 % 256, y % tileHeight * 8 % 256);
+            if (s.pixel(x, y) != expected)
+                QFAIL(qPrintable(QStringLiteral("pixel %1, %2").arg(x).arg(y)));
+        }
+}
+
+void LevelViewTest::rightMostPositionShowsLastColumnAndRow()
+{
+    SurfaceFixture f;
+    f.document.SetCell(1023, 1023, 77);
+    f.editor->PaintBoxPaint();
+    f.bottom->setValue(f.bottom->maximum());
+    f.right->setValue(f.right->maximum());
+    // The partly visible last column and row (from x 576, y 288) hold cell 1023.
+    QCOMPARE(tileAt(f.surface(), 580, 288), 77);
+    QCOMPARE(tileAt(f.surface(), 575, 287), 0);
+}
+
+void LevelViewTest::tilesBeyondBitmapAreBlack()
+{
+    SurfaceFixture f;
+    f.tiles().TileBitmap = numberedTiles(16, 16).copy(0, 0, 56, 16); // tiles 0..3, 3 cut short
+    f.document.SetCell(0, 0, 200);
+    f.document.SetCell(1, 0, 3);
+    f.document.SetCell(2, 0, 2);
+    f.clearView();
+    f.editor->PaintBoxPaint();
+    QCOMPARE(f.surface().pixel(5, 5), qRgb(0, 0, 0));
+    QCOMPARE(f.surface().pixel(16 + 5, 5), qRgb(3, 40, 40));
+    QCOMPARE(f.surface().pixel(16 + 9, 5), qRgb(0, 0, 0));
+    QCOMPARE(tileAt(f.surface(), 32 + 15, 15), 2);
+
+    // Every tile while the bitmap is still empty.
+    f.tiles().TileBitmap = QImage();
+    f.clearView();
+    f.editor->PaintBoxPaint();
+    QCOMPARE(f.surface().pixel(16 + 5, 5), qRgb(0, 0, 0));
+}
+
+void LevelViewTest::gridIsOrOfTileAndLines()
+{
+    SurfaceFixture f;
+    f.document.SetCell(1, 1, 5);
+    f.editor->ViewGridClick();
+    QVERIFY(f.viewGrid->isChecked());
+    QCOMPARE(f.editor->view().gridImage().size(), QSize(585, 289));
+    QCOMPARE(f.view->copyMode(), CopyMode::SrcCopy);
+    const QImage& s = f.surface();
+    // Tile 5's pixel (x, y) is (5, 8x, 8y): OR with blue fills the blue component on the
+    // lines along each tile's top and left edge, and leaves the rest as it is.
+    QCOMPARE(s.pixel(16, 16), qRgb(5, 0, 255));
+    QCOMPARE(s.pixel(16 + 3, 16), qRgb(5, 24, 255));
+    QCOMPARE(s.pixel(16, 16 + 2), qRgb(5, 0, 255));
+    QCOMPARE(s.pixel(16 + 3, 16 + 2), qRgb(5, 24, 16));
+    QCOMPARE(s.pixel(584, 288), qRgb(0, 64, 255)); // cell (36, 18), inner pixel (8, 0): a line
+
+    f.editor->ViewGridClick();
+    QVERIFY(!f.viewGrid->isChecked());
+    QCOMPARE(s.pixel(16, 16), qRgb(5, 0, 0));
+}
+
+void LevelViewTest::gridKeepsItsSizeUntilToggled()
+{
+    SurfaceFixture f(QSize(100, 100));
+    f.editor->ViewGridClick();
+    f.resizeView(QSize(200, 150));
+    f.tiles().setMetrics({8, 8, 4});
+    f.tiles().TileBitmap = numberedTiles(8, 8);
+    f.editor->PaintBoxPaint();
+    const QImage& s = f.surface();
+    QCOMPARE(s.pixel(16, 40), qRgb(0, 0, 255)); // old spacing: a line at 16
+    QCOMPARE(s.pixel(12, 43), qRgb(0, 32, 24)); // none at 8
+    QCOMPARE(s.pixel(112, 40), qRgb(0, 0, 0));  // the new area has no lines
+    f.editor->ViewGridClick();
+    f.editor->ViewGridClick();
+    QCOMPARE(s.pixel(112, 40), qRgb(0, 0, 255));
+    QCOMPARE(s.pixel(8, 41), qRgb(0, 0, 255 | 8));
+}
+
+void LevelViewTest::partialRepaintByPlatform()
+{
+    SurfaceFixture f;
+    f.editor->ViewGridClick();
+    f.document.SetCell(0, 0, 9);
+    // Sent straight to the hidden view, the events find no paint device to show on.
+    for (int i = 0; i < 2; ++i) {
+        QTest::ignoreMessage(QtWarningMsg, "QWidget::paintEngine: Should no longer be called");
+        QTest::ignoreMessage(QtWarningMsg,
+                             "QPainter::begin: Paint device returned engine == 0, type: 1");
+    }
+    QPaintEvent shown(f.view->rect()); // shows what the toggle drew
+    QCoreApplication::sendEvent(f.view, &shown);
+    f.clearView();
+    // The platform repaints an uncovered part: the counts follow that part, the grid is copied
+    // there only, and cells are still placed from the view's top left.
+    QPaintEvent uncovered(QRect(8, 8, 100, 40));
+    QCoreApplication::sendEvent(f.view, &uncovered);
+    QCOMPARE(f.bottom->maximum(), 1024 - (100 / 16 + 1));
+    QCOMPARE(f.right->maximum(), 1024 - (40 / 16 + 1));
+    const QImage& s = f.surface();
+    QCOMPARE(s.pixel(16, 16), qRgb(0, 0, 255));           // inside: tile 0 OR line
+    QCOMPARE(s.pixel(3, 3), qRgb(9 | 1, 24 | 2, 24 | 3)); // outside: tile 9 OR what was there
+    QCOMPARE(s.pixel(0, 40), qRgb(1, 2, 64 | 3));         // left of the copied grid
+    QCOMPARE(s.pixel(0, 50), qRgb(1, 2, 3));              // below the cells counted for that part
+    f.editor->PaintBoxPaint();
+    QCOMPARE(f.bottom->maximum(), 987);
+}
+
+void LevelViewTest::objectsDrawnInListOrderOverGrid()
+{
+    SurfaceFixture f;
+    f.editor->ViewGridClick();
+    f.tiles().setMetrics({16, 16, 4});
+    f.placeObject(1, 10, 10); // no description: a 16 x 16 number image, white around the digit
+    f.placeObject(2, 20, 10);
+    f.editor->PaintBoxPaint();
+    const QImage& s = f.surface();
+    QCOMPARE(s.pixel(10 + 15, 10 + 15), qRgb(255, 255, 255)); // object 1's corner
+    QCOMPARE(s.pixel(16, 25), qRgb(255, 255, 255));           // covers the grid line
+    // Object 2 covers object 1 where they overlap: its number at its own top left.
+    QImage two;
+    f.editor->objectImages().RenderObjectImage(2, two);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            QCOMPARE(s.pixel(20 + x, 10 + y), two.pixel(x, y));
+}
+
+void LevelViewTest::objectPositionTest()
+{
+    // A missing picture tells whether the object was processed: its picture is read.
+    SurfaceFixture f;
+    addObjectInfo(f.catalogue, objectInfo(3, "ghost", 8, 8, "ghost.bmp"));
+    f.bottom->setValue(10);
+    f.right->setValue(4);
+    const int limitX = 10 * 16 + 585;
+    const int limitY = 4 * 16 + 289;
+    f.placeObject(3, limitX + 1, 0);
+    f.placeObject(3, 0, limitY + 1);
+    f.editor->PaintBoxPaint(); // both skipped
+    f.placeObject(3, limitX, limitY);
+    QVERIFY_THROWS_EXCEPTION(EFOpenError, f.editor->PaintBoxPaint());
+}
+
+void LevelViewTest::hiddenObjectsAreNotDrawn()
+{
+    SurfaceFixture f;
+    f.placeObject(1, 0, 0);
+    f.editor->ViewLevelObjectClick();
+    QVERIFY(!f.viewLevelObject->isChecked());
+    QCOMPARE(tileAt(f.surface(), 15, 15), 0);
+    QCOMPARE(f.surface().pixel(15, 15), qRgb(0, 120, 120));
+    f.editor->ViewLevelObjectClick();
+    QCOMPARE(f.surface().pixel(15, 15), qRgb(255, 255, 255));
+}
+
+void LevelViewTest::unreadablePictureEndsRedrawAtThatObject()
+{
+    SurfaceFixture f;
+    f.editor->ViewGridClick(); // the copy mode must be back to a plain copy
+    addObjectInfo(f.catalogue, objectInfo(3, "ghost", 8, 8, "ghost.bmp"));
+    f.placeObject(1, 0, 0);
+    f.placeObject(3, 40, 0);
+    f.placeObject(1, 80, 0);
+    f.document.SetCell(5, 0, 5);
+    f.clearView();
+    try {
+        f.editor->PaintBoxPaint();
+        QFAIL("no error");
+    } catch (const EFOpenError& error) {
+        QCOMPARE(error.message(), QStringLiteral("Cannot open file ghost.bmp"));
+    }
+    QCOMPARE(f.surface().pixel(15, 15), qRgb(255, 255, 255));
+    QCOMPARE(f.surface().pixel(80 + 15, 15), qRgb(5, 120, 120)); // tile 5, not the object
+    QCOMPARE(f.view->copyMode(), CopyMode::SrcCopy);
+}
+
+QTEST_MAIN(LevelViewTest)
+#include "tst_LevelView.moc"
