@@ -42,6 +42,8 @@ TTestLevelForm::TTestLevelForm(QWidget* parent, const QString& iniPath)
 
     StaticText1 = new QLabel(QStringLiteral("Full path to your \"game.exe\" file"), this);
     StaticText1->setGeometry(8, 16, 154, 17);
+    // Sized to its text, as a static text is, should this font run wider.
+    StaticText1->resize(std::max(154, StaticText1->sizeHint().width()), 17);
     ExeEdit = new QComboBox(this);
     ExeEdit->setGeometry(8, 40, 361, 21);
     ExeEdit->setEditable(true);
