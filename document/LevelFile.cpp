@@ -162,7 +162,10 @@ void WriteLevel(TLevelDocument& doc, const TTileMetrics& metrics)
     HeaderBytes headerBytes;
     encodeHeader(header, headerBytes);
     file.write(headerBytes, sizeof headerBytes);
-    if (header.Width > 0)
+    // Rows of the full width lie back to back in the map as in the file: one transfer for all.
+    if (header.Width == MapColumns)
+        file.write(doc.Map().data(), qint64(header.Width) * header.Height);
+    else if (header.Width > 0)
         for (int y = 0; y < header.Height; ++y)
             file.write(doc.Map().row(y), header.Width);
     for (int i = 0; i < header.ObjectCount; ++i) {
@@ -214,12 +217,18 @@ TTileMetrics ReadLevel(QFile& file, TLevelDocument& doc)
         for (int y = 0; y < header.Height; ++y)
             std::fill_n(map.row(y), header.Width, std::uint8_t(0));
     };
-    if (header.Width > 0)
+    if (header.Width == MapColumns) {
+        if (file.read(reinterpret_cast<char*>(map.data()), rowBytes) != rowBytes) {
+            clearRows();
+            refuse(file, shortRows);
+        }
+    } else if (header.Width > 0) {
         for (int y = 0; y < header.Height; ++y)
             if (file.read(reinterpret_cast<char*>(map.row(y)), header.Width) != header.Width) {
                 clearRows();
                 refuse(file, shortRows);
             }
+    }
 
     std::vector<TLevelObject> objects;
     objects.reserve(file.isSequential() ? 0 : std::size_t(header.ObjectCount));

@@ -33,9 +33,13 @@ std::pair<qint64, qint64> bestOfPair(
 {
     qint64 best[2] = {std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::max()};
     for (int i = 0; i < runs; ++i) {
-        prepare();
-        best[0] = std::min(best[0], nanoseconds(measured));
-        best[1] = std::min(best[1], nanoseconds(baseline));
+        // Which of the two goes first alternates, so neither always follows the other's
+        // write-back.
+        const int first = i % 2;
+        for (int k : {first, 1 - first}) {
+            prepare();
+            best[k] = std::min(best[k], nanoseconds(k == 0 ? measured : baseline));
+        }
     }
     return {best[0], best[1]};
 }
@@ -102,7 +106,8 @@ int main()
     written.close();
     ok &= check(levelBytes.size() == 296 + 1024 * 1024, "size of a full level");
 
-    const int runs = 21;
+    // A save ends in a sync whose cost swings widely; many runs let the best of each settle.
+    const int runs = 61;
     const QString plainName = dir.filePath("plain.lev");
     const auto [save, plainWrite] = bestOfPair(
         runs, [&] { WriteLevel(doc, metrics); },
