@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QShowEvent>
 #include <QStyle>
+#include <algorithm>
 
 TObjectProp* ObjectProp = nullptr;
 
@@ -81,6 +82,11 @@ TObjectProp::TObjectProp(QWidget* parent) : QDialog(parent)
     BitBtn1->setDefault(true);
     BitBtn2 = bitButton(this, QStyle::SP_DialogCancelButton, QStringLiteral("Cancel"), 208, 264);
     BitBtn3 = bitButton(this, QStyle::SP_DialogHelpButton, QStringLiteral("&Help"), 208, 296);
+
+    // Nothing stands right of these two: their captions need not be cut should this font run
+    // wider than the layout's.
+    for (QRadioButton* button : {RadioButton2, RadioButton4})
+        button->resize(std::max(button->width(), button->sizeHint().width()), button->height());
 
     QWidget* order[] = {RadioButton1, RadioButton2, TypeEdit,     PosxEdit, PosyEdit, Edit1,
                         Edit21,       Edit22,       RadioButton4, Edit41,   Edit42,   Edit43,

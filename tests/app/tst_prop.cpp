@@ -49,13 +49,13 @@ private slots:
         QCOMPARE(f.windowTitle(), QStringLiteral("Object Properties"));
         QCOMPARE(f.size(), QSize(287, 327));
         const std::pair<QWidget*, QRect> controls[] = {
-            {f.TypeEdit, QRect(64, 8, 121, 22)},       {f.PosxEdit, QRect(64, 40, 121, 22)},
-            {f.PosyEdit, QRect(64, 72, 121, 22)},      {f.RadioButton1, QRect(16, 120, 81, 17)},
-            {f.Edit1, QRect(96, 120, 89, 22)},         {f.RadioButton2, QRect(16, 144, 137, 17)},
-            {f.Edit21, QRect(104, 160, 81, 22)},       {f.Edit22, QRect(104, 184, 81, 22)},
-            {f.RadioButton4, QRect(16, 208, 113, 17)}, {f.Edit41, QRect(104, 224, 81, 22)},
-            {f.Edit44, QRect(104, 296, 81, 22)},       {f.BitBtn1, QRect(208, 232, 75, 25)},
-            {f.BitBtn2, QRect(208, 264, 75, 25)},      {f.BitBtn3, QRect(208, 296, 75, 25)}};
+            {f.TypeEdit, QRect(64, 8, 121, 22)},  {f.PosxEdit, QRect(64, 40, 121, 22)},
+            {f.PosyEdit, QRect(64, 72, 121, 22)}, {f.RadioButton1, QRect(16, 120, 81, 17)},
+            {f.Edit1, QRect(96, 120, 89, 22)},    {f.RadioButton2, QRect(16, 144, 137, 17)},
+            {f.Edit21, QRect(104, 160, 81, 22)},  {f.Edit22, QRect(104, 184, 81, 22)},
+            {f.Edit41, QRect(104, 224, 81, 22)},  {f.Edit44, QRect(104, 296, 81, 22)},
+            {f.BitBtn1, QRect(208, 232, 75, 25)}, {f.BitBtn2, QRect(208, 264, 75, 25)},
+            {f.BitBtn3, QRect(208, 296, 75, 25)}};
         for (const auto& [control, rect] : controls)
             QCOMPARE(control->geometry(), rect);
         QStringList captions;
@@ -65,6 +65,8 @@ private slots:
         }
         QCOMPARE(captions, (QStringList{"type:", "pos_x:", "pox_y:", "Low ", "Hi", "1-st", "2-nd",
                                         "3-th", "4-th"}));
+        for (QRadioButton* button : {f.RadioButton2, f.RadioButton4})
+            QVERIFY2(button->width() >= button->sizeHint().width(), qPrintable(button->text()));
         QVERIFY(f.RadioButton1->isChecked());
 
         const QList<QWidget*> order = {
