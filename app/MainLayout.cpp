@@ -8,10 +8,8 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QComboBox>
-#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollBar>
@@ -33,23 +31,6 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         return {QStyledItemDelegate::sizeHint(option, index).width(), ObjectBoxItemHeight};
-    }
-};
-
-// Del belongs to Edit > Delete Object everywhere in the window, also while the object box has
-// the focus, so the box must not claim the key before the shortcut sees it.
-class PassDeleteFilter : public QObject
-{
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::ShortcutOverride &&
-            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-            event->ignore();
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
     }
 };
 
@@ -174,8 +155,8 @@ void TMainForm::createMenu()
                       QStringLiteral("On &Right"), false);
     EditAddObject = addItem(Edit, "EditAddObject", QStringLiteral("&Add Object..."),
                             QKeySequence(Qt::CTRL | Qt::Key_A));
-    EditDeleteObject =
-        addItem(Edit, "EditDeleteObject", QStringLiteral("&Delete Object"), QKeySequence::Delete);
+    EditDeleteObject = addItem(Edit, "EditDeleteObject", QStringLiteral("&Delete Object"),
+                               QKeySequence(Qt::Key_Delete));
     EditOptions = addItem(Edit, "EditOptions", QStringLiteral("&Options..."));
 
     View = addMenu(this, bar, nullptr, "View", QStringLiteral("&View"));
@@ -229,7 +210,6 @@ void TMainForm::createControls()
     ObjectBox->setEditable(false);
     ObjectBox->setGeometry(8, 56, 145, 19);
     ObjectBox->setItemDelegate(new FixedHeightDelegate(ObjectBox));
-    ObjectBox->installEventFilter(new PassDeleteFilter(ObjectBox));
     ::setHint(ObjectBox, QStringLiteral("Object Box | Select Object Box"));
     setShowHint(ObjectBox, true);
 

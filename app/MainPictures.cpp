@@ -68,14 +68,24 @@ QImage filePicture(ToolbarPicture which)
 
 QImage wordPicture(const QString& word, const QColor& colour)
 {
+    // Smoothed edges would blend with the transparent colour and leave a fringe, so the word
+    // is drawn smooth on its own and then cut to full pixels.
+    QImage mask(22, 20, QImage::Format_ARGB32_Premultiplied);
+    mask.fill(Qt::transparent);
+    {
+        QPainter p(&mask);
+        QFont font(QStringLiteral("Liberation Sans"));
+        font.setPixelSize(11);
+        font.setBold(true);
+        p.setFont(font);
+        p.setPen(Qt::black);
+        p.drawText(QRect(0, 0, 22, 19), Qt::AlignCenter, word);
+    }
     QImage image = blankCanvas(22, 20);
-    QPainter p(&image);
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPixelSize(word.size() > 2 ? 11 : 12);
-    font.setBold(true);
-    p.setFont(font);
-    p.setPen(colour);
-    p.drawText(QRect(0, 0, 22, 19), Qt::AlignCenter, word);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(mask.pixel(x, y)) >= 96)
+                image.setPixel(x, y, colour.rgb());
     return image;
 }
 
@@ -88,19 +98,19 @@ QImage alignPicture(ToolbarPicture which)
     QLine bar;
     switch (which) {
     case ToolbarPicture::AlignTop:
-        square.moveTop(3);
+        square.moveTop(4);
         bar = QLine(1, 2, 18, 2);
         break;
     case ToolbarPicture::AlignBottom:
-        square.moveBottom(16);
+        square.moveBottom(15);
         bar = QLine(1, 17, 18, 17);
         break;
     case ToolbarPicture::AlignLeft:
-        square.moveLeft(3);
+        square.moveLeft(4);
         bar = QLine(2, 1, 2, 18);
         break;
     case ToolbarPicture::AlignRight:
-        square.moveRight(16);
+        square.moveRight(15);
         bar = QLine(17, 1, 17, 18);
         break;
     default:
@@ -126,15 +136,14 @@ QImage smilingFace()
 {
     QImage image = blankCanvas(20, 20);
     QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(Qt::black, 1));
     p.setBrush(QColor(0xff, 0xe0, 0x20));
-    p.drawEllipse(QRectF(1.5, 1.5, 16, 16));
+    p.drawEllipse(QRect(2, 2, 15, 15));
     p.setBrush(Qt::black);
-    p.drawEllipse(QRectF(6, 6, 2, 3));
-    p.drawEllipse(QRectF(11, 6, 2, 3));
+    p.drawRect(7, 6, 1, 2);
+    p.drawRect(11, 6, 1, 2);
     p.setBrush(Qt::NoBrush);
-    p.drawArc(QRectF(5, 6, 9, 8), 200 * 16, 140 * 16);
+    p.drawArc(QRect(5, 6, 9, 7), 200 * 16, 140 * 16);
     return image;
 }
 
