@@ -112,12 +112,6 @@ void TMainForm::closeEvent(QCloseEvent* event)
 
 void TMainForm::FormDestroy() {}
 
-void TMainForm::paintEvent(QPaintEvent* event)
-{
-    QMainWindow::paintEvent(event);
-    FormPaint();
-}
-
 void TMainForm::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);

@@ -39,6 +39,7 @@ public:
     void setHint(const QString& text);
 
     // Stands for posting the platform's paint message: FormPaint runs once the loop is idle.
+    // Qt repaints the controls on their own, so nothing else runs FormPaint.
     void postPaint();
 
     // File dialogs of the main window; the file commands set their titles and names.
@@ -162,7 +163,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

@@ -6,6 +6,7 @@
 #include "PaintBox.h"
 #include "SpeedButton.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QActionGroup>
 #include <QComboBox>
@@ -105,6 +106,9 @@ private Q_SLOTS:
             QCOMPARE(bar->value(), 0);
         }
         QCOMPARE(m_form->ItemScrollBar->maximum(), 251);
+        m_form->ObjectBox->addItem(QStringLiteral("Rock"));
+        QCOMPARE(m_form->ObjectBox->view()->sizeHintForRow(0), 13);
+        QVERIFY(m_form->windowIcon().availableSizes().contains(QSize(32, 32)));
         QCOMPARE(m_form->OpenDialog().filter, QStringLiteral("Level Files(*.lev)|*.lev"));
         QCOMPARE(m_form->SaveDialog().defaultExt, QStringLiteral("lev"));
         QCOMPARE(m_form->SaveDialog().kind, FileDialogKind::Save);
