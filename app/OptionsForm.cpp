@@ -2,8 +2,89 @@
 
 #include "FormFont.h"
 #include "Help.h"
+#include "LevelDocument.h"
+#include "LevelFile.h"
+#include "ObjectCatalogue.h"
+#include "SpinEdit.h"
+#include "TileSet.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QStyle>
+#include <algorithm>
 
 TOptions* Options = nullptr;
+
+namespace {
+
+constexpr int MinMetric = 1;
+constexpr int MaxMetric = 256;
+constexpr int MinLimit = 0;
+constexpr int MaxLimit = 1024;
+
+const QString DefaultObjectFile = QStringLiteral("objects.lbj");
+
+template <typename W> W* place(W* widget, int left, int top, int width, int height)
+{
+    widget->setGeometry(left, top, width, height);
+    return widget;
+}
+
+QLabel* label(QWidget* parent, const QString& text, int left, int top)
+{
+    auto* result = new QLabel(text, parent);
+    result->move(left, top);
+    result->adjustSize();
+    return result;
+}
+
+SpinEdit* spinEdit(QWidget* parent, int left, int top, int width, int minValue, int maxValue)
+{
+    auto* edit = place(new SpinEdit(parent), left, top, width, 26);
+    edit->setRange(minValue, maxValue);
+    return edit;
+}
+
+// A check mark, green when enabled, embossed grey when not: the two states of the glyph.
+QPixmap checkMark(const QColor& ink, const QColor& shadow)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPointF stroke[] = {{2.5, 8.5}, {6.0, 12.5}, {13.5, 3.5}};
+    if (shadow.isValid()) {
+        painter.setPen(QPen(shadow, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.translate(1, 1);
+        painter.drawPolyline(stroke, 3);
+        painter.translate(-1, -1);
+    }
+    painter.setPen(QPen(ink, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawPolyline(stroke, 3);
+    return pixmap;
+}
+
+QIcon okGlyph()
+{
+    QIcon icon;
+    icon.addPixmap(checkMark(QColor(0, 128, 0), QColor()), QIcon::Normal);
+    icon.addPixmap(checkMark(QColor(128, 128, 128), Qt::white), QIcon::Disabled);
+    return icon;
+}
+
+// The level header keeps each name with its NUL in a fixed field, counted in bytes.
+bool tooLong(const QString& fileName)
+{
+    return QFile::encodeName(fileName).size() >= LevelNameFieldSize;
+}
+
+} // namespace
 
 TOptions::TOptions(QWidget* parent) : QDialog(parent)
 {
@@ -11,5 +92,208 @@ TOptions::TOptions(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Options"));
     setFont(formFont());
     setFixedSize(315, 346);
+    move(211, 74);
     setWindowHelpFile(this, QStringLiteral("ordelin.hlp"));
+
+    ItemGroupBox = place(new QGroupBox(QStringLiteral("Tiles:"), this), 8, 0, 297, 137);
+    label(ItemGroupBox, QStringLiteral("Height:"), 16, 24);
+    ItemHgtEdit = spinEdit(ItemGroupBox, 64, 24, 41, MinMetric, MaxMetric);
+    label(ItemGroupBox, QStringLiteral("Widht:"), 128, 24);
+    ItemLenEdit = spinEdit(ItemGroupBox, 168, 24, 41, MinMetric, MaxMetric);
+    label(ItemGroupBox, QStringLiteral("Num Items in horizontal:"), 16, 64);
+    HorisItemsEdit = spinEdit(ItemGroupBox, 144, 64, 65, MinMetric, MaxMetric);
+    label(ItemGroupBox, QStringLiteral("Bitmap File:"), 16, 96);
+    BitmapEdit = place(new QLineEdit(ItemGroupBox), 80, 96, 129, 24);
+    ItemBrowseButton =
+        place(new QPushButton(QStringLiteral("Browse..."), ItemGroupBox), 224, 96, 65, 25);
+
+    ObjectGroupBox = place(new QGroupBox(QStringLiteral("Objects:"), this), 8, 144, 297, 65);
+    label(ObjectGroupBox, QStringLiteral("Object File:"), 16, 24);
+    ObjectEdit = place(new QLineEdit(ObjectGroupBox), 80, 24, 129, 24);
+    ObjBrowseButton =
+        place(new QPushButton(QStringLiteral("Browse"), ObjectGroupBox), 224, 24, 67, 25);
+
+    LevelGroupBox = place(new QGroupBox(QStringLiteral("Level:"), this), 8, 216, 297, 81);
+    HeightCheckBox =
+        place(new QCheckBox(QStringLiteral("Fixed Height"), LevelGroupBox), 16, 24, 81, 17);
+    HeightLimitEdit = spinEdit(LevelGroupBox, 104, 24, 65, MinLimit, MaxLimit);
+    WidhtCheckBox =
+        place(new QCheckBox(QStringLiteral("Fixed Widht"), LevelGroupBox), 16, 48, 81, 17);
+    WidhtLimitEdit = spinEdit(LevelGroupBox, 104, 48, 65, MinLimit, MaxLimit);
+
+    BitBtn1 = place(new QPushButton(okGlyph(), QStringLiteral("OK"), this), 30, 312, 75, 25);
+    BitBtn1->setDefault(true);
+    BitBtn2 = place(new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton),
+                                    QStringLiteral("Cancel"), this),
+                    118, 312, 75, 25);
+    BitBtn3 = place(new QPushButton(style()->standardIcon(QStyle::SP_DialogHelpButton),
+                                    QStringLiteral("&Help"), this),
+                    206, 312, 75, 25);
+    setHelpContext(BitBtn3, 130);
+
+    QWidget* order[] = {ItemHgtEdit,      ItemLenEdit,     HorisItemsEdit,  BitmapEdit,
+                        ItemBrowseButton, ObjectEdit,      ObjBrowseButton, HeightCheckBox,
+                        WidhtCheckBox,    HeightLimitEdit, WidhtLimitEdit,  BitBtn1,
+                        BitBtn2,          BitBtn3};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
+    m_openPictureDialog1.kind = FileDialogKind::OpenPicture;
+    m_openPictureDialog1.filter = QStringLiteral(
+        "All (*.bmp;*.ico;*.emf;*.wmf)|*.bmp;*.ico;*.emf;*.wmf|Bitmaps (*.bmp)|*.bmp|Icons "
+        "(*.ico)|*.ico|Enhanced Metafiles (*.emf)|*.emf|Metafiles (*.wmf)|*.wmf");
+    m_openDialog2.kind = FileDialogKind::Open;
+    m_openDialog2.filter = QStringLiteral("Object Files (*.lbj)|*.lbj");
+    m_saveObjectAsDialog.kind = FileDialogKind::Save;
+    m_saveObjectAsDialog.filter = QStringLiteral("Ordelin Object File (*.lbj)|*.lbj");
+    m_saveObjectAsDialog.defaultExt = QStringLiteral("lbj");
+
+    connect(ItemBrowseButton, &QPushButton::clicked, this, &TOptions::ItemBrowseButtonClick);
+    connect(ObjBrowseButton, &QPushButton::clicked, this, &TOptions::ObjBrowseButtonClick);
+    connect(HeightCheckBox, &QCheckBox::toggled, this, &TOptions::HeightCheckBoxClick);
+    connect(WidhtCheckBox, &QCheckBox::toggled, this, &TOptions::WidhtCheckBoxClick);
+    // A failure inside OK leaves through the event loop, whose error box reports it.
+    connect(BitBtn1, &QPushButton::clicked, this, &TOptions::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(BitBtn3, &QPushButton::clicked, this, [this] { helpButtonClick(BitBtn3); });
+}
+
+void TOptions::Bind(TTileSet& tiles, TLevelDocument& document, TObjectCatalogue& catalogue)
+{
+    m_tiles = &tiles;
+    m_document = &document;
+    m_catalogue = &catalogue;
+}
+
+void TOptions::FormShow()
+{
+    if (!m_tiles || !m_document || !m_catalogue)
+        return;
+    ItemHgtEdit->setValue(m_tiles->TileHeight);
+    ItemLenEdit->setValue(m_tiles->TileWidth);
+    HorisItemsEdit->setValue(m_tiles->TilesPerRow);
+    BitmapEdit->setText(m_document->TileBitmapFileName);
+    ObjectEdit->setText(m_document->ObjectFileName);
+    const TLevelHeader& header = m_document->Header;
+    HeightCheckBox->setChecked(header.FixedHeight != 0);
+    WidhtCheckBox->setChecked(header.FixedWidth != 0);
+    HeightLimitEdit->setValue(header.Height);
+    WidhtLimitEdit->setValue(header.Width);
+    WidhtLimitEdit->setEnabled(header.FixedWidth != 0);
+    HeightLimitEdit->setEnabled(header.FixedHeight != 0);
+}
+
+void TOptions::ItemBrowseButtonClick()
+{
+    if (const std::optional<QString> chosen = dialogs().fileDialog(this, m_openPictureDialog1)) {
+        m_openPictureDialog1.fileName = *chosen;
+        BitmapEdit->setText(*chosen);
+    }
+}
+
+void TOptions::ObjBrowseButtonClick()
+{
+    if (const std::optional<QString> chosen = dialogs().fileDialog(this, m_openDialog2)) {
+        m_openDialog2.fileName = *chosen;
+        ObjectEdit->setText(*chosen);
+    }
+}
+
+void TOptions::HeightCheckBoxClick()
+{
+    HeightLimitEdit->setEnabled(HeightCheckBox->isChecked());
+}
+
+void TOptions::WidhtCheckBoxClick()
+{
+    WidhtLimitEdit->setEnabled(WidhtCheckBox->isChecked());
+}
+
+void TOptions::BitBtn1Click()
+{
+    if (!m_tiles || !m_document || !m_catalogue) {
+        accept();
+        return;
+    }
+    const QString bitmapName = BitmapEdit->text();
+    const QString objectName = ObjectEdit->text();
+    MessageRequest refusal;
+    refusal.caption = QStringLiteral("Ordelin");
+    refusal.buttons = MsgButtons::Ok;
+    if (tooLong(bitmapName)) {
+        refusal.text = QStringLiteral(" Длинна имени файла картинки превышает 127 символов, что "
+                                      "недопустимо. Попробуйте указать относительный путь к "
+                                      "файлу или изменить его положение в файловой системе.");
+        dialogs().message(this, refusal);
+        return;
+    }
+    if (tooLong(objectName)) {
+        refusal.text = QStringLiteral(" Длинна имени файла объектов превышает 127 символов, что "
+                                      "недопустимо. Попробуйте указать относительный путь к "
+                                      "файлу или изменить его положение в файловой системе.");
+        dialogs().message(this, refusal);
+        return;
+    }
+
+    m_tiles->TileHeight = ItemHgtEdit->value();
+    m_tiles->TileWidth = ItemLenEdit->value();
+    m_tiles->TilesPerRow = HorisItemsEdit->value();
+
+    if (bitmapName != m_document->TileBitmapFileName) {
+        m_tiles->LoadTileBitmap(bitmapName);
+        m_document->TileBitmapFileName = bitmapName;
+    }
+
+    if (objectName != m_document->ObjectFileName && !switchCatalogue())
+        return;
+
+    TLevelHeader& header = m_document->Header;
+    header.FixedHeight = HeightCheckBox->isChecked() ? 1 : 0;
+    header.FixedWidth = WidhtCheckBox->isChecked() ? 1 : 0;
+    header.Height = HeightLimitEdit->value();
+    header.Width = WidhtLimitEdit->value();
+    accept();
+}
+
+bool TOptions::switchCatalogue()
+{
+    if (m_catalogue->Modified) {
+        MessageRequest question;
+        question.text = QStringLiteral("The object's data was modified. Save changes?");
+        question.caption = QStringLiteral("Ordelin");
+        question.buttons = MsgButtons::YesNoCancel;
+        question.icon = MsgIcon::Warning;
+        const MsgResult answer = dialogs().message(this, question);
+        if (answer != MsgResult::Yes && answer != MsgResult::No)
+            return false;
+        if (answer == MsgResult::Yes) {
+            if (m_document->ObjectFileName.isEmpty()) {
+                m_saveObjectAsDialog.title = QStringLiteral("Save Objects data");
+                const std::optional<QString> chosen =
+                    dialogs().fileDialog(this, m_saveObjectAsDialog);
+                if (chosen)
+                    m_saveObjectAsDialog.fileName = *chosen;
+                m_document->ObjectFileName = chosen ? *chosen : DefaultObjectFile;
+            }
+            m_catalogue->Save(m_document->ObjectFileName);
+        }
+    }
+    const QString objectName = ObjectEdit->text();
+    if (!objectName.isEmpty()) {
+        // Read aside first: a file that cannot be read must not leave an empty catalogue under
+        // the old name, where the next save would put it in place of that file.
+        TObjectCatalogue loaded;
+        loaded.Load(objectName);
+        loaded.Modified = m_catalogue->Modified;
+        *m_catalogue = std::move(loaded);
+    }
+    m_document->ObjectFileName = objectName;
+    return true;
+}
+
+void TOptions::showEvent(QShowEvent* event)
+{
+    if (!event->spontaneous())
+        FormShow();
+    QDialog::showEvent(event);
 }

@@ -1,13 +1,73 @@
 #pragma once
 
+#include "Dialogs.h"
+
 #include <QDialog>
 
-// "Options": tile metrics, tile bitmap, catalogue file and the level's fixed size.
+class QCheckBox;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class SpinEdit;
+class TLevelDocument;
+class TObjectCatalogue;
+class TTileSet;
+
+// "Options": tile metrics, tile bitmap, catalogue file and the level's fixed size. It keeps no
+// data of its own: FormShow reads the shared state, OK writes it back step by step.
 class TOptions : public QDialog
 {
     Q_OBJECT
 public:
     explicit TOptions(QWidget* parent = nullptr);
+
+    void Bind(TTileSet& tiles, TLevelDocument& document, TObjectCatalogue& catalogue);
+
+    // The file dialogs; Open borrows the first two to find a missing tile bitmap or catalogue.
+    FileDialogRequest& OpenPictureDialog1() { return m_openPictureDialog1; }
+    FileDialogRequest& OpenDialog2() { return m_openDialog2; }
+    FileDialogRequest& SaveObjectAsDialog() { return m_saveObjectAsDialog; }
+
+    QGroupBox* ItemGroupBox = nullptr;
+    SpinEdit* ItemHgtEdit = nullptr;
+    SpinEdit* ItemLenEdit = nullptr;
+    SpinEdit* HorisItemsEdit = nullptr;
+    QLineEdit* BitmapEdit = nullptr;
+    QPushButton* ItemBrowseButton = nullptr;
+    QGroupBox* ObjectGroupBox = nullptr;
+    QLineEdit* ObjectEdit = nullptr;
+    QPushButton* ObjBrowseButton = nullptr;
+    QGroupBox* LevelGroupBox = nullptr;
+    QCheckBox* HeightCheckBox = nullptr;
+    SpinEdit* HeightLimitEdit = nullptr;
+    QCheckBox* WidhtCheckBox = nullptr;
+    SpinEdit* WidhtLimitEdit = nullptr;
+    QPushButton* BitBtn1 = nullptr;
+    QPushButton* BitBtn2 = nullptr;
+    QPushButton* BitBtn3 = nullptr;
+
+    void FormShow();
+    void ItemBrowseButtonClick();
+    void ObjBrowseButtonClick();
+    void HeightCheckBoxClick();
+    void WidhtCheckBoxClick();
+    // Validates, applies and closes. A file that cannot be read or written throws, with the
+    // steps before it applied and the dialog left open; the application's error box shows it.
+    void BitBtn1Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // Step 5 of OK: false when the user cancelled the save question.
+    bool switchCatalogue();
+
+    TTileSet* m_tiles = nullptr;
+    TLevelDocument* m_document = nullptr;
+    TObjectCatalogue* m_catalogue = nullptr;
+    FileDialogRequest m_openPictureDialog1;
+    FileDialogRequest m_openDialog2;
+    FileDialogRequest m_saveObjectAsDialog;
 };
 
 extern TOptions* Options;
