@@ -4,6 +4,7 @@
 #include "ObjectImage.h"
 #include "Raster.h"
 #include "SurfaceContext.h"
+#include "TileRows.h"
 #include "TileSet.h"
 
 #include <QAction>
@@ -18,26 +19,8 @@ namespace {
 constexpr std::uint32_t Black = 0xff000000u;
 constexpr std::uint32_t Blue = 0xff0000ffu;
 
-// Where each tile's pixel rows come from: a row pointer and the step to the next row. A tile
-// wholly outside the bitmap reads one black row again and again; one partly inside has no
-// pointer and is copied the slow way.
-struct TileSource
-{
-    const std::uint32_t* pixels = nullptr;
-    qsizetype stride = 0; // in pixels
-};
-
-// One pixel row of a cell, plain or ORed with the grid row at the same view pixels.
-inline void copySpan(std::uint32_t* to, const std::uint32_t* from, int width,
-                     const std::uint32_t* grid)
-{
-    if (!grid) {
-        std::memcpy(to, from, std::size_t(width) * sizeof(std::uint32_t));
-        return;
-    }
-    for (int x = 0; x < width; ++x)
-        to[x] = from[x] | grid[x];
-}
+// Past this size a view does not stay in the cache between redraws.
+constexpr qsizetype StreamingSize = 4 * 1024 * 1024;
 
 } // namespace
 
@@ -93,71 +76,107 @@ void TLevelView::drawTiles(int columns, int rows, bool fusedGrid)
     const int th = m.TileHeight;
     const QImage& bitmap = c.tiles.TileBitmap;
 
-    std::vector<std::uint32_t> blackRow(std::size_t(tw), Black);
-    std::array<TileSource, 256> sources;
+    // Where each tile number's pixels start. A tile outside the bitmap reads one black row
+    // again and again; one cut by the bitmap's edge is drawn afterwards, the slow way.
+    const std::vector<std::uint32_t> blackRow(std::size_t(tw), Black);
+    std::array<TTileCursor, 256> sources;
+    std::array<bool, 256> cut{};
+    const qsizetype bitmapStride = bitmap.bytesPerLine() / qsizetype(sizeof(std::uint32_t));
     for (int n = 0; n < 256; ++n) {
-        const QRect rect = c.tiles.TileSourceRect(n);
+        const QRect rect((n % m.TilesPerRow) * tw, (n / m.TilesPerRow) * th, tw, th);
+        sources[n] = {blackRow.data(), 0};
         if (bitmap.rect().contains(rect))
             sources[n] = {reinterpret_cast<const std::uint32_t*>(bitmap.constScanLine(rect.top())) +
                               rect.left(),
-                          bitmap.bytesPerLine() / qsizetype(sizeof(std::uint32_t))};
-        else if (!bitmap.rect().intersects(rect))
-            sources[n] = {blackRow.data(), 0};
+                          bitmapStride};
+        else
+            cut[n] = bitmap.rect().intersects(rect);
     }
 
     const int width = surface.width();
     const int height = surface.height();
     const int drawnColumns = std::min(columns, (width + tw - 1) / tw);
     const int drawnRows = std::min(rows, (height + th - 1) / th);
+    const int wholeColumns = std::min(drawnColumns, width / tw);
+    const int lastSpan = drawnColumns > wholeColumns ? width - wholeColumns * tw : 0;
     uchar* bits = surface.bits();
     const qsizetype bytesPerLine = surface.bytesPerLine();
-    const int gridWidth = std::min(m_gridImage.width(), width);
+    const bool stream = surface.sizeInBytes() > StreamingSize;
+    // A grid of the tile spacing that covers the view is drawn along with the tiles.
+    const bool gridWithTiles = fusedGrid && m_grid.stepX == tw && m_grid.stepY == th &&
+                               m_grid.right >= width && m_grid.bottom >= height;
 
-    std::vector<int> cellRow(std::size_t(std::max(drawnColumns, 0)));
+    std::vector<int> tileOf(std::size_t(std::max(drawnColumns, 0)));
+    std::vector<TTileCursor> cursors(tileOf.size());
     for (int r = 0; r < drawnRows; ++r) {
-        for (int col = 0; col < drawnColumns; ++col)
-            cellRow[col] = c.document.Cell(c.state.ScrollX + col, c.state.ScrollY + r);
+        const int row = c.state.ScrollY + r;
+        const bool rowInMap = row >= 0 && row < MapRows;
+        const std::uint8_t* cells = rowInMap ? c.document.Map().row(row) : nullptr;
+        for (int col = 0; col < drawnColumns; ++col) {
+            const int column = c.state.ScrollX + col;
+            tileOf[col] = cells && column >= 0 && column < MapColumns ? cells[column] : 0;
+            cursors[col] = sources[tileOf[col]];
+        }
         const int top = r * th;
         const int bottom = std::min(top + th, height);
         for (int y = top; y < bottom; ++y) {
             auto* line = reinterpret_cast<std::uint32_t*>(bits + y * bytesPerLine);
-            const std::uint32_t* gridLine =
-                fusedGrid && y < m_gridImage.height()
-                    ? reinterpret_cast<const std::uint32_t*>(m_gridImage.constScanLine(y))
-                    : nullptr;
-            for (int col = 0; col < drawnColumns; ++col) {
-                const TileSource& source = sources[cellRow[col]];
-                if (!source.pixels)
-                    continue;
-                const int left = col * tw;
-                const int span = std::min(tw, width - left);
-                const std::uint32_t* from = source.pixels + (y - top) * source.stride;
-                std::uint32_t* to = line + left;
-                if (mode == CopyMode::SrcPaint) {
+            if (mode == CopyMode::SrcPaint) {
+                for (int col = 0; col < drawnColumns; ++col) {
+                    const int span = std::min(tw, width - col * tw);
+                    std::uint32_t* to = line + col * tw;
                     for (int x = 0; x < span; ++x)
-                        to[x] |= from[x];
-                } else if (gridLine && left < gridWidth) {
-                    const int inGrid = std::min(span, gridWidth - left);
-                    copySpan(to, from, inGrid, gridLine + left);
-                    copySpan(to + inGrid, from + inGrid, span - inGrid, nullptr);
-                } else {
-                    copySpan(to, from, span, nullptr);
+                        to[x] |= cursors[col].pixels[x];
+                    cursors[col].pixels += cursors[col].stride;
                 }
+                continue;
+            }
+            const TGridRow grid = !gridWithTiles ? TGridRow::None
+                                  : y == top     ? TGridRow::Whole
+                                                 : TGridRow::CellEdges;
+            copyTileRow(line, cursors.data(), wholeColumns, tw, grid, stream);
+            if (lastSpan > 0) {
+                TTileCursor& last = cursors[wholeColumns];
+                std::uint32_t* to = line + wholeColumns * tw;
+                std::memcpy(to, last.pixels, std::size_t(lastSpan) * sizeof(std::uint32_t));
+                last.pixels += last.stride;
+                if (grid != TGridRow::None)
+                    for (int x = 0; x < (grid == TGridRow::Whole ? lastSpan : 1); ++x)
+                        to[x] |= Blue;
             }
         }
-        // Tiles cut across the bitmap's edge: black where the bitmap has no pixels.
+        if (stream)
+            finishTileRows();
         for (int col = 0; col < drawnColumns; ++col) {
-            if (sources[cellRow[col]].pixels)
+            if (!cut[tileOf[col]])
                 continue;
             const QPoint at(col * tw, top);
-            const QRect cell(at, QSize(tw, th));
-            if (fusedGrid) {
-                copyPixels(surface, at, m_gridImage, cell, CopyMode::SrcCopy);
-                copyPixels(surface, at, bitmap, c.tiles.TileSourceRect(cellRow[col]),
-                           CopyMode::SrcPaint);
-            } else {
-                copyPixels(surface, at, bitmap, c.tiles.TileSourceRect(cellRow[col]), mode);
-            }
+            copyPixels(surface, at, bitmap, c.tiles.TileSourceRect(tileOf[col]), mode);
+            if (gridWithTiles) // its lines, as the rest of the row got them
+                for (int y = top; y < bottom; ++y)
+                    for (int x = at.x(); x < std::min(at.x() + tw, width); ++x)
+                        if (y == top || x == at.x())
+                            surface.setPixel(x, y, surface.pixel(x, y) | Blue);
+        }
+    }
+    if (fusedGrid && !gridWithTiles)
+        orGridLines(surface);
+}
+
+// The same as ORing the whole grid image into the view, which is black but for its lines:
+// only the lines are touched.
+void TLevelView::orGridLines(QImage& surface) const
+{
+    const int right = std::min(m_grid.right, surface.width());
+    const int bottom = std::min(m_grid.bottom, surface.height());
+    for (int y = 0; y < bottom; ++y) {
+        auto* line = reinterpret_cast<std::uint32_t*>(surface.scanLine(y));
+        if (y % m_grid.stepY == 0) {
+            for (int x = 0; x < right; ++x)
+                line[x] |= Blue;
+        } else {
+            for (int x = 0; x < right; x += m_grid.stepX)
+                line[x] |= Blue;
         }
     }
 }
@@ -198,22 +217,16 @@ void TLevelView::BuildGridImage()
     const QRect clip = m_context.controls.paintBox->clipRect();
     const TTileMetrics m = m_context.tiles.metrics();
     m_gridImage = QImage(clip.size(), QImage::Format_RGB32);
-    if (m_gridImage.isNull())
-        return;
-    m_gridImage.fill(Black);
     // Lines run as far as clip's right and bottom edges, which for a clip away from the view's
     // corner lie beyond the image; only the part inside it exists.
-    const int right = std::min(clip.x() + clip.width(), m_gridImage.width());
-    const int bottom = std::min(clip.y() + clip.height(), m_gridImage.height());
-    for (int y = 0; y < bottom; ++y) {
-        auto* line = reinterpret_cast<std::uint32_t*>(m_gridImage.scanLine(y));
-        if (y % m.TileHeight == 0) {
-            std::fill(line, line + right, Blue);
-            continue;
-        }
-        for (int x = 0; x < right; x += m.TileWidth)
-            line[x] = Blue;
+    m_grid = {std::min(clip.x() + clip.width(), m_gridImage.width()),
+              std::min(clip.y() + clip.height(), m_gridImage.height()), m.TileWidth, m.TileHeight};
+    if (m_gridImage.isNull()) {
+        m_grid.right = m_grid.bottom = 0;
+        return;
     }
+    m_gridImage.fill(Black);
+    orGridLines(m_gridImage);
 }
 
 void TLevelView::ViewLevelObjectClick()

@@ -33,7 +33,17 @@ public:
 private:
     void drawTiles(int columns, int rows, bool fusedGrid);
     void drawObjects(const QRect& clip);
+    void orGridLines(QImage& surface) const;
 
     TSurfaceContext& m_context;
     QImage m_gridImage;
+    // How the grid image was drawn: blue where x < right and y < bottom and x or y lies on a
+    // multiple of its step; black elsewhere.
+    struct GridLines
+    {
+        int right = 0;
+        int bottom = 0;
+        int stepX = 1;
+        int stepY = 1;
+    } m_grid;
 };

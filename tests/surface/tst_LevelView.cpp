@@ -84,10 +84,14 @@ void LevelViewTest::drawsEveryVisibleCell_data()
     QTest::addColumn<QSize>("viewSize");
     QTest::addColumn<int>("tileWidth");
     QTest::addColumn<int>("tileHeight");
-    QTest::newRow("maximised, 8 x 8") << QSize(1920, 1080) << 8 << 8;
-    QTest::newRow("default, 16 x 16") << QSize(585, 289) << 16 << 16;
-    QTest::newRow("32 x 16 tiles") << QSize(500, 300) << 32 << 16;
-    QTest::newRow("odd 7 x 5 tiles") << QSize(101, 77) << 7 << 5;
+    QTest::addColumn<bool>("grid");
+    QTest::newRow("maximised, 8 x 8") << QSize(1920, 1080) << 8 << 8 << false;
+    QTest::newRow("maximised, 8 x 8, grid") << QSize(1920, 1080) << 8 << 8 << true;
+    QTest::newRow("default, 16 x 16") << QSize(585, 289) << 16 << 16 << false;
+    QTest::newRow("default, 16 x 16, grid") << QSize(585, 289) << 16 << 16 << true;
+    QTest::newRow("32 x 16 tiles, grid") << QSize(500, 300) << 32 << 16 << true;
+    QTest::newRow("odd 7 x 5 tiles") << QSize(101, 77) << 7 << 5 << false;
+    QTest::newRow("odd 7 x 5 tiles, grid") << QSize(101, 77) << 7 << 5 << true;
 }
 
 void LevelViewTest::drawsEveryVisibleCell()
@@ -103,14 +107,20 @@ void LevelViewTest::drawsEveryVisibleCell()
             f.document.SetCell(x, y, std::uint8_t(x * 7 + y * 13));
     f.bottom->setValue(300);
     f.right->setValue(500);
+    QFETCH(bool, grid);
+    if (grid)
+        f.editor->ViewGridClick();
     f.clearView();
     f.editor->PaintBoxPaint();
-    // Every pixel shows the right pixel of the right tile: tile in red, place in green and blue.
+    // Every pixel shows the right pixel of the right tile: tile in red, place in green and blue,
+    // with the grid's blue ORed in along each tile's top and left edge.
     const QImage& s = f.surface();
     for (int y = 0; y < s.height(); ++y)
         for (int x = 0; x < s.width(); ++x) {
             const int tile = std::uint8_t((300 + x / tileWidth) * 7 + (500 + y / tileHeight) * 13);
-            const QRgb expected = qRgb(tile, x % tileWidth * 8 % 256, y % tileHeight * 8 % 256);
+            const bool line = grid && (x % tileWidth == 0 || y % tileHeight == 0);
+            const QRgb expected =
+                qRgb(tile, x % tileWidth * 8 % 256, line ? 255 : y % tileHeight * 8 % 256);
             if (s.pixel(x, y) != expected)
                 QFAIL(qPrintable(QStringLiteral("pixel %1, %2").arg(x).arg(y)));
         }
