@@ -76,22 +76,9 @@ void TLevelView::drawTiles(int columns, int rows, bool fusedGrid)
     const int th = m.TileHeight;
     const QImage& bitmap = c.tiles.TileBitmap;
 
-    // Where each tile number's pixels start. A tile outside the bitmap reads one black row
-    // again and again; one cut by the bitmap's edge is drawn afterwards, the slow way.
-    const std::vector<std::uint32_t> blackRow(std::size_t(tw), Black);
-    std::array<TTileCursor, 256> sources;
-    std::array<bool, 256> cut{};
-    const qsizetype bitmapStride = bitmap.bytesPerLine() / qsizetype(sizeof(std::uint32_t));
-    for (int n = 0; n < 256; ++n) {
-        const QRect rect((n % m.TilesPerRow) * tw, (n / m.TilesPerRow) * th, tw, th);
-        sources[n] = {blackRow.data(), 0};
-        if (bitmap.rect().contains(rect))
-            sources[n] = {reinterpret_cast<const std::uint32_t*>(bitmap.constScanLine(rect.top())) +
-                              rect.left(),
-                          bitmapStride};
-        else
-            cut[n] = bitmap.rect().intersects(rect);
-    }
+    updateTileSources();
+    const std::array<TTileCursor, 256>& sources = m_tileSources.cursors;
+    const std::array<bool, 256>& cut = m_tileSources.cut;
 
     const int width = surface.width();
     const int height = surface.height();
@@ -101,13 +88,18 @@ void TLevelView::drawTiles(int columns, int rows, bool fusedGrid)
     const int lastSpan = drawnColumns > wholeColumns ? width - wholeColumns * tw : 0;
     uchar* bits = surface.bits();
     const qsizetype bytesPerLine = surface.bytesPerLine();
-    const bool stream = surface.sizeInBytes() > StreamingSize;
+    // Objects drawn next would read the rows back from memory, costing more than streaming saves.
+    const bool objectsFollow =
+        c.controls.viewLevelObject->isChecked() && c.document.ObjectListCount() > 0;
+    const bool stream = surface.sizeInBytes() > StreamingSize && !objectsFollow;
     // A grid of the tile spacing that covers the view is drawn along with the tiles.
     const bool gridWithTiles = fusedGrid && m_grid.stepX == tw && m_grid.stepY == th &&
                                m_grid.right >= width && m_grid.bottom >= height;
 
-    std::vector<int> tileOf(std::size_t(std::max(drawnColumns, 0)));
-    std::vector<TTileCursor> cursors(tileOf.size());
+    m_tileOf.resize(std::size_t(std::max(drawnColumns, 0)));
+    m_cursors.resize(m_tileOf.size());
+    std::vector<int>& tileOf = m_tileOf;
+    std::vector<TTileCursor>& cursors = m_cursors;
     for (int r = 0; r < drawnRows; ++r) {
         const int row = c.state.ScrollY + r;
         const bool rowInMap = row >= 0 && row < MapRows;
@@ -161,6 +153,36 @@ void TLevelView::drawTiles(int columns, int rows, bool fusedGrid)
     }
     if (fusedGrid && !gridWithTiles)
         orGridLines(surface);
+}
+
+// Where each tile number's pixels start, kept while the bitmap and the metrics stay. A tile
+// outside the bitmap reads one black row again and again; one cut by the bitmap's edge is
+// drawn the slow way.
+void TLevelView::updateTileSources()
+{
+    const QImage& bitmap = m_context.tiles.TileBitmap;
+    const TTileMetrics m = m_context.tiles.metrics();
+    TileSources& t = m_tileSources;
+    if (t.valid && t.bitmapKey == bitmap.cacheKey() && t.metrics == m)
+        return;
+    t.blackRow.assign(std::size_t(m.TileWidth), Black);
+    const qsizetype stride = bitmap.bytesPerLine() / qsizetype(sizeof(std::uint32_t));
+    for (int n = 0; n < 256; ++n) {
+        const QRect rect((n % m.TilesPerRow) * m.TileWidth, (n / m.TilesPerRow) * m.TileHeight,
+                         m.TileWidth, m.TileHeight);
+        t.cursors[n] = {t.blackRow.data(), 0};
+        t.cut[n] = false;
+        if (bitmap.rect().contains(rect))
+            t.cursors[n] = {
+                reinterpret_cast<const std::uint32_t*>(bitmap.constScanLine(rect.top())) +
+                    rect.left(),
+                stride};
+        else
+            t.cut[n] = bitmap.rect().intersects(rect);
+    }
+    t.bitmapKey = bitmap.cacheKey();
+    t.metrics = m;
+    t.valid = true;
 }
 
 // The same as ORing the whole grid image into the view, which is black but for its lines:

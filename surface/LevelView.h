@@ -1,6 +1,11 @@
 #pragma once
 
+#include "LevelFile.h"
+#include "TileRows.h"
+
 #include <QImage>
+#include <array>
+#include <vector>
 
 struct TSurfaceContext;
 
@@ -34,6 +39,7 @@ private:
     void drawTiles(int columns, int rows, bool fusedGrid);
     void drawObjects(const QRect& clip);
     void orGridLines(QImage& surface) const;
+    void updateTileSources();
 
     TSurfaceContext& m_context;
     QImage m_gridImage;
@@ -46,4 +52,15 @@ private:
         int stepX = 1;
         int stepY = 1;
     } m_grid;
+    struct TileSources
+    {
+        bool valid = false;
+        qint64 bitmapKey = 0;
+        TTileMetrics metrics;
+        std::vector<std::uint32_t> blackRow;
+        std::array<TTileCursor, 256> cursors{};
+        std::array<bool, 256> cut{};
+    } m_tileSources;
+    std::vector<int> m_tileOf;
+    std::vector<TTileCursor> m_cursors;
 };
