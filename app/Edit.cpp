@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -87,6 +88,7 @@ TEditObjectForm::TEditObjectForm(QWidget* parent) : QDialog(parent)
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 
+    NameEdit->lineEdit()->installEventFilter(this);
     connect(NameEdit, &QComboBox::currentIndexChanged, this, [this] { NameEditChange(); });
     connect(NameEdit->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
         // A name typed by hand selects no list item, even when it matches one.
@@ -190,6 +192,20 @@ void TEditObjectForm::showEvent(QShowEvent* event)
     if (!event->spontaneous())
         FormShow();
     QDialog::showEvent(event);
+}
+
+bool TEditObjectForm::eventFilter(QObject* watched, QEvent* event)
+{
+    // Enter in the name field is the OK button's: the combo box would select the item of that
+    // name first and load its fields over what the user typed.
+    if (watched == NameEdit->lineEdit() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            BitBtn1->click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TEditObjectForm::showError(const std::exception& error)

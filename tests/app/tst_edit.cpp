@@ -282,10 +282,14 @@ private slots:
 
     void replaceByExactName()
     {
+        ScriptedDialogs script;
         m_form->show();
         typeName(QStringLiteral("Lamp"));
         QCOMPARE(m_form->LastItemIndex, -1); // typing never selects, even a matching name
-        clickOk();
+        // Enter in the name field is the default button's.
+        QTest::keyClick(m_form->NameEdit->lineEdit(), Qt::Key_Return);
+        QVERIFY(!m_form->isVisible());
+        QVERIFY(script.messages.isEmpty());
         QCOMPARE(names(m_catalogue), (QList<QByteArray>{"Door", "Key", "Lamp"}));
 
         m_form->show();
