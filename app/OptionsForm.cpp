@@ -120,6 +120,10 @@ TOptions::TOptions(QWidget* parent) : QDialog(parent)
     WidhtCheckBox =
         place(new QCheckBox(QStringLiteral("Fixed Widht"), LevelGroupBox), 16, 48, 81, 17);
     WidhtLimitEdit = spinEdit(LevelGroupBox, 104, 48, 65, MinLimit, MaxLimit);
+    // This font runs a little wider than the layout's: the ticks widen up to their limit edits
+    // rather than cut their captions.
+    for (QCheckBox* box : {HeightCheckBox, WidhtCheckBox})
+        box->resize(std::clamp(box->sizeHint().width(), 81, 104 - 16), box->height());
 
     BitBtn1 = place(new QPushButton(okGlyph(), QStringLiteral("OK"), this), 30, 312, 75, 25);
     BitBtn1->setDefault(true);

@@ -181,15 +181,21 @@ private slots:
                                                        {f.ObjectEdit, QRect(80, 24, 129, 24)},
                                                        {f.ObjBrowseButton, QRect(224, 24, 67, 25)},
                                                        {f.LevelGroupBox, QRect(8, 216, 297, 81)},
-                                                       {f.HeightCheckBox, QRect(16, 24, 81, 17)},
                                                        {f.HeightLimitEdit, QRect(104, 24, 65, 26)},
-                                                       {f.WidhtCheckBox, QRect(16, 48, 81, 17)},
                                                        {f.WidhtLimitEdit, QRect(104, 48, 65, 26)},
                                                        {f.BitBtn1, QRect(30, 312, 75, 25)},
                                                        {f.BitBtn2, QRect(118, 312, 75, 25)},
                                                        {f.BitBtn3, QRect(206, 312, 75, 25)}};
         for (const auto& [control, rect] : controls)
             QCOMPARE(control->geometry(), rect);
+        // The ticks keep their place and show their whole caption without reaching the edits.
+        for (QCheckBox* box : {f.HeightCheckBox, f.WidhtCheckBox}) {
+            QCOMPARE(box->height(), 17);
+            QVERIFY(box->width() >= std::max(81, box->sizeHint().width()));
+            QVERIFY(box->geometry().right() < f.HeightLimitEdit->x());
+        }
+        QCOMPARE(f.HeightCheckBox->pos(), QPoint(16, 24));
+        QCOMPARE(f.WidhtCheckBox->pos(), QPoint(16, 48));
         QCOMPARE(f.ItemHgtEdit->parentWidget(), f.ItemGroupBox);
         QCOMPARE(f.ObjectEdit->parentWidget(), f.ObjectGroupBox);
         QCOMPARE(f.WidhtLimitEdit->parentWidget(), f.LevelGroupBox);
