@@ -54,6 +54,9 @@ void PaintBox::frameRect(const QRect& rect, const QColor& color)
 
 void PaintBox::surfaceChanged()
 {
+    // Drawing done while the platform repaints is shown by that same repaint.
+    if (m_inPlatformPaint)
+        return;
     m_drawnSinceShown = true;
     update();
 }
@@ -64,7 +67,9 @@ void PaintBox::paintEvent(QPaintEvent* event)
     // control was uncovered or resized) lets the owner redraw first, limited to that part.
     if (!m_drawnSinceShown) {
         m_platformClip = event->rect();
+        m_inPlatformPaint = true;
         Q_EMIT paint();
+        m_inPlatformPaint = false;
         m_platformClip = QRect();
     }
     m_drawnSinceShown = false;

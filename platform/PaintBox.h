@@ -64,5 +64,6 @@ private:
     CopyMode m_copyMode = CopyMode::SrcCopy;
     QRect m_platformClip; // non-empty only while the platform repaints
     bool m_drawnSinceShown = false;
+    bool m_inPlatformPaint = false;
     bool m_clickArmed = false;
 };

@@ -130,6 +130,25 @@ private Q_SLOTS:
         QCOMPARE(s.pixel(5, 5), QColor(Qt::white).rgb());
     }
 
+    void repaintAsksOwnerOnceAndShowsProgramDrawing()
+    {
+        QTest::qWait(50); // let earlier drawing be shown
+        int paints = 0;
+        const QImage tile(4, 4, QImage::Format_RGB32);
+        auto c = connect(m_box, &PaintBox::paint, this, [&] {
+            ++paints;
+            m_box->copyRect(QRect(0, 0, 4, 4), tile, tile.rect());
+        });
+        m_box->update(); // as the platform does when the box is uncovered
+        QTest::qWait(100);
+        QCOMPARE(paints, 1);
+        // Drawing by the program outside a repaint is shown without asking the owner.
+        m_box->copyRect(QRect(8, 8, 4, 4), tile, tile.rect());
+        QTest::qWait(50);
+        QCOMPARE(paints, 1);
+        disconnect(c);
+    }
+
     void surfaceFollowsSize()
     {
         m_box->resize(120, 30);
