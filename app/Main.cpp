@@ -2,9 +2,12 @@
 
 #include "AboutForm.h"
 #include "Application.h"
+#include "Edit.h"
 #include "FormFont.h"
 #include "Help.h"
 #include "Hints.h"
+#include "OptionsForm.h"
+#include "Prop.h"
 #include "TestForm.h"
 
 #include <QAction>
@@ -32,6 +35,7 @@ TMainForm::TMainForm(const QString& iniPath, QWidget* parent)
     createMenu();
     createControls();
     createFileDialogs();
+    createEditor();
     connectHandlers();
     FormCreate();
 }
@@ -56,11 +60,43 @@ void TMainForm::postPaint()
     QMetaObject::invokeMethod(this, &TMainForm::FormPaint, Qt::QueuedConnection);
 }
 
+void TMainForm::createEditor()
+{
+    TEditorControls controls;
+    controls.paintBox = PaintBox;
+    controls.bottomScrollBar = BottomScrollBar;
+    controls.rightScrollBar = RightScrollBar;
+    controls.itemBox = ItemBox;
+    controls.itemScrollBar = ItemScrollBar;
+    controls.objectBox = ObjectBox;
+    controls.viewLevelObject = ViewLevelObject;
+    controls.viewGrid = ViewGrid;
+    controls.vNone = VNone;
+    controls.vTop = VTop;
+    controls.vBottom = VBottom;
+    controls.hNone = HNone;
+    controls.hLeft = HLeft;
+    controls.hRight = HRight;
+    m_editor = std::make_unique<TLevelEditor>(m_level, m_catalogue, controls,
+                                              [this](const QString& text) { setHint(text); });
+    // The dialogs are created after the main window; by the time a user can ask, they exist.
+    m_editor->setShowObjectProperties([] {
+        if (ObjectProp)
+            ObjectProp->exec();
+    });
+    m_editor->setShowObjectDescription([] {
+        if (EditObjectForm)
+            EditObjectForm->exec();
+    });
+}
+
 void TMainForm::FormCreate()
 {
     if (auto* app = Application::instance())
         connect(app, &Application::hintChanged, this, &TMainForm::DisplayHint);
     FileNewClick();
+    // Built while the window is still hidden, as the grid toggle rebuilds it for the real size.
+    m_editor->BuildGridImage();
     readPlacement();
 }
 
@@ -131,57 +167,67 @@ void TMainForm::DisplayHint()
         StatusBar->showMessage(app->currentHint());
 }
 
-void TMainForm::FileNewClick() {}
-void TMainForm::FileOpenClick() {}
-void TMainForm::FileSaveClick() {}
-void TMainForm::FileSaveAsClick() {}
-void TMainForm::FileSaveObjectsAsClick() {}
-
 void TMainForm::FileTestLevelClick()
 {
     TestLevelForm->exec();
 }
 
-void TMainForm::Exit1Click()
-{
-    close();
-}
-
 void TMainForm::VNoneClick()
 {
-    VNone->setChecked(true);
+    m_editor->VNoneClick();
 }
 
 void TMainForm::VTopClick()
 {
-    VTop->setChecked(true);
+    m_editor->VTopClick();
 }
 
 void TMainForm::VBottomClick()
 {
-    VBottom->setChecked(true);
+    m_editor->VBottomClick();
 }
 
 void TMainForm::HNoneClick()
 {
-    HNone->setChecked(true);
+    m_editor->HNoneClick();
 }
 
 void TMainForm::HLeftClick()
 {
-    HLeft->setChecked(true);
+    m_editor->HLeftClick();
 }
 
 void TMainForm::HRightClick()
 {
-    HRight->setChecked(true);
+    m_editor->HRightClick();
 }
 
-void TMainForm::AddObjectSpeedButtonClick() {}
-void TMainForm::DeleteObjectButtonClick() {}
-void TMainForm::EditOptionsClick() {}
-void TMainForm::ViewLevelObjectClick() {}
-void TMainForm::ViewGridClick() {}
+void TMainForm::AddObjectSpeedButtonClick()
+{
+    m_editor->AddObjectSpeedButtonClick();
+}
+void TMainForm::DeleteObjectButtonClick()
+{
+    m_editor->DeleteObjectButtonClick();
+}
+void TMainForm::EditOptionsClick()
+{
+    Options->exec();
+    m_editor->RefillObjectBox();
+    postPaint();
+}
+// A checkable item has ticked itself before its handler runs; the surface's handler inverts the
+// tick itself, so the item's own change is taken back first.
+void TMainForm::ViewLevelObjectClick()
+{
+    ViewLevelObject->setChecked(!ViewLevelObject->isChecked());
+    m_editor->ViewLevelObjectClick();
+}
+void TMainForm::ViewGridClick()
+{
+    ViewGrid->setChecked(!ViewGrid->isChecked());
+    m_editor->ViewGridClick();
+}
 
 void TMainForm::Contents1Click()
 {
@@ -223,14 +269,44 @@ void TMainForm::SpeedButton4Click()
     FileTestLevelClick();
 }
 
-void TMainForm::PaintBoxPaint() {}
-void TMainForm::PaintBoxMouseDown(Qt::MouseButton, QPoint) {}
-void TMainForm::PaintBoxMouseMove(QPoint) {}
-void TMainForm::PaintBoxMouseUp(Qt::MouseButton, QPoint) {}
-void TMainForm::PaintBoxClick() {}
-void TMainForm::PaintBoxDblClick() {}
+void TMainForm::PaintBoxPaint()
+{
+    m_editor->PaintBoxPaint();
+}
+void TMainForm::PaintBoxMouseDown(Qt::MouseButton button, QPoint)
+{
+    m_editor->PaintBoxMouseDown(button);
+}
+void TMainForm::PaintBoxMouseMove(QPoint pos)
+{
+    m_editor->PaintBoxMouseMove(pos.x(), pos.y());
+}
+void TMainForm::PaintBoxMouseUp(Qt::MouseButton, QPoint)
+{
+    m_editor->PaintBoxMouseUp();
+}
+void TMainForm::PaintBoxClick()
+{
+    m_editor->PaintBoxClick();
+}
+void TMainForm::PaintBoxDblClick()
+{
+    m_editor->PaintBoxDblClick();
+}
 
-void TMainForm::ItemBoxPaint() {}
-void TMainForm::ItemBoxMouseMove(QPoint) {}
-void TMainForm::ItemBoxClick() {}
-void TMainForm::ObjectBoxChange() {}
+void TMainForm::ItemBoxPaint()
+{
+    m_editor->ItemBoxPaint();
+}
+void TMainForm::ItemBoxMouseMove(QPoint pos)
+{
+    m_editor->ItemBoxMouseMove(pos.x());
+}
+void TMainForm::ItemBoxClick()
+{
+    m_editor->ItemBoxClick();
+}
+void TMainForm::ObjectBoxChange()
+{
+    m_editor->ObjectBoxChange();
+}

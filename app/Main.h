@@ -3,10 +3,12 @@
 #include "Dialogs.h"
 #include "IniFile.h"
 #include "LevelDocument.h"
+#include "LevelEditor.h"
 #include "ObjectCatalogue.h"
 
 #include <QMainWindow>
 #include <QString>
+#include <memory>
 
 class PaintBox;
 class QAction;
@@ -32,6 +34,8 @@ public:
 
     TLevelDocument& level() { return m_level; }
     TObjectCatalogue& catalogue() { return m_catalogue; }
+    // The editing surface: tile set, scratch object image, grid image, editor state, handlers.
+    TLevelEditor& editor() { return *m_editor; }
     const QString& iniPath() const { return m_iniPath; }
 
     // The window's own hint: the editing tools' status text, shown over controls without one.
@@ -171,6 +175,7 @@ private:
     void createControls();
     void connectHandlers();
     void createFileDialogs();
+    void createEditor();
 
     void readPlacement();
     void writePlacement();
@@ -178,6 +183,7 @@ private:
     QString m_iniPath;
     TLevelDocument m_level;
     TObjectCatalogue m_catalogue;
+    std::unique_ptr<TLevelEditor> m_editor;
     FileDialogRequest m_openDialog;
     FileDialogRequest m_saveDialog;
     FileDialogRequest m_saveObjectAsDialog;

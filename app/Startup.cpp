@@ -41,6 +41,10 @@ void createForms(const QString& iniPath)
         throw;
     }
     TestLevelForm->Bind(MainForm->level());
+    TLevelEditor& editor = MainForm->editor();
+    Options->Bind(editor.tileSet(), MainForm->level(), MainForm->catalogue());
+    EditObjectForm->Bind(MainForm->catalogue(), editor.objectImage());
+    ObjectProp->Bind(MainForm->level(), [&editor] { return editor.state().PropertiesIndex; });
 }
 
 void destroyForms()

@@ -399,7 +399,11 @@ private Q_SLOTS:
         QFETCH(int, key);
         QFETCH(int, modifiers);
         QFETCH(QString, action);
-        m_form->ObjectBox->addItem(QStringLiteral("Rock"));
+        // A catalogue entry, so that the refill after Add/Edit Object keeps one item.
+        TObjectInfo rock;
+        SetFieldText(rock.Name, sizeof rock.Name, "Rock");
+        m_form->catalogue().AddOrReplace(rock, "Rock");
+        m_form->editor().RefillObjectBox();
         showForm();
         auto* target = child<QWidget>(focus);
         target->setFocusPolicy(Qt::StrongFocus);
@@ -414,7 +418,7 @@ private Q_SLOTS:
     void hintRouting()
     {
         showForm();
-        m_form->setHint(QStringLiteral("|Put tile     x=3     y=4     tyle=0"));
+        m_form->editor().state().Mode = emPutTile;
         QStatusBar* status = m_form->StatusBar;
 
         QTest::mouseMove(m_form->ItemBox, QPoint(20, 20));
@@ -423,13 +427,14 @@ private Q_SLOTS:
         QTRY_COMPARE(status->currentMessage(), QStringLiteral("Show Grid"));
         QTest::mouseMove(m_form->ObjectBox, QPoint(5, 5));
         QTRY_COMPARE(status->currentMessage(), QStringLiteral(" Select Object Box"));
-        QTest::mouseMove(m_form->PaintBox, QPoint(100, 100));
+        // Over the view the put-tile tool writes its text into the window's own hint.
+        QTest::mouseMove(m_form->PaintBox, QPoint(100, 70));
         QTRY_COMPARE(status->currentMessage(),
-                     QStringLiteral("Put tile     x=3     y=4     tyle=0"));
+                     QStringLiteral("Put tile     x=6     y=4     tyle=0"));
         // Over the panel around the palette the window's own hint shows as well.
         QTest::mouseMove(m_form->Panel, QPoint(162, 30));
         QTRY_COMPARE(status->currentMessage(),
-                     QStringLiteral("Put tile     x=3     y=4     tyle=0"));
+                     QStringLiteral("Put tile     x=6     y=4     tyle=0"));
         // The tools rewrite the window's hint; the line follows without another move.
         m_form->setHint(QStringLiteral("Search target for delete"));
         QTRY_COMPARE(status->currentMessage(), QStringLiteral("Search target for delete"));
