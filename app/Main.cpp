@@ -119,11 +119,6 @@ void TMainForm::writePlacement()
     ini.writeBool(FormSection, QStringLiteral("InitMax"), isMaximized());
 }
 
-bool TMainForm::FormCloseQuery()
-{
-    return true;
-}
-
 void TMainForm::FormClose()
 {
     writePlacement();

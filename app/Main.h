@@ -130,6 +130,12 @@ public:
     void FileTestLevelClick();
     void Exit1Click();
 
+    // Set by New when the user kept the level: Cancel at a question, a cancelled Save As, or a
+    // save that failed. Open reads it right after running New.
+    bool NewCancelled = false;
+    // The level save that Save and Save As share: the level file, then a modified catalogue.
+    void SaveLevelFile();
+
     void VNoneClick();
     void VTopClick();
     void VBottomClick();
@@ -179,6 +185,13 @@ private:
 
     void readPlacement();
     void writePlacement();
+
+    // MainFile.cpp
+    // Save and Save As; false when the user cancelled the Save As dialog.
+    bool saveLevel();
+    bool saveLevelAs();
+    // The catalogue save of New and the close question, with the "objects.lbj" fallback.
+    void saveCatalogueBeforeDiscard();
 
     QString m_iniPath;
     TLevelDocument m_level;

@@ -2,13 +2,237 @@
 // questions asked before unsaved changes are discarded.
 #include "Main.h"
 
-void TMainForm::FileNewClick() {}
-void TMainForm::FileOpenClick() {}
-void TMainForm::FileSaveClick() {}
-void TMainForm::FileSaveAsClick() {}
-void TMainForm::FileSaveObjectsAsClick() {}
+#include "Application.h"
+#include "Error.h"
+#include "LevelFile.h"
+#include "OptionsForm.h"
+
+#include <QFile>
+#include <functional>
+
+namespace {
+
+const QString DefaultCatalogueName = QStringLiteral("objects.lbj");
+
+MsgResult askToSave(QWidget* owner, const QString& text)
+{
+    return dialogs().message(
+        owner, {text, QStringLiteral("Ordelin"), MsgButtons::YesNoCancel, MsgIcon::Warning});
+}
+
+MsgResult confirm(QWidget* owner, const QString& text)
+{
+    return dialogs().message(
+        owner, {text, QStringLiteral("Confirm"), MsgButtons::YesNoCancel, MsgIcon::Question});
+}
+
+std::optional<QString> runFileDialog(QWidget* owner, FileDialogRequest& dialog)
+{
+    std::optional<QString> chosen = dialogs().fileDialog(owner, dialog);
+    if (chosen)
+        dialog.fileName = *chosen;
+    return chosen;
+}
+
+std::optional<QString> runFileDialog(QWidget* owner, FileDialogRequest& dialog,
+                                     const QString& title)
+{
+    dialog.title = title;
+    return runFileDialog(owner, dialog);
+}
+
+// One of the files a level names, loaded during Open. When it is missing the user is told and
+// may look for it; what was chosen is loaded, and a second failure is the caller's.
+void loadOrFind(QWidget* owner, QString& fileName, const char* message, const QString& caption,
+                FileDialogRequest* findDialog, const std::function<void(const QString&)>& load)
+{
+    try {
+        load(fileName);
+        return;
+    } catch (const TError&) {
+        if (!findDialog)
+            throw;
+    }
+    dialogs().message(
+        owner, {QString::fromUtf8(message).arg(fileName), caption, MsgButtons::Ok, MsgIcon::None});
+    if (const std::optional<QString> chosen = runFileDialog(owner, *findDialog)) {
+        fileName = *chosen;
+        load(fileName);
+    }
+}
+
+} // namespace
+
+void TMainForm::FileNewClick()
+{
+    NewCancelled = false;
+    try {
+        if (m_level.Modified) {
+            const MsgResult answer =
+                askToSave(this, QStringLiteral("The current level has changed. Save changes?"));
+            // An unnamed level whose Save As is cancelled would be lost: that counts as Cancel.
+            if (answer == MsgResult::Cancel || (answer == MsgResult::Yes && !saveLevel())) {
+                NewCancelled = true;
+                return;
+            }
+        }
+        if (m_catalogue.Modified) {
+            const MsgResult answer =
+                askToSave(this, QStringLiteral("The object's data was modified. Save changes?"));
+            if (answer == MsgResult::Cancel) {
+                NewCancelled = true;
+                return;
+            }
+            if (answer == MsgResult::Yes)
+                saveCatalogueBeforeDiscard();
+        }
+    } catch (...) {
+        // A save that failed keeps what it was saving.
+        NewCancelled = true;
+        throw;
+    }
+
+    m_saveDialog.fileName.clear();
+    const TTileMetrics metrics = m_editor->tileSet().storedMetrics();
+    m_level.Reset(metrics.TileWidth, metrics.TileHeight, metrics.TilesPerRow);
+    m_catalogue.Clear();
+    m_catalogue.Modified = false;
+    m_editor->resetForNewLevel();
+    postPaint();
+}
+
+void TMainForm::FileOpenClick()
+{
+    FileNewClick();
+    if (NewCancelled)
+        return;
+    const std::optional<QString> chosen =
+        runFileDialog(this, m_openDialog, QStringLiteral("Open Level"));
+    if (!chosen)
+        return;
+
+    QFile file(*chosen);
+    OpenForReading(file);
+    // Read before the name is taken, so that a refused file leaves an unnamed level, which a
+    // later Save cannot write over the file.
+    const TTileMetrics metrics = ReadLevel(file, m_level);
+    file.close();
+    m_level.LevelFileName = *chosen;
+    m_saveDialog.fileName = m_level.LevelFileName;
+    TTileSet& tiles = m_editor->tileSet();
+    tiles.setMetrics(metrics);
+
+    loadOrFind(this, m_level.TileBitmapFileName,
+               "Не найден файл рисунка \n%1.\nПопробуйте найти его сами.",
+               QStringLiteral("Ошибка загрузки рисунка"),
+               Options ? &Options->OpenPictureDialog1() : nullptr,
+               [&tiles](const QString& name) { tiles.LoadTileBitmap(name); });
+    loadOrFind(this, m_level.ObjectFileName,
+               "Не найден файл описаний объектов \n%1.\nПопробуйте найти его сами.",
+               QStringLiteral("Ошибка загрузки объектов"),
+               Options ? &Options->OpenDialog2() : nullptr,
+               [this](const QString& name) { m_catalogue.Load(name); });
+
+    m_editor->RefillObjectBox();
+    postPaint();
+    ItemBoxPaint();
+    setWindowTitle(m_level.LevelFileName + QStringLiteral(" - Ordelin"));
+}
+
+void TMainForm::SaveLevelFile()
+{
+    WriteLevel(m_level, m_editor->tileSet().storedMetrics());
+    if (!m_catalogue.Modified)
+        return;
+    if (!m_level.ObjectFileName.isEmpty()) {
+        m_catalogue.Save(m_level.ObjectFileName);
+        return;
+    }
+    if (const std::optional<QString> chosen =
+            runFileDialog(this, m_saveObjectAsDialog, QStringLiteral("Save Objects info"))) {
+        m_level.ObjectFileName = *chosen;
+        m_catalogue.Save(m_level.ObjectFileName);
+    }
+}
+
+bool TMainForm::saveLevel()
+{
+    if (m_level.LevelFileName.isEmpty())
+        return saveLevelAs();
+    SaveLevelFile();
+    return true;
+}
+
+bool TMainForm::saveLevelAs()
+{
+    const std::optional<QString> chosen =
+        runFileDialog(this, m_saveDialog, QStringLiteral("Save As"));
+    if (!chosen)
+        return false;
+    m_level.LevelFileName = *chosen;
+    setWindowTitle(m_level.LevelFileName + QStringLiteral(" - Ordelin"));
+    SaveLevelFile();
+    return true;
+}
+
+void TMainForm::saveCatalogueBeforeDiscard()
+{
+    if (m_level.ObjectFileName.isEmpty()) {
+        const std::optional<QString> chosen =
+            runFileDialog(this, m_saveObjectAsDialog, QStringLiteral("Save Objects data"));
+        m_level.ObjectFileName = chosen.value_or(DefaultCatalogueName);
+    }
+    m_catalogue.Save(m_level.ObjectFileName);
+}
+
+void TMainForm::FileSaveClick()
+{
+    saveLevel();
+}
+
+void TMainForm::FileSaveAsClick()
+{
+    saveLevelAs();
+}
+
+void TMainForm::FileSaveObjectsAsClick()
+{
+    if (const std::optional<QString> chosen =
+            runFileDialog(this, m_saveObjectAsDialog, QStringLiteral("Save Objects Data As")))
+        m_catalogue.Save(*chosen);
+}
 
 void TMainForm::Exit1Click()
 {
+    // A failed save leaves through here, before the window is asked to close.
+    FileNewClick();
     close();
+}
+
+bool TMainForm::FormCloseQuery()
+{
+    bool mayClose = true;
+    // The close event cannot carry an exception: a failed save is reported here and keeps
+    // the window open.
+    try {
+        if (m_level.Modified) {
+            const MsgResult answer =
+                confirm(this, QStringLiteral("Would you like to save changes to the level?"));
+            if (answer == MsgResult::Cancel || (answer == MsgResult::Yes && !saveLevel()))
+                mayClose = false;
+        }
+        if (m_catalogue.Modified) {
+            const MsgResult answer = confirm(
+                this, QStringLiteral("Would you like to save changes to the object's data?"));
+            if (answer == MsgResult::Cancel)
+                mayClose = false;
+            else if (answer == MsgResult::Yes)
+                saveCatalogueBeforeDiscard();
+        }
+    } catch (const std::exception& error) {
+        if (auto* app = Application::instance())
+            app->showException(error);
+        return false;
+    }
+    return mayClose;
 }
