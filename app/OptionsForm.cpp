@@ -1,6 +1,7 @@
 #include "OptionsForm.h"
 
 #include "FormFont.h"
+#include "FormLayout.h"
 #include "Help.h"
 #include "LevelDocument.h"
 #include "LevelFile.h"
@@ -29,20 +30,6 @@ constexpr int MinLimit = 0;
 constexpr int MaxLimit = 1024;
 
 const QString DefaultObjectFile = QStringLiteral("objects.lbj");
-
-template <typename W> W* place(W* widget, int left, int top, int width, int height)
-{
-    widget->setGeometry(left, top, width, height);
-    return widget;
-}
-
-QLabel* label(QWidget* parent, const QString& text, int left, int top)
-{
-    auto* result = new QLabel(text, parent);
-    result->move(left, top);
-    result->adjustSize();
-    return result;
-}
 
 SpinEdit* spinEdit(QWidget* parent, int left, int top, int width, int minValue, int maxValue)
 {

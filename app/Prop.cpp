@@ -1,6 +1,7 @@
 #include "Prop.h"
 
 #include "FormFont.h"
+#include "FormLayout.h"
 #include "Help.h"
 #include "LevelDocument.h"
 #include "SpinEdit.h"
@@ -14,32 +15,6 @@
 #include <algorithm>
 
 TObjectProp* ObjectProp = nullptr;
-
-namespace {
-
-template <typename W> W* place(W* widget, int left, int top, int width, int height)
-{
-    widget->setGeometry(left, top, width, height);
-    return widget;
-}
-
-QLabel* label(QWidget* parent, const QString& text, int left, int top)
-{
-    auto* result = new QLabel(text, parent);
-    result->move(left, top);
-    result->adjustSize();
-    return result;
-}
-
-QPushButton* bitButton(QWidget* parent, QStyle::StandardPixmap picture, const QString& caption,
-                       int left, int top)
-{
-    auto* button = new QPushButton(parent->style()->standardIcon(picture), caption, parent);
-    button->setGeometry(left, top, 75, 25);
-    return button;
-}
-
-} // namespace
 
 TObjectProp::TObjectProp(QWidget* parent) : QDialog(parent)
 {

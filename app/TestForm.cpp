@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "Dialogs.h"
 #include "FormFont.h"
+#include "FormLayout.h"
 #include "IniFile.h"
 #include "LevelDocument.h"
 #include "Shell.h"
@@ -21,14 +22,6 @@ namespace {
 
 const QString settingsSection = QStringLiteral("TestLevelForm");
 const QString gameExeKey = QStringLiteral("GameExe");
-
-QPushButton* button(QWidget* parent, const QIcon& picture, const QString& caption, int left,
-                    int top)
-{
-    auto* result = new QPushButton(picture, caption, parent);
-    result->setGeometry(left, top, 75, 25);
-    return result;
-}
 
 } // namespace
 
@@ -56,12 +49,12 @@ TTestLevelForm::TTestLevelForm(QWidget* parent, const QString& iniPath)
     ParamsEdit = new QLineEdit(this);
     ParamsEdit->setGeometry(8, 96, 361, 21);
 
-    okbutton = button(this, style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"),
-                      66, 140);
+    okbutton = bitButton(this, style()->standardIcon(QStyle::SP_DialogOkButton),
+                         QStringLiteral("OK"), 66, 140);
     okbutton->setDefault(true);
-    BitBtn2 = button(this, style()->standardIcon(QStyle::SP_DialogCancelButton),
-                     QStringLiteral("Cancel"), 154, 140);
-    Button1 = button(this, QIcon(), QStringLiteral("Browse"), 242, 140);
+    BitBtn2 = bitButton(this, style()->standardIcon(QStyle::SP_DialogCancelButton),
+                        QStringLiteral("Cancel"), 154, 140);
+    Button1 = bitButton(this, QIcon(), QStringLiteral("Browse"), 242, 140);
 
     setTabOrder(okbutton, BitBtn2);
     setTabOrder(BitBtn2, Button1);
