@@ -19,9 +19,6 @@ namespace {
 constexpr std::uint32_t Black = 0xff000000u;
 constexpr std::uint32_t Blue = 0xff0000ffu;
 
-// Past this size a view does not stay in the cache between redraws.
-constexpr qsizetype StreamingSize = 4 * 1024 * 1024;
-
 } // namespace
 
 TLevelView::TLevelView(TSurfaceContext& context) : m_context(context) {}
@@ -77,8 +74,7 @@ void TLevelView::drawTiles(int columns, int rows, bool fusedGrid)
     const QImage& bitmap = c.tiles.TileBitmap;
 
     updateTileSources();
-    const std::array<TTileCursor, 256>& sources = m_tileSources.cursors;
-    const std::array<bool, 256>& cut = m_tileSources.cut;
+    const TileSources& t = m_tileSources;
 
     const int width = surface.width();
     const int height = surface.height();
@@ -88,59 +84,58 @@ void TLevelView::drawTiles(int columns, int rows, bool fusedGrid)
     const int lastSpan = drawnColumns > wholeColumns ? width - wholeColumns * tw : 0;
     uchar* bits = surface.bits();
     const qsizetype bytesPerLine = surface.bytesPerLine();
-    // Objects drawn next would read the rows back from memory, costing more than streaming saves.
-    const bool objectsFollow =
-        c.controls.viewLevelObject->isChecked() && c.document.ObjectListCount() > 0;
-    const bool stream = surface.sizeInBytes() > StreamingSize && !objectsFollow;
     // A grid of the tile spacing that covers the view is drawn along with the tiles.
     const bool gridWithTiles = fusedGrid && m_grid.stepX == tw && m_grid.stepY == th &&
                                m_grid.right >= width && m_grid.bottom >= height;
 
     m_tileOf.resize(std::size_t(std::max(drawnColumns, 0)));
-    m_cursors.resize(m_tileOf.size());
+    m_sources.resize(m_tileOf.size());
     std::vector<int>& tileOf = m_tileOf;
-    std::vector<TTileCursor>& cursors = m_cursors;
+    const std::uint32_t** sources = m_sources.data();
     for (int r = 0; r < drawnRows; ++r) {
         const int row = c.state.ScrollY + r;
         const bool rowInMap = row >= 0 && row < MapRows;
         const std::uint8_t* cells = rowInMap ? c.document.Map().row(row) : nullptr;
+        bool anyCut = false;
         for (int col = 0; col < drawnColumns; ++col) {
             const int column = c.state.ScrollX + col;
             tileOf[col] = cells && column >= 0 && column < MapColumns ? cells[column] : 0;
-            cursors[col] = sources[tileOf[col]];
+            sources[col] = t.pixels[tileOf[col]];
+            anyCut |= t.cut[tileOf[col]];
         }
         const int top = r * th;
         const int bottom = std::min(top + th, height);
+        // Each view row is written once, left to right, from the tile rows of its cells.
         for (int y = top; y < bottom; ++y) {
             auto* line = reinterpret_cast<std::uint32_t*>(bits + y * bytesPerLine);
+            const qsizetype offset = (y - top) * t.stride;
             if (mode == CopyMode::SrcPaint) {
                 for (int col = 0; col < drawnColumns; ++col) {
                     const int span = std::min(tw, width - col * tw);
                     std::uint32_t* to = line + col * tw;
+                    const std::uint32_t* from = sources[col] + offset;
                     for (int x = 0; x < span; ++x)
-                        to[x] |= cursors[col].pixels[x];
-                    cursors[col].pixels += cursors[col].stride;
+                        to[x] |= from[x];
                 }
                 continue;
             }
             const TGridRow grid = !gridWithTiles ? TGridRow::None
                                   : y == top     ? TGridRow::Whole
                                                  : TGridRow::CellEdges;
-            copyTileRow(line, cursors.data(), wholeColumns, tw, grid, stream);
+            copyTileRow(line, sources, offset, wholeColumns, tw, grid);
             if (lastSpan > 0) {
-                TTileCursor& last = cursors[wholeColumns];
                 std::uint32_t* to = line + wholeColumns * tw;
-                std::memcpy(to, last.pixels, std::size_t(lastSpan) * sizeof(std::uint32_t));
-                last.pixels += last.stride;
+                std::memcpy(to, sources[wholeColumns] + offset,
+                            std::size_t(lastSpan) * sizeof(std::uint32_t));
                 if (grid != TGridRow::None)
                     for (int x = 0; x < (grid == TGridRow::Whole ? lastSpan : 1); ++x)
                         to[x] |= Blue;
             }
         }
-        if (stream)
-            finishTileRows();
+        if (!anyCut)
+            continue;
         for (int col = 0; col < drawnColumns; ++col) {
-            if (!cut[tileOf[col]])
+            if (!t.cut[tileOf[col]])
                 continue;
             const QPoint at(col * tw, top);
             copyPixels(surface, at, bitmap, c.tiles.TileSourceRect(tileOf[col]), mode);
@@ -155,9 +150,8 @@ void TLevelView::drawTiles(int columns, int rows, bool fusedGrid)
         orGridLines(surface);
 }
 
-// Where each tile number's pixels start, kept while the bitmap and the metrics stay. A tile
-// outside the bitmap reads one black row again and again; one cut by the bitmap's edge is
-// drawn the slow way.
+// Kept while the bitmap and the metrics stay. A tile outside the bitmap reads a black tile; one
+// cut by the bitmap's edge is drawn from it first and then the slow way.
 void TLevelView::updateTileSources()
 {
     const QImage& bitmap = m_context.tiles.TileBitmap;
@@ -165,20 +159,22 @@ void TLevelView::updateTileSources()
     TileSources& t = m_tileSources;
     if (t.valid && t.bitmapKey == bitmap.cacheKey() && t.metrics == m)
         return;
-    t.blackRow.assign(std::size_t(m.TileWidth), Black);
-    const qsizetype stride = bitmap.bytesPerLine() / qsizetype(sizeof(std::uint32_t));
+    t.stride =
+        bitmap.isNull() ? m.TileWidth : bitmap.bytesPerLine() / qsizetype(sizeof(std::uint32_t));
+    t.black.clear();
     for (int n = 0; n < 256; ++n) {
         const QRect rect((n % m.TilesPerRow) * m.TileWidth, (n / m.TilesPerRow) * m.TileHeight,
                          m.TileWidth, m.TileHeight);
-        t.cursors[n] = {t.blackRow.data(), 0};
         t.cut[n] = false;
-        if (bitmap.rect().contains(rect))
-            t.cursors[n] = {
-                reinterpret_cast<const std::uint32_t*>(bitmap.constScanLine(rect.top())) +
-                    rect.left(),
-                stride};
-        else
-            t.cut[n] = bitmap.rect().intersects(rect);
+        if (bitmap.rect().contains(rect)) {
+            t.pixels[n] = reinterpret_cast<const std::uint32_t*>(bitmap.constScanLine(rect.top())) +
+                          rect.left();
+            continue;
+        }
+        if (t.black.empty())
+            t.black.assign(std::size_t((m.TileHeight - 1) * t.stride + m.TileWidth), Black);
+        t.pixels[n] = t.black.data();
+        t.cut[n] = bitmap.rect().intersects(rect);
     }
     t.bitmapKey = bitmap.cacheKey();
     t.metrics = m;

@@ -52,15 +52,17 @@ private:
         int stepX = 1;
         int stepY = 1;
     } m_grid;
+    // Where each tile number's pixels start; pixel row y of a tile lies y * stride further on.
     struct TileSources
     {
         bool valid = false;
         qint64 bitmapKey = 0;
         TTileMetrics metrics;
-        std::vector<std::uint32_t> blackRow;
-        std::array<TTileCursor, 256> cursors{};
+        qsizetype stride = 0;
+        std::vector<std::uint32_t> black; // a black tile laid out with the bitmap's stride
+        std::array<const std::uint32_t*, 256> pixels{};
         std::array<bool, 256> cut{};
     } m_tileSources;
     std::vector<int> m_tileOf;
-    std::vector<TTileCursor> m_cursors;
+    std::vector<const std::uint32_t*> m_sources;
 };

@@ -24,30 +24,70 @@
 
 namespace {
 
-constexpr int Samples = 41;
+constexpr int Samples = 61;
 
-double medianNanoseconds(const std::function<void()>& work)
+qint64 nanoseconds(const std::function<void()>& work)
 {
-    for (int i = 0; i < 5; ++i)
-        work();
-    std::vector<qint64> times;
     QElapsedTimer timer;
-    for (int i = 0; i < Samples; ++i) {
-        timer.start();
-        work();
-        times.push_back(timer.nsecsElapsed());
-    }
-    std::nth_element(times.begin(), times.begin() + Samples / 2, times.end());
-    return double(times[Samples / 2]);
+    timer.start();
+    work();
+    return timer.nsecsElapsed();
 }
 
-double frameCopy(QSize size)
+// One full-frame copy of a given size, the unit every figure is measured in.
+struct FrameCopy
 {
-    QImage source(size, QImage::Format_RGB32);
-    source.fill(qRgb(10, 200, 30));
-    QImage target(size, QImage::Format_RGB32);
-    QPainter p(&target);
-    return medianNanoseconds([&] { p.drawImage(0, 0, source); });
+    QImage source;
+    QImage target;
+    QPainter painter;
+
+    explicit FrameCopy(QSize size)
+        : source(size, QImage::Format_RGB32), target(size, QImage::Format_RGB32)
+    {
+        source.fill(qRgb(10, 200, 30));
+        target.fill(Qt::black);
+        painter.begin(&target);
+    }
+    void operator()() { painter.drawImage(0, 0, source); }
+};
+
+struct Figure
+{
+    double ratio;    // median of the per-pair ratios
+    double measured; // median time of the work, ns
+    double baseline; // median time of the yardstick, ns
+};
+
+double median(std::vector<double> values)
+{
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
+// Runs the work and the yardstick alternately, the order flipping every pair, so that both meet
+// the same load of the machine and neither always follows the other; a burst of load lifts both
+// times of a pair and leaves its ratio.
+Figure measure(const std::function<void()>& work, FrameCopy& yardstick)
+{
+    for (int i = 0; i < 5; ++i) {
+        work();
+        yardstick();
+    }
+    std::vector<double> ratios, measured, baseline;
+    for (int i = 0; i < Samples; ++i) {
+        qint64 w = 0, y = 0;
+        if (i % 2 == 0) {
+            w = nanoseconds(work);
+            y = nanoseconds([&] { yardstick(); });
+        } else {
+            y = nanoseconds([&] { yardstick(); });
+            w = nanoseconds(work);
+        }
+        ratios.push_back(double(w) / double(std::max<qint64>(y, 1)));
+        measured.push_back(double(w));
+        baseline.push_back(double(y));
+    }
+    return {median(ratios), median(measured), median(baseline)};
 }
 
 // The main window's controls around an editor, with a level of varied tiles.
@@ -114,10 +154,11 @@ QString writeTileBitmap(const QString& folder, int tileSize)
     return name;
 }
 
-bool report(const char* what, double ratio, double bound)
+bool report(const char* what, const Figure& f, double bound)
 {
-    const bool ok = ratio <= bound;
-    std::printf("%-58s %6.3f x  (bound %.2f x)  %s\n", what, ratio, bound, ok ? "ok" : "MISSED");
+    const bool ok = f.ratio <= bound;
+    std::printf("%-54s %6.3f x  (bound %.2f x)  %s   [%7.1f us / %7.1f us]\n", what, f.ratio, bound,
+                ok ? "ok" : "MISSED", f.measured / 1000, f.baseline / 1000);
     return ok;
 }
 
@@ -133,20 +174,20 @@ int main(int argc, char** argv)
     const QSize full(1920, 1080);
     bool ok = true;
 
-    const double yardstick = frameCopy(full);
-    std::printf("yardstick: one 1920 x 1080 RGB32 drawImage, median %.0f us\n", yardstick / 1000);
+    FrameCopy yardstick(full);
+    std::printf("yardstick: one 1920 x 1080 RGB32 drawImage, run alternately with each figure\n");
 
     for (int tileSize : {8, 16}) {
         View v(full, tileSize, tileSize == 8 ? tiles8 : tiles16);
-        const double off = medianNanoseconds([&] { v.editor->PaintBoxPaint(); });
+        const Figure off = measure([&] { v.editor->PaintBoxPaint(); }, yardstick);
         v.editor->ViewGridClick();
-        const double on = medianNanoseconds([&] { v.editor->PaintBoxPaint(); });
+        const Figure on = measure([&] { v.editor->PaintBoxPaint(); }, yardstick);
         const QByteArray off_ =
             QStringLiteral("redraw 1920 x 1080, %1 x %1 tiles, grid off").arg(tileSize).toUtf8();
         const QByteArray on_ =
             QStringLiteral("redraw 1920 x 1080, %1 x %1 tiles, grid on").arg(tileSize).toUtf8();
-        ok &= report(off_.constData(), off / yardstick, tileSize == 8 ? 0.75 : 0.6);
-        ok &= report(on_.constData(), on / yardstick, 1.5);
+        ok &= report(off_.constData(), off, tileSize == 8 ? 0.75 : 0.6);
+        ok &= report(on_.constData(), on, 1.5);
     }
 
     {
@@ -175,9 +216,9 @@ int main(int argc, char** argv)
         // A point no object covers: the hit test walks all of them.
         v.document.AppendObject(TLevelObject{1, 0, originX - 100, originY - 100});
         int flip = 0;
-        const double move =
-            medianNanoseconds([&] { v.editor->PaintBoxMouseMove(1910 + (flip ^= 1), 1075); });
-        ok &= report("delete mode, 1000 objects: one pointer movement", move / yardstick, 1.5);
+        const Figure move =
+            measure([&] { v.editor->PaintBoxMouseMove(1910 + (flip ^= 1), 1075); }, yardstick);
+        ok &= report("delete mode, 1000 objects: one pointer movement", move, 1.5);
         const int decodes = v.editor->objectImages().cache().decodeCount();
         std::printf("pictures decoded over all movements: %d (bound 10)  %s\n", decodes,
                     decodes <= 10 ? "ok" : "MISSED");
@@ -186,11 +227,11 @@ int main(int argc, char** argv)
 
     {
         const QSize small(585, 289);
-        const double copy = frameCopy(small);
+        FrameCopy copy(small);
         View v(small, 16, tiles16);
-        const double redraw = medianNanoseconds([&] { v.editor->PaintBoxPaint(); });
-        std::printf("yardstick: one 585 x 289 RGB32 drawImage, median %.1f us\n", copy / 1000);
-        ok &= report("redraw of the default view 585 x 289, 16 x 16 tiles", redraw / copy, 1.5);
+        const Figure redraw = measure([&] { v.editor->PaintBoxPaint(); }, copy);
+        std::printf("yardstick: one 585 x 289 RGB32 drawImage\n");
+        ok &= report("redraw of the default view 585 x 289, 16 x 16 tiles", redraw, 1.5);
     }
     return ok ? 0 : 1;
 }
