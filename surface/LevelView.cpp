@@ -53,11 +53,17 @@ void TLevelView::PaintBoxPaint()
         copyPixels(box->surface(), clip.topLeft(), m_gridImage, clip, CopyMode::SrcCopy);
         box->setCopyMode(CopyMode::SrcPaint);
     }
-    // Over the whole view the grid copy and the OR of the tiles are done in one pass.
+    // An unreadable picture ends the objects there; its error follows once the tiles and the
+    // objects before it are drawn.
+    const std::exception_ptr failure = collectObjects(clip);
+    // Over the whole view the grid copy and the OR of the tiles are done in one pass; the
+    // objects, drawn with a plain copy, go with it too.
     drawTiles(columns, rows, grid && wholeView);
     box->setCopyMode(CopyMode::SrcCopy);
+    m_objects.clear();
     box->surfaceChanged();
-    drawObjects(clip);
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void TLevelView::drawTiles(int columns, int rows, bool fusedGrid)
@@ -87,6 +93,10 @@ void TLevelView::drawTiles(int columns, int rows, bool fusedGrid)
     // A grid of the tile spacing that covers the view is drawn along with the tiles.
     const bool gridWithTiles = fusedGrid && m_grid.stepX == tw && m_grid.stepY == th &&
                                m_grid.right >= width && m_grid.bottom >= height;
+    // Objects are drawn band by band when the bands cover the whole view.
+    const bool objectsInBands = !m_objects.empty() && drawnRows * th >= height;
+    if (objectsInBands)
+        placeObjectsInBands(drawnRows, th, height);
 
     m_tileOf.resize(std::size_t(std::max(drawnColumns, 0)));
     m_sources.resize(m_tileOf.size());
@@ -132,9 +142,7 @@ void TLevelView::drawTiles(int columns, int rows, bool fusedGrid)
                         to[x] |= Blue;
             }
         }
-        if (!anyCut)
-            continue;
-        for (int col = 0; col < drawnColumns; ++col) {
+        for (int col = 0; anyCut && col < drawnColumns; ++col) {
             if (!t.cut[tileOf[col]])
                 continue;
             const QPoint at(col * tw, top);
@@ -145,7 +153,15 @@ void TLevelView::drawTiles(int columns, int rows, bool fusedGrid)
                         if (y == top || x == at.x())
                             surface.setPixel(x, y, surface.pixel(x, y) | Blue);
         }
+        if (objectsInBands) {
+            const QRect band(0, top, width, bottom - top);
+            for (int k = m_bandFirst[std::size_t(r)]; k < m_bandFirst[std::size_t(r) + 1]; ++k)
+                drawObject(surface, m_objects[std::size_t(m_bandObjects[std::size_t(k)])], band);
+        }
     }
+    if (!objectsInBands)
+        for (const DrawnObject& object : m_objects)
+            drawObject(surface, object, surface.rect());
     if (fusedGrid && !gridWithTiles)
         orGridLines(surface);
 }
@@ -199,35 +215,69 @@ void TLevelView::orGridLines(QImage& surface) const
     }
 }
 
-void TLevelView::drawObjects(const QRect& clip)
+// The objects the redraw draws, in list order. Those wholly outside the view are left out,
+// though their pictures are still read.
+std::exception_ptr TLevelView::collectObjects(const QRect& clip)
 {
     TSurfaceContext& c = m_context;
+    m_objects.clear();
     if (!c.controls.viewLevelObject->isChecked() || c.document.Header.ObjectCount == 0)
-        return;
-    PaintBox* box = c.controls.paintBox;
-    QImage& surface = box->surface();
+        return {};
+    const QSize size = c.controls.paintBox->surface().size();
     const TTileMetrics m = c.tiles.metrics();
     const qint64 originX = qint64(c.state.ScrollX) * m.TileWidth;
     const qint64 originY = qint64(c.state.ScrollY) * m.TileHeight;
     const qint64 limitX = originX + clip.width();
     const qint64 limitY = originY + clip.height();
-    // Drawn as they go, so an unreadable picture leaves the objects before it on screen.
-    struct Changed
-    {
-        PaintBox* box;
-        ~Changed() { box->surfaceChanged(); }
-    } changed{box};
-    for (int i = 0; i < c.document.ObjectListCount(); ++i) {
-        const TLevelObject& object = c.document.ObjectAt(i);
-        if (object.X > limitX || object.Y > limitY)
-            continue;
-        const QRect rect = c.images.RenderObjectImage(object.Type, c.objectImage);
-        const qint64 x = object.X - originX;
-        const qint64 y = object.Y - originY;
-        if (x + rect.width() <= 0 || y + rect.height() <= 0)
-            continue; // wholly left of or above the view
-        copyPixels(surface, QPoint(int(x), int(y)), c.objectImage, rect, CopyMode::SrcCopy);
+    try {
+        for (int i = 0; i < c.document.ObjectListCount(); ++i) {
+            const TLevelObject& object = c.document.ObjectAt(i);
+            if (object.X > limitX || object.Y > limitY)
+                continue;
+            const QRect rect = c.images.RenderObjectImage(object.Type, c.objectImage);
+            const qint64 x = object.X - originX;
+            const qint64 y = object.Y - originY;
+            if (rect.isEmpty() || x + rect.width() <= 0 || y + rect.height() <= 0 ||
+                x >= size.width() || y >= size.height())
+                continue;
+            m_objects.push_back({QPoint(int(x), int(y)), c.objectImage, rect});
+        }
+    } catch (...) {
+        return std::current_exception();
     }
+    return {};
+}
+
+// For band b (view rows b * bandHeight on), m_bandObjects[m_bandFirst[b]..m_bandFirst[b + 1])
+// are the objects reaching into it, in list order.
+void TLevelView::placeObjectsInBands(int bands, int bandHeight, int height)
+{
+    m_bandFirst.assign(std::size_t(bands) + 1, 0);
+    const auto span = [&](const DrawnObject& o) {
+        const int first = std::max(o.at.y(), 0) / bandHeight;
+        const int last = (std::min(o.at.y() + o.rect.height(), height) - 1) / bandHeight;
+        return std::pair(first, std::min(last, bands - 1));
+    };
+    for (const DrawnObject& o : m_objects) {
+        const auto [first, last] = span(o);
+        for (int b = first; b <= last; ++b)
+            ++m_bandFirst[std::size_t(b) + 1];
+    }
+    for (int b = 0; b < bands; ++b)
+        m_bandFirst[std::size_t(b) + 1] += m_bandFirst[std::size_t(b)];
+    m_bandObjects.resize(std::size_t(m_bandFirst[std::size_t(bands)]));
+    std::vector<int>& next = m_bandNext;
+    next.assign(m_bandFirst.begin(), m_bandFirst.end() - 1);
+    for (std::size_t i = 0; i < m_objects.size(); ++i) {
+        const auto [first, last] = span(m_objects[i]);
+        for (int b = first; b <= last; ++b)
+            m_bandObjects[std::size_t(next[std::size_t(b)]++)] = int(i);
+    }
+}
+
+void TLevelView::drawObject(QImage& surface, const DrawnObject& object, const QRect& within) const
+{
+    copyPixels(surface, object.at, object.image, object.rect, CopyMode::SrcCopy, within);
 }
 
 void TLevelView::BuildGridImage()

@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <array>
+#include <exception>
 #include <vector>
 
 struct TSurfaceContext;
@@ -36,8 +37,17 @@ public:
     static int scrollMaximum(int visible);
 
 private:
+    struct DrawnObject
+    {
+        QPoint at; // in view pixels
+        QImage image;
+        QRect rect; // the part of image that shows the object
+    };
+
     void drawTiles(int columns, int rows, bool fusedGrid);
-    void drawObjects(const QRect& clip);
+    std::exception_ptr collectObjects(const QRect& clip);
+    void placeObjectsInBands(int bands, int bandHeight, int height);
+    void drawObject(QImage& surface, const DrawnObject& object, const QRect& within) const;
     void orGridLines(QImage& surface) const;
     void updateTileSources();
 
@@ -65,4 +75,10 @@ private:
     } m_tileSources;
     std::vector<int> m_tileOf;
     std::vector<const std::uint32_t*> m_sources;
+    // The objects of the current redraw in list order, and for each band of cell rows the ones
+    // that reach into it: each band gets its objects while its rows are still in the cache.
+    std::vector<DrawnObject> m_objects;
+    std::vector<int> m_bandFirst;
+    std::vector<int> m_bandObjects;
+    std::vector<int> m_bandNext;
 };

@@ -19,7 +19,13 @@ void fillBlack(QImage& dest, const QRect& rect)
 void copyPixels(QImage& dest, QPoint at, const QImage& source, const QRect& sourceRect,
                 CopyMode mode)
 {
-    const QRect target = QRect(at, sourceRect.size()).intersected(dest.rect());
+    copyPixels(dest, at, source, sourceRect, mode, dest.rect());
+}
+
+void copyPixels(QImage& dest, QPoint at, const QImage& source, const QRect& sourceRect,
+                CopyMode mode, const QRect& within)
+{
+    const QRect target = QRect(at, sourceRect.size()).intersected(dest.rect()).intersected(within);
     if (target.isEmpty())
         return;
     const QPoint shift = sourceRect.topLeft() - at; // dest pixel + shift = source pixel

@@ -10,3 +10,6 @@
 // Format_RGB32. The copy is clipped to dest; parts of sourceRect outside source copy as black.
 void copyPixels(QImage& dest, QPoint at, const QImage& source, const QRect& sourceRect,
                 CopyMode mode);
+// The same, changing only the pixels of dest inside within.
+void copyPixels(QImage& dest, QPoint at, const QImage& source, const QRect& sourceRect,
+                CopyMode mode, const QRect& within);
