@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -22,6 +23,8 @@ private Q_SLOTS:
     void gridKeepsItsSizeUntilToggled();
     void partialRepaintByPlatform();
     void objectsDrawnInListOrderOverGrid();
+    void objectsAcrossCellRowsMatchPlainDrawing_data();
+    void objectsAcrossCellRowsMatchPlainDrawing();
     void objectPositionTest();
     void hiddenObjectsAreNotDrawn();
     void unreadablePictureEndsRedrawAtThatObject();
@@ -245,6 +248,66 @@ void LevelViewTest::objectsDrawnInListOrderOverGrid()
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x)
             QCOMPARE(s.pixel(20 + x, 10 + y), two.pixel(x, y));
+}
+
+void LevelViewTest::objectsAcrossCellRowsMatchPlainDrawing_data()
+{
+    QTest::addColumn<QRect>("repaint"); // empty: a redraw the program asks for
+    QTest::newRow("whole view") << QRect();
+    QTest::newRow("part uncovered") << QRect(8, 8, 100, 40);
+}
+
+void LevelViewTest::objectsAcrossCellRowsMatchPlainDrawing()
+{
+    QFETCH(QRect, repaint);
+    SurfaceFixture f;
+    f.tiles().TileBitmap = numberedTiles(16, 16);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x)
+            f.document.SetCell(x, y, std::uint8_t(x + 3 * y));
+    addObjectInfo(f.catalogue, objectInfo(7, "wide", 40, 20));
+    // Partly above and left of the view, across cell rows, overlapping, at the last row.
+    const QPoint places[] = {{-5, -7}, {10, 12}, {18, 20}, {100, 30}, {570, 280}, {60, 40}};
+    const std::int32_t types[] = {1, 2, 3, 4, 5, 7};
+    for (int i = 0; i < 6; ++i)
+        f.placeObject(types[i], places[i].x(), places[i].y());
+    if (!repaint.isEmpty())
+        for (int i = 0; i < 2; ++i) {
+            QTest::ignoreMessage(QtWarningMsg, "QWidget::paintEngine: Should no longer be called");
+            QTest::ignoreMessage(QtWarningMsg,
+                                 "QPainter::begin: Paint device returned engine == 0, type: 1");
+        }
+    const auto redraw = [&] {
+        f.clearView();
+        if (repaint.isEmpty()) {
+            f.editor->PaintBoxPaint();
+        } else {
+            QPaintEvent uncovered(repaint);
+            QCoreApplication::sendEvent(f.view, &uncovered);
+        }
+    };
+    // The reference: the tiles alone, then in list order the image of each object that passes
+    // the limit test (the view is not scrolled).
+    const QSize limit = repaint.isEmpty() ? f.view->size() : repaint.size();
+    f.viewLevelObject->setChecked(false);
+    redraw();
+    QImage expected = f.surface().copy();
+    {
+        QPainter p(&expected);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        for (int i = 0; i < f.document.ObjectListCount(); ++i) {
+            const TLevelObject& object = f.document.ObjectAt(i);
+            if (object.X > limit.width() || object.Y > limit.height())
+                continue;
+            QImage image;
+            const QRect rect = f.editor->objectImages().RenderObjectImage(object.Type, image);
+            p.fillRect(QRect(QPoint(object.X, object.Y), rect.size()), Qt::black);
+            p.drawImage(QPoint(object.X, object.Y), image, rect.intersected(image.rect()));
+        }
+    }
+    f.viewLevelObject->setChecked(true);
+    redraw();
+    QCOMPARE(f.surface(), expected);
 }
 
 void LevelViewTest::objectPositionTest()
