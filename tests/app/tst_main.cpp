@@ -4,6 +4,7 @@
 #include "Main.h"
 #include "MainPictures.h"
 #include "PaintBox.h"
+#include "ScriptedDialogs.h"
 #include "SpeedButton.h"
 
 #include <QAbstractItemView>
@@ -404,6 +405,8 @@ private Q_SLOTS:
         SetFieldText(rock.Name, sizeof rock.Name, "Rock");
         m_form->catalogue().AddOrReplace(rock, "Rock");
         m_form->editor().RefillObjectBox();
+        // The file commands' questions and file dialogs, answered with Cancel, keep it there.
+        ScriptedDialogs cancelling;
         showForm();
         auto* target = child<QWidget>(focus);
         target->setFocusPolicy(Qt::StrongFocus);
