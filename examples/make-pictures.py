@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws the object pictures of objects.lbj: 24 x 24, 24-bit Windows bitmaps.
 
-The background is black, since the level view ORs object pictures onto the tiles.
+The pictures are copied over the tiles whole, black background included.
 Run it from this folder; it needs nothing but Python 3.
 """
 import struct
