@@ -93,8 +93,11 @@ void TLevelView::drawTiles(int columns, int rows, bool fusedGrid)
     // A grid of the tile spacing that covers the view is drawn along with the tiles.
     const bool gridWithTiles = fusedGrid && m_grid.stepX == tw && m_grid.stepY == th &&
                                m_grid.right >= width && m_grid.bottom >= height;
+    // Grid lines that are not drawn with the tiles are ORed in afterwards, and objects must
+    // still cover them.
+    const bool gridAfterTiles = fusedGrid && !gridWithTiles;
     // Objects are drawn band by band when the bands cover the whole view.
-    const bool objectsInBands = !m_objects.empty() && drawnRows * th >= height;
+    const bool objectsInBands = !m_objects.empty() && drawnRows * th >= height && !gridAfterTiles;
     if (objectsInBands)
         placeObjectsInBands(drawnRows, th, height);
 
@@ -159,11 +162,11 @@ void TLevelView::drawTiles(int columns, int rows, bool fusedGrid)
                 drawObject(surface, m_objects[std::size_t(m_bandObjects[std::size_t(k)])], band);
         }
     }
+    if (gridAfterTiles)
+        orGridLines(surface);
     if (!objectsInBands)
         for (const DrawnObject& object : m_objects)
             drawObject(surface, object, surface.rect());
-    if (fusedGrid && !gridWithTiles)
-        orGridLines(surface);
 }
 
 // Kept while the bitmap and the metrics stay. A tile outside the bitmap reads a black tile; one

@@ -23,6 +23,7 @@ private Q_SLOTS:
     void gridKeepsItsSizeUntilToggled();
     void partialRepaintByPlatform();
     void objectsDrawnInListOrderOverGrid();
+    void objectsCoverGridOfAnOlderSize();
     void objectsAcrossCellRowsMatchPlainDrawing_data();
     void objectsAcrossCellRowsMatchPlainDrawing();
     void objectPositionTest();
@@ -248,6 +249,23 @@ void LevelViewTest::objectsDrawnInListOrderOverGrid()
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x)
             QCOMPARE(s.pixel(20 + x, 10 + y), two.pixel(x, y));
+}
+
+void LevelViewTest::objectsCoverGridOfAnOlderSize()
+{
+    // The grid image no longer fits the view, so its lines are not drawn along with the tiles.
+    SurfaceFixture f(QSize(100, 100));
+    f.editor->ViewGridClick();
+    f.resizeView(QSize(200, 150));
+    QImage red(16, 16, QImage::Format_RGB32);
+    red.fill(qRgb(255, 0, 0));
+    QVERIFY(red.save(QStringLiteral("red.bmp")));
+    addObjectInfo(f.catalogue, objectInfo(1, "Red", 16, 16, "red.bmp"));
+    f.placeObject(1, 10, 10);
+    f.editor->PaintBoxPaint();
+    const QImage& s = f.surface();
+    QCOMPARE(s.pixel(16, 25), qRgb(255, 0, 0)); // the object covers the line at x = 16
+    QCOMPARE(s.pixel(16, 40), qRgb(0, 0, 255)); // which shows below it
 }
 
 void LevelViewTest::objectsAcrossCellRowsMatchPlainDrawing_data()
