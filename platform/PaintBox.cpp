@@ -66,11 +66,20 @@ void PaintBox::paintEvent(QPaintEvent* event)
     // A repaint the program asked for only shows the surface; one the platform needs (the
     // control was uncovered or resized) lets the owner redraw first, limited to that part.
     if (!m_drawnSinceShown) {
+        // The owner's redraw may throw (an unreadable picture); the repaint state must not
+        // outlive it.
+        struct PlatformPaint
+        {
+            PaintBox* box;
+            ~PlatformPaint()
+            {
+                box->m_inPlatformPaint = false;
+                box->m_platformClip = QRect();
+            }
+        } restore{this};
         m_platformClip = event->rect();
         m_inPlatformPaint = true;
         Q_EMIT paint();
-        m_inPlatformPaint = false;
-        m_platformClip = QRect();
     }
     m_drawnSinceShown = false;
     QPainter p(this);

@@ -1,6 +1,7 @@
 #include "PaintBox.h"
 
 #include <QTest>
+#include <stdexcept>
 
 namespace {
 // Records what the paint box reports, in order.
@@ -146,6 +147,24 @@ private Q_SLOTS:
         m_box->copyRect(QRect(8, 8, 4, 4), tile, tile.rect());
         QTest::qWait(50);
         QCOMPARE(paints, 1);
+        disconnect(c);
+    }
+
+    void failedRepaintLeavesNoRepaintStateBehind()
+    {
+        QTest::qWait(50);
+        auto c = connect(m_box, &PaintBox::paint, this,
+                         [] { throw std::runtime_error("Cannot open file a.bmp"); });
+        QPaintEvent partial(QRect(8, 8, 40, 20));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, QCoreApplication::sendEvent(m_box, &partial));
+        disconnect(c);
+        QCOMPARE(m_box->clipRect(), m_box->rect());
+        // Drawing by the program is shown again, without asking the owner to redraw.
+        int paints = 0;
+        c = connect(m_box, &PaintBox::paint, this, [&] { ++paints; });
+        m_box->frameRect(QRect(0, 0, 4, 4), Qt::red);
+        QTest::qWait(50);
+        QCOMPARE(paints, 0);
         disconnect(c);
     }
 
