@@ -211,16 +211,12 @@ void TMainForm::EditOptionsClick()
     m_editor->RefillObjectBox();
     postPaint();
 }
-// A checkable item has ticked itself before its handler runs; the surface's handler inverts the
-// tick itself, so the item's own change is taken back first.
 void TMainForm::ViewLevelObjectClick()
 {
-    ViewLevelObject->setChecked(!ViewLevelObject->isChecked());
     m_editor->ViewLevelObjectClick();
 }
 void TMainForm::ViewGridClick()
 {
-    ViewGrid->setChecked(!ViewGrid->isChecked());
     m_editor->ViewGridClick();
 }
 

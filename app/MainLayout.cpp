@@ -316,10 +316,17 @@ void TMainForm::connectHandlers()
     connect(EditDeleteObject, &QAction::triggered, this, &TMainForm::DeleteObjectButtonClick);
     connect(EditOptions, &QAction::triggered, this, &TMainForm::EditOptionsClick);
 
-    // The View items' ticks are the settings; a checkable action inverts its own tick when
-    // triggered, and the tool bar buttons trigger the action so the tick changes just once.
-    connect(ViewLevelObject, &QAction::triggered, this, &TMainForm::ViewLevelObjectClick);
-    connect(ViewGrid, &QAction::triggered, this, &TMainForm::ViewGridClick);
+    // The View items' ticks are the settings. A checkable action inverts its own tick when
+    // triggered, and their handlers invert it themselves, so the action's own change is taken
+    // back first; the tool bar buttons trigger the action, so the tick changes just once.
+    connect(ViewLevelObject, &QAction::triggered, this, [this] {
+        ViewLevelObject->setChecked(!ViewLevelObject->isChecked());
+        ViewLevelObjectClick();
+    });
+    connect(ViewGrid, &QAction::triggered, this, [this] {
+        ViewGrid->setChecked(!ViewGrid->isChecked());
+        ViewGridClick();
+    });
 
     connect(Contents1, &QAction::triggered, this, &TMainForm::Contents1Click);
     connect(Index1, &QAction::triggered, this, &TMainForm::Index1Click);

@@ -373,6 +373,12 @@ private Q_SLOTS:
         QTest::mouseClick(m_form->SpeedButton12, Qt::LeftButton);
         QVERIFY(m_form->ViewGrid->isChecked());
         QVERIFY(!m_form->SpeedButton12->isDown());
+
+        // The handlers themselves invert the tick, also when called on their own.
+        m_form->ViewLevelObjectClick();
+        QVERIFY(!m_form->ViewLevelObject->isChecked());
+        m_form->ViewGridClick();
+        QVERIFY(!m_form->ViewGrid->isChecked());
     }
 
     void shortcuts_data()
