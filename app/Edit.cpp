@@ -22,6 +22,14 @@
 
 TEditObjectForm* EditObjectForm = nullptr;
 
+namespace {
+
+// Both texts are kept to 31 bytes; the picture field is two bytes longer than that, and the
+// bytes behind the text stay zero.
+constexpr std::size_t MaxTextBytes = 31;
+
+} // namespace
+
 TEditObjectForm::TEditObjectForm(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Add/Edit Object Info"));
@@ -151,8 +159,8 @@ void TEditObjectForm::BitBtn1Click()
     info.Width = sizeByte(width);
     info.Height = sizeByte(height);
     const QByteArray name = NameEdit->currentText().toLocal8Bit();
-    SetFieldText(info.Name, sizeof info.Name, name);
-    SetFieldText(info.BitmapFile, sizeof info.BitmapFile, BmpEdit->text().toLocal8Bit());
+    SetFieldText(info.Name, MaxTextBytes + 1, name);
+    SetFieldText(info.BitmapFile, MaxTextBytes + 1, BmpEdit->text().toLocal8Bit());
     m_catalogue->AddOrReplace(info, name);
 }
 

@@ -60,14 +60,15 @@ private:
 
     // A user's pick from the name list: raises the change event, unlike the program's own.
     void pick(int index) { m_form->NameEdit->setCurrentIndex(index); }
-    void typeName(const QString& name)
+    // Replaces the edit's text key by key, letters beyond ASCII included.
+    static void typeInto(QLineEdit* edit, const QString& text)
     {
-        QLineEdit* edit = m_form->NameEdit->lineEdit();
         edit->selectAll();
         QTest::keyClick(edit, Qt::Key_Backspace);
-        for (const QChar c : name)
+        for (const QChar c : text)
             QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
+    void typeName(const QString& name) { typeInto(m_form->NameEdit->lineEdit(), name); }
     void clickOk() { QTest::mouseClick(m_form->BitBtn1, Qt::LeftButton); }
 
 private slots:
@@ -278,6 +279,33 @@ private slots:
         const TObjectInfo& last = m_catalogue.ObjectAt(m_catalogue.Count() - 1);
         QVERIFY(std::all_of(last.Name + stored.size(), last.Name + sizeof last.Name,
                             [](char c) { return c == 0; }));
+    }
+
+    void longPictureNames_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QByteArray>("stored");
+        const QString p31(31, u'p');
+        QTest::newRow("31") << p31 << p31.toUtf8();
+        QTest::newRow("40") << p31 + QString(9, u'q') << p31.toUtf8();
+        // The two bytes of the letter would be bytes 31 and 32: it goes whole.
+        QTest::newRow("multibyte")
+            << QString(30, u'p') + QString(5, QChar(0x0436)) << QString(30, u'p').toUtf8();
+    }
+
+    void longPictureNames()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QByteArray, stored);
+        m_form->show();
+        typeName(QStringLiteral("Long"));
+        typeInto(m_form->BmpEdit, typed);
+        m_form->CheckBox->setChecked(false);
+        clickOk();
+        const TObjectInfo& last = m_catalogue.ObjectAt(m_catalogue.Count() - 1);
+        QCOMPARE(nameOf(last), QByteArray("Long"));
+        QCOMPARE(QByteArray(last.BitmapFile, sizeof last.BitmapFile),
+                 stored.leftJustified(sizeof last.BitmapFile, '\0'));
     }
 
     void replaceByExactName()
