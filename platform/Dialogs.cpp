@@ -94,6 +94,9 @@ std::optional<QString> QtDialogs::fileDialog(QWidget* owner, const FileDialogReq
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    // The filter names carry their patterns already ("Level Files(*.lev)"); Qt would add them
+    // again.
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
     const QStringList filters = qtFilters(request.filter);
     if (!filters.isEmpty())
         dialog.setNameFilters(filters);
