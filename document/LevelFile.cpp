@@ -70,9 +70,23 @@ void putName(char (&field)[LevelNameFieldSize], const QByteArray& name)
     field[name.size()] = '\0';
 }
 
-QByteArray encodedName(const QString& name, const char* role)
+QByteArray fieldBytes(const char (&field)[LevelNameFieldSize])
 {
-    QByteArray bytes = QFile::encodeName(name);
+    return QByteArray(field, qstrnlen(field, LevelNameFieldSize));
+}
+
+QString nameText(const char (&field)[LevelNameFieldSize])
+{
+    return QFile::decodeName(fieldBytes(field));
+}
+
+// A name that still reads as the field does keeps the field's bytes: decoding is lossy for
+// bytes that are not valid in the local encoding (Windows-1251 names of the original
+// program's files), and encoding the decoded text again would change them.
+QByteArray encodedName(const QString& name, const char (&field)[LevelNameFieldSize],
+                       const char* role)
+{
+    QByteArray bytes = name == nameText(field) ? fieldBytes(field) : QFile::encodeName(name);
     if (bytes.size() >= LevelNameFieldSize)
         throw EWriteError(QStringLiteral("The %1 file name is %2 bytes long; a level file holds at "
                                          "most %3 bytes: %4")
@@ -81,11 +95,6 @@ QByteArray encodedName(const QString& name, const char* role)
                               .arg(LevelNameFieldSize - 1)
                               .arg(name));
     return bytes;
-}
-
-QString nameText(const char (&field)[LevelNameFieldSize])
-{
-    return QFile::decodeName(QByteArray(field, qstrnlen(field, LevelNameFieldSize)));
 }
 
 std::int32_t clampSide(std::int32_t side)
@@ -137,8 +146,10 @@ void WriteLevel(TLevelDocument& doc, const TTileMetrics& metrics)
 {
     // Everything that can be refused is checked before the target is touched, and the
     // document's header only changes once the file is safely in place.
-    const QByteArray tileBitmapName = encodedName(doc.TileBitmapFileName, "tile bitmap");
-    const QByteArray objectName = encodedName(doc.ObjectFileName, "object catalogue");
+    const QByteArray tileBitmapName =
+        encodedName(doc.TileBitmapFileName, doc.Header.TileBitmapFile, "tile bitmap");
+    const QByteArray objectName =
+        encodedName(doc.ObjectFileName, doc.Header.ObjectFile, "object catalogue");
 
     TSafeSaveFile file(doc.LevelFileName);
 

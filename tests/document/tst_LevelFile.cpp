@@ -84,6 +84,8 @@ private slots:
     void carriedBytesSurviveReset();
     void resaveIsByteForByte();
     void nameFieldsKeepTheirLeftovers();
+    void unchangedNamesKeepTheirBytes_data();
+    void unchangedNamesKeepTheirBytes();
     void trailingBytesAreIgnored();
     void tileMetricsAreReturnedAsStored();
     void usableMetrics_data();
@@ -296,6 +298,48 @@ void TestLevelFile::nameFieldsKeepTheirLeftovers()
     TLevelDocument back;
     readInto(back, m_doc.LevelFileName);
     QCOMPARE(back.TileBitmapFileName, QStringLiteral("b.bmp"));
+}
+
+void TestLevelFile::unchangedNamesKeepTheirBytes_data()
+{
+    QTest::addColumn<QByteArray>("tileBitmap");
+    QTest::addColumn<QByteArray>("objects");
+    QTest::newRow("Latin-1 catalogue name") << QByteArray("tiles.bmp") << QByteArray("o\xE9.lbj");
+    // "D:\Игры\Подземелье\Рисунки\Плитки\плитки_первого_уровня.bmp" in Windows-1251: 59 bytes,
+    // 46 of them invalid UTF-8, each decoding to a three-byte replacement character.
+    QTest::newRow("Windows-1251 tile bitmap path")
+        << QByteArray("D:\\\xC8\xE3\xF0\xFB\\\xCF\xEE\xE4\xE7\xE5\xEC\xE5\xEB\xFC\xE5\\\xD0\xE8\xF1"
+                      "\xF3\xED\xEA\xE8\\\xCF\xEB\xE8\xF2\xEA\xE8\\\xEF\xEB\xE8\xF2\xEA\xE8_\xEF"
+                      "\xE5\xF0\xE2\xEE\xE3\xEE_\xF3\xF0\xEE\xE2\xED\xFF.bmp")
+        << QByteArray("objects.lbj");
+}
+
+void TestLevelFile::unchangedNamesKeepTheirBytes()
+{
+    QFETCH(QByteArray, tileBitmap);
+    QFETCH(QByteArray, objects);
+    QByteArray original(300, '\0');
+    for (const auto& [offset, value] : {std::pair{12, 16}, {16, 16}, {20, 4}, {24, 2}, {28, 2}})
+        qToLittleEndian<std::int32_t>(value, original.data() + offset);
+    original.replace(36, tileBitmap.size(), tileBitmap);
+    original.replace(164, objects.size(), objects);
+    // Behind the NUL: the tail of an older name, which is carried as well.
+    original.replace(200, 3, "old");
+    QCOMPARE(original.size(), 300);
+    writeBytes(path("read.lev"), original);
+
+    const TTileMetrics metrics = readInto(m_doc, path("read.lev"));
+    m_doc.LevelFileName = path("resaved.lev");
+    QVERIFY_THROWS_NO_EXCEPTION(WriteLevel(m_doc, metrics));
+    QCOMPARE(fileBytes(m_doc.LevelFileName), original);
+
+    // Only a changed name is encoded anew; the other keeps the bytes last written.
+    m_doc.ObjectFileName = QStringLiteral("Объекты.lbj");
+    QVERIFY_THROWS_NO_EXCEPTION(WriteLevel(m_doc, metrics));
+    const QByteArray bytes = fileBytes(m_doc.LevelFileName);
+    const QByteArray encoded = QStringLiteral("Объекты.lbj").toUtf8() + '\0';
+    QCOMPARE(bytes.mid(164, encoded.size()), encoded);
+    QCOMPARE(bytes.mid(36, 128), original.mid(36, 128));
 }
 
 void TestLevelFile::trailingBytesAreIgnored()
