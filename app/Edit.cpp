@@ -28,6 +28,14 @@ namespace {
 // bytes behind the text stay zero.
 constexpr std::size_t MaxTextBytes = 31;
 
+// Names are bytes, and those of a catalogue written elsewhere need not decode without loss: a
+// text left as the chosen description showed it keeps that description's bytes, so that OK
+// replaces that very entry and its picture name stays as it was.
+QByteArray textBytes(const QString& text, const QByteArray& chosenBytes)
+{
+    return text == QString::fromLocal8Bit(chosenBytes) ? chosenBytes : text.toLocal8Bit();
+}
+
 } // namespace
 
 TEditObjectForm::TEditObjectForm(QWidget* parent) : QDialog(parent)
@@ -158,9 +166,15 @@ void TEditObjectForm::BitBtn1Click()
     }
     info.Width = sizeByte(width);
     info.Height = sizeByte(height);
-    const QByteArray name = NameEdit->currentText().toLocal8Bit();
+    QByteArray name = NameEdit->currentText().toLocal8Bit();
+    QByteArray bitmap = BmpEdit->text().toLocal8Bit();
+    if (const int chosen = NameEdit->currentIndex(); chosen >= 0 && chosen < m_catalogue->Count()) {
+        const TObjectInfo& entry = m_catalogue->ObjectAt(chosen);
+        name = textBytes(NameEdit->currentText(), FieldText(entry.Name, sizeof entry.Name));
+        bitmap = textBytes(BmpEdit->text(), FieldText(entry.BitmapFile, sizeof entry.BitmapFile));
+    }
     SetFieldText(info.Name, MaxTextBytes + 1, name);
-    SetFieldText(info.BitmapFile, MaxTextBytes + 1, BmpEdit->text().toLocal8Bit());
+    SetFieldText(info.BitmapFile, MaxTextBytes + 1, bitmap);
     m_catalogue->AddOrReplace(info, name);
 }
 

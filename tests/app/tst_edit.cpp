@@ -343,6 +343,30 @@ private slots:
         QCOMPARE(nameOf(m_catalogue.ObjectAt(5)), QByteArray());
     }
 
+    void chosenEntryKeepsItsBytes()
+    {
+        // Windows-1251 "Враг" and "враг.bmp": not valid UTF-8, so the texts the dialog shows do
+        // not encode back to these bytes.
+        const QByteArray name("\xC2\xF0\xE0\xE3"), picture("\xE2\xF0\xE0\xE3.bmp");
+        m_catalogue.AddOrReplace(entry(name, 9, 1, 10, 12, picture), name);
+        m_form->show();
+        pick(3);
+        m_form->CheckBox->setChecked(false);
+        clickOk();
+        QCOMPARE(names(m_catalogue), (QList<QByteArray>{"Door", "Lamp", "Key", name}));
+        QCOMPARE(FieldText(m_catalogue.ObjectAt(3).BitmapFile, 34), picture);
+
+        // Shown again, the dialog selects it once more; a picture typed anew is encoded.
+        m_form->show();
+        QCOMPARE(m_form->NameEdit->currentIndex(), 3);
+        m_form->BmpEdit->setText(QStringLiteral("новый.bmp"));
+        m_form->CheckBox->setChecked(false);
+        clickOk();
+        QCOMPARE(names(m_catalogue), (QList<QByteArray>{"Door", "Lamp", "Key", name}));
+        QCOMPARE(FieldText(m_catalogue.ObjectAt(3).BitmapFile, 34),
+                 QStringLiteral("новый.bmp").toUtf8());
+    }
+
     void reselectAfterReplace()
     {
         m_form->show();
