@@ -5,18 +5,21 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
 #include <QSaveFile>
-#include <QStringList>
+#include <algorithm>
 #include <optional>
 
 namespace {
 
 const qsizetype maxStringLength = 2047;
 
+// The file is handled as bytes, line by line: only the line written is encoded, so text in
+// another encoding (a Windows-1251 path, say) stays exactly as it was.
 struct Lines
 {
-    QStringList lines;
-    QString newline = QStringLiteral("\n");
+    QList<QByteArray> lines;
+    QByteArray newline = "\n";
 };
 
 // std::nullopt when the file exists but cannot be read.
@@ -28,12 +31,12 @@ std::optional<Lines> readLines(const QString& path)
         return result;
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const QString text = QString::fromLocal8Bit(file.readAll());
-    if (text.contains(QLatin1String("\r\n")))
-        result.newline = QStringLiteral("\r\n");
-    result.lines = text.split(QLatin1Char('\n'));
-    for (QString& line : result.lines) {
-        if (line.endsWith(QLatin1Char('\r')))
+    const QByteArray bytes = file.readAll();
+    if (bytes.contains("\r\n"))
+        result.newline = "\r\n";
+    result.lines = bytes.split('\n');
+    for (QByteArray& line : result.lines) {
+        if (line.endsWith('\r'))
             line.chop(1);
     }
     // The text's final line break leaves an empty entry behind it.
@@ -42,32 +45,40 @@ std::optional<Lines> readLines(const QString& path)
     return result;
 }
 
-std::optional<QString> sectionName(const QString& line)
+std::optional<QByteArray> sectionName(const QByteArray& line)
 {
-    const QString t = line.trimmed();
-    if (!t.startsWith(QLatin1Char('[')))
+    const QByteArray t = line.trimmed();
+    if (!t.startsWith('['))
         return std::nullopt;
-    const qsizetype close = t.indexOf(QLatin1Char(']'));
+    const qsizetype close = t.indexOf(']');
     if (close < 0)
         return std::nullopt;
     return t.mid(1, close - 1).trimmed();
 }
 
 // The key of a "key=value" line, or nothing for any other line.
-std::optional<QString> keyName(const QString& line)
+std::optional<QByteArray> keyName(const QByteArray& line)
 {
-    const QString t = line.trimmed();
-    if (t.startsWith(QLatin1Char(';')) || t.startsWith(QLatin1Char('[')))
+    const QByteArray t = line.trimmed();
+    if (t.startsWith(';') || t.startsWith('['))
         return std::nullopt;
-    const qsizetype eq = t.indexOf(QLatin1Char('='));
+    const qsizetype eq = t.indexOf('=');
     if (eq < 0)
         return std::nullopt;
     return t.left(eq).trimmed();
 }
 
-bool sameName(const QString& a, const QString& b)
+char asciiLower(char c)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
+// The profile format folds the case of ASCII letters only; every other byte must be equal.
+bool sameName(const QByteArray& a, const QByteArray& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return asciiLower(x) == asciiLower(y);
+           });
 }
 
 std::optional<QString> readValue(const QString& path, const QString& section, const QString& key)
@@ -75,16 +86,18 @@ std::optional<QString> readValue(const QString& path, const QString& section, co
     const std::optional<Lines> file = readLines(path);
     if (!file)
         return std::nullopt;
+    const QByteArray sectionBytes = section.toLocal8Bit();
+    const QByteArray keyBytes = key.toLocal8Bit();
     bool inSection = false;
-    for (const QString& line : file->lines) {
+    for (const QByteArray& line : file->lines) {
         if (const auto name = sectionName(line)) {
-            inSection = sameName(*name, section);
+            inSection = sameName(*name, sectionBytes);
             continue;
         }
         if (!inSection)
             continue;
-        if (const auto name = keyName(line); name && sameName(*name, key))
-            return line.mid(line.indexOf(QLatin1Char('=')) + 1).trimmed();
+        if (const auto name = keyName(line); name && sameName(*name, keyBytes))
+            return QString::fromLocal8Bit(line.mid(line.indexOf('=') + 1).trimmed());
     }
     return std::nullopt;
 }
@@ -176,8 +189,10 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
     if (!file || isReadOnly(m_path))
         throw failure;
 
-    QStringList& lines = file->lines;
-    const QString entry = key + QLatin1Char('=') + value;
+    QList<QByteArray>& lines = file->lines;
+    const QByteArray sectionBytes = section.toLocal8Bit();
+    const QByteArray keyBytes = key.toLocal8Bit();
+    const QByteArray entry = keyBytes + '=' + value.toLocal8Bit();
     qsizetype sectionStart = -1; // the line after the section's header
     qsizetype lastEntry = -1;    // the section's last non-blank line
     bool written = false;
@@ -185,7 +200,7 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
         if (const auto name = sectionName(lines.at(i))) {
             if (sectionStart >= 0)
                 break;
-            if (sameName(*name, section))
+            if (sameName(*name, sectionBytes))
                 sectionStart = lastEntry = i;
             continue;
         }
@@ -193,7 +208,7 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
             continue;
         if (!lines.at(i).trimmed().isEmpty())
             lastEntry = i;
-        if (const auto name = keyName(lines.at(i)); name && sameName(*name, key)) {
+        if (const auto name = keyName(lines.at(i)); name && sameName(*name, keyBytes)) {
             lines[i] = entry;
             written = true;
         }
@@ -202,15 +217,15 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
         lines.insert(lastEntry + 1, entry);
     } else if (!written) {
         if (!lines.isEmpty() && !lines.back().trimmed().isEmpty())
-            lines.append(QString());
-        lines.append(QLatin1Char('[') + section + QLatin1Char(']'));
+            lines.append(QByteArray());
+        lines.append('[' + sectionBytes + ']');
         lines.append(entry);
     }
 
     QSaveFile out(m_path);
     if (!out.open(QIODevice::WriteOnly))
         throw failure;
-    const QByteArray bytes = (lines.join(file->newline) + file->newline).toLocal8Bit();
+    const QByteArray bytes = lines.join(file->newline) + file->newline;
     if (out.write(bytes) != bytes.size() || !out.commit())
         throw failure;
 }

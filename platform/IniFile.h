@@ -3,9 +3,9 @@
 #include <QString>
 
 // A settings file in the Windows profile format: "[Section]" lines followed by "key=value"
-// lines; section and key names match without regard to case; values are taken as they stand.
-// Each call opens the file, does its read or write and closes it; a write keeps every other
-// section, key, comment and line of the file as it was.
+// lines; section and key names match without regard to the case of ASCII letters; values are
+// taken as they stand. Each call opens the file, does its read or write and closes it; a write
+// keeps every other section, key, comment and line of the file as it was, byte for byte.
 class IniFile
 {
 public:

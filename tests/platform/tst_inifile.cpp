@@ -128,6 +128,31 @@ private Q_SLOTS:
                                              "\r\n[Next]\r\nTop=9\r\n"));
     }
 
+    // Windows-1251 text written by the original program is not valid UTF-8; a write must not
+    // touch it.
+    void writeKeepsOtherBytes_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("other section")
+            << QByteArray("[Other]\r\nX=\xE9t\xE9\r\n")
+            << QByteArray("[Other]\r\nX=\xE9t\xE9\r\n\r\n[Form]\r\nTop=5\r\n");
+        QTest::newRow("same section")
+            << QByteArray("[Form]\r\nGameExe=C:\\\xC8\xE3\xF0\xFB\\run.exe\r\nTOP=1\r\n")
+            << QByteArray("[Form]\r\nGameExe=C:\\\xC8\xE3\xF0\xFB\\run.exe\r\nTop=5\r\n");
+        QTest::newRow("comment and key")
+            << QByteArray("; \xEE\xEA\xED\xEE\n[form]\n\xCA\xEB\xFE\xF7=1\n")
+            << QByteArray("; \xEE\xEA\xED\xEE\n[form]\n\xCA\xEB\xFE\xF7=1\nTop=5\n");
+    }
+    void writeKeepsOtherBytes()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        const QString path = writeFile(before);
+        IniFile(path).writeInteger(QStringLiteral("Form"), QStringLiteral("Top"), 5);
+        QCOMPARE(contentOf(path), after);
+    }
+
     void failedWriteThrows_data()
     {
         QTest::addColumn<QString>("kind");
