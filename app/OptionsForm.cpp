@@ -211,14 +211,16 @@ void TOptions::BitBtn1Click()
     MessageRequest refusal;
     refusal.caption = QStringLiteral("Ordelin");
     refusal.buttons = MsgButtons::Ok;
-    if (tooLong(bitmapName)) {
+    // Only a name the user changed is measured: one kept from the level file keeps its own bytes
+    // when the level is saved, whatever its text encodes to.
+    if (bitmapName != m_document->TileBitmapFileName && tooLong(bitmapName)) {
         refusal.text = QStringLiteral(" Длинна имени файла картинки превышает 127 символов, что "
                                       "недопустимо. Попробуйте указать относительный путь к "
                                       "файлу или изменить его положение в файловой системе.");
         dialogs().message(this, refusal);
         return;
     }
-    if (tooLong(objectName)) {
+    if (objectName != m_document->ObjectFileName && tooLong(objectName)) {
         refusal.text = QStringLiteral(" Длинна имени файла объектов превышает 127 символов, что "
                                       "недопустимо. Попробуйте указать относительный путь к "
                                       "файлу или изменить его положение в файловой системе.");

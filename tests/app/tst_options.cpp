@@ -364,6 +364,23 @@ private slots:
         QVERIFY(script.messages.isEmpty());
     }
 
+    void unchangedNamesAreNotMeasured()
+    {
+        // Names read from a level written elsewhere: 8-bit bytes that are no UTF-8, each shown as
+        // U+FFFD, which would encode to far more than the field holds. The writer keeps their
+        // bytes.
+        m_form->hide();
+        m_document.TileBitmapFileName = QFile::decodeName(QByteArray(63, '\xE9'));
+        m_document.ObjectFileName = QFile::decodeName(QByteArray(60, '\xF0'));
+        m_form->show();
+        m_form->HorisItemsEdit->setValue(9);
+        ScriptedDialogs script;
+        clickOk();
+        QVERIFY(script.messages.isEmpty());
+        QVERIFY(!m_form->isVisible());
+        QCOMPARE(m_tiles.TilesPerRow, 9);
+    }
+
     void longNames_data()
     {
         QTest::addColumn<bool>("bitmapField");
