@@ -95,8 +95,16 @@ void Application::updateHint()
         setCurrentHint(QString());
         return;
     }
-    const QWidget* control = m_pointerInside ? widgetAt(m_pointer) : nullptr;
+    QWidget* control = m_pointerInside ? widgetAt(m_pointer) : nullptr;
     setCurrentHint(control ? longHint(effectiveHint(control)) : QString());
+    // A tip already up follows the hint it was taken from, as the tools rewrite it.
+    if (control && showsHint(control) && QToolTip::isVisible()) {
+        const QString tip = shortHint(effectiveHint(control));
+        if (tip.isEmpty())
+            QToolTip::hideText();
+        else if (tip != QToolTip::text())
+            QToolTip::showText(m_pointer, tip, control);
+    }
 }
 
 void Application::setCurrentHint(const QString& hint)

@@ -168,6 +168,20 @@ private Q_SLOTS:
             QCOMPARE(QToolTip::text(), tip);
     }
 
+    void shownTipFollowsTheWindowHint()
+    {
+        hintOver(m_view);
+        QToolTip::hideText();
+        QTRY_VERIFY(!QToolTip::isVisible());
+        setHint(&m_window, QStringLiteral("Search target for delete"));
+        QHelpEvent request(QEvent::ToolTip, QPoint(5, 5), m_view->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(m_view, &request);
+        QVERIFY(QToolTip::isVisible());
+        // The delete tool finds an object: its text has no short part, so the tip goes.
+        setHint(&m_window, QStringLiteral("|Delete object     x=1     y=2     type=3   param=4"));
+        QTRY_VERIFY(!QToolTip::isVisible());
+    }
+
     void noTipWhereHintsAreNotShown()
     {
         QToolTip::hideText();
