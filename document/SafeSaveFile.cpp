@@ -23,6 +23,11 @@ TSafeSaveFile::TSafeSaveFile(const QString& fileName) : m_fileName(fileName), m_
 
 void TSafeSaveFile::write(const void* data, qint64 size)
 {
+    // A large block behind a small one would otherwise be copied into the file's buffer first;
+    // with the buffer written out it goes to the file in one transfer of its own.
+    constexpr qint64 LargeBlock = 16 * 1024;
+    if (size >= LargeBlock && !m_file.flush())
+        failWrite();
     if (m_file.write(static_cast<const char*>(data), size) != size)
         failWrite();
 }

@@ -135,6 +135,13 @@ int main()
         },
         [&] { loaded.Reset(16, 16, 4); });
     ok &= report("load a full level / one read", load, plainRead, 1.2);
+    // The pairs may end with the baseline after a Reset, so the result is read once more.
+    loaded.Reset(16, 16, 4);
+    {
+        QFile file(doc.LevelFileName);
+        OpenForReading(file);
+        ReadLevel(file, loaded);
+    }
     ok &= check(buffer == levelBytes, "bytes of the plain read");
     ok &= check(std::memcmp(loaded.Map().data(), doc.Map().data(), TTileMap::ByteCount) == 0,
                 "map of the loaded level");
