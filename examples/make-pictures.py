@@ -4,7 +4,8 @@
 The pictures are copied over the tiles whole, black background included.
 Run it from this folder; it needs nothing but Python 3.
 """
-import struct
+
+from bmpfile import write_bmp
 
 SIZE = 24
 
@@ -51,20 +52,6 @@ def spikes():
             if abs(tooth - 3.5) <= half:
                 p[y][x] = (200, 200, 210) if tooth < 4 else (130, 130, 145)
     return p
-
-
-def write_bmp(name, pixels):
-    row_size = (SIZE * 3 + 3) // 4 * 4
-    data = bytearray()
-    for row in reversed(pixels):  # bottom-up, as Windows bitmaps are stored
-        line = bytearray()
-        for r, g, b in row:
-            line += bytes((b, g, r))
-        data += line + bytes(row_size - len(line))
-    header = struct.pack("<2sIHHI", b"BM", 54 + len(data), 0, 0, 54)
-    info = struct.pack("<IiiHHIIiiII", 40, SIZE, SIZE, 1, 24, 0, len(data), 2835, 2835, 0, 0)
-    with open(name, "wb") as f:
-        f.write(header + info + data)
 
 
 if __name__ == "__main__":

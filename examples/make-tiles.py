@@ -6,7 +6,8 @@ border and its number in a 3 x 5 pixel font, so every tile can be told apart on 
 Run it from this folder; it needs nothing but Python 3.
 """
 import colorsys
-import struct
+
+from bmpfile import write_bmp
 
 TILE = 16
 PER_ROW = 4
@@ -56,20 +57,6 @@ def draw():
                     if mark == "#":
                         pixels[y0 + dy][x0 + 4 * i + dx] = ink
     return pixels
-
-
-def write_bmp(name, pixels):
-    row_size = (WIDTH * 3 + 3) // 4 * 4
-    data = bytearray()
-    for row in reversed(pixels):  # bottom-up, as Windows bitmaps are stored
-        line = bytearray()
-        for r, g, b in row:
-            line += bytes((b, g, r))
-        data += line + bytes(row_size - len(line))
-    header = struct.pack("<2sIHHI", b"BM", 54 + len(data), 0, 0, 54)
-    info = struct.pack("<IiiHHIIiiII", 40, WIDTH, HEIGHT, 1, 24, 0, len(data), 2835, 2835, 0, 0)
-    with open(name, "wb") as f:
-        f.write(header + info + data)
 
 
 if __name__ == "__main__":
