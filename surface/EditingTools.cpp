@@ -20,6 +20,17 @@ void tick(QAction* chosen, std::initializer_list<QAction*> group)
         item->setChecked(item == chosen);
 }
 
+// Ticking a radio item unticks the others of its group.
+void tickVertical(const TEditorControls& k, QAction* chosen)
+{
+    tick(chosen, {k.vNone, k.vTop, k.vBottom});
+}
+
+void tickHorizontal(const TEditorControls& k, QAction* chosen)
+{
+    tick(chosen, {k.hNone, k.hLeft, k.hRight});
+}
+
 } // namespace
 
 TEditingTools::TEditingTools(TSurfaceContext& context, TLevelView& view)
@@ -285,36 +296,30 @@ void TEditingTools::RefillObjectBox()
 
 void TEditingTools::VNoneClick()
 {
-    const TEditorControls& k = m_context.controls;
-    tick(k.vNone, {k.vNone, k.vTop, k.vBottom});
+    tickVertical(m_context.controls, m_context.controls.vNone);
 }
 
 void TEditingTools::VTopClick()
 {
-    const TEditorControls& k = m_context.controls;
-    tick(k.vTop, {k.vNone, k.vTop, k.vBottom});
+    tickVertical(m_context.controls, m_context.controls.vTop);
 }
 
 void TEditingTools::VBottomClick()
 {
-    const TEditorControls& k = m_context.controls;
-    tick(k.vBottom, {k.vNone, k.vTop, k.vBottom});
+    tickVertical(m_context.controls, m_context.controls.vBottom);
 }
 
 void TEditingTools::HNoneClick()
 {
-    const TEditorControls& k = m_context.controls;
-    tick(k.hNone, {k.hNone, k.hLeft, k.hRight});
+    tickHorizontal(m_context.controls, m_context.controls.hNone);
 }
 
 void TEditingTools::HLeftClick()
 {
-    const TEditorControls& k = m_context.controls;
-    tick(k.hLeft, {k.hNone, k.hLeft, k.hRight});
+    tickHorizontal(m_context.controls, m_context.controls.hLeft);
 }
 
 void TEditingTools::HRightClick()
 {
-    const TEditorControls& k = m_context.controls;
-    tick(k.hRight, {k.hNone, k.hLeft, k.hRight});
+    tickHorizontal(m_context.controls, m_context.controls.hRight);
 }
