@@ -18,10 +18,16 @@ namespace {
 
 constexpr std::uint32_t Black = 0xff000000u;
 constexpr std::uint32_t Blue = 0xff0000ffu;
+// From about this size on, a view no longer fits a processor's own cache and is drawn faster
+// by more than one; below it, waking a helper costs more than it saves.
+constexpr qsizetype SpreadBytes = 2 * 1024 * 1024;
 
 } // namespace
 
-TLevelView::TLevelView(TSurfaceContext& context) : m_context(context) {}
+TLevelView::TLevelView(TSurfaceContext& context, int drawingHelpers)
+    : m_context(context), m_workers(drawingHelpers)
+{
+}
 
 int TLevelView::scrollMaximum(int visible)
 {
@@ -61,6 +67,8 @@ void TLevelView::PaintBoxPaint()
     drawTiles(columns, rows, grid && wholeView);
     box->setCopyMode(CopyMode::SrcCopy);
     m_objects.clear();
+    m_pictures.clear();
+    m_pictureOf.clear();
     box->surfaceChanged();
     if (failure)
         std::rethrow_exception(failure);
@@ -101,11 +109,21 @@ void TLevelView::drawTiles(int columns, int rows, bool fusedGrid)
     if (objectsInBands)
         placeObjectsInBands(drawnRows, th, height);
 
-    m_tileOf.resize(std::size_t(std::max(drawnColumns, 0)));
-    m_sources.resize(m_tileOf.size());
-    std::vector<int>& tileOf = m_tileOf;
-    const std::uint32_t** sources = m_sources.data();
-    for (int r = 0; r < drawnRows; ++r) {
+    // Each band of one cell row is drawn on its own, possibly on another thread, through its
+    // slot's scratch and its own image over the surface's pixels.
+    m_scratch.resize(std::size_t(m_workers.slotCount()));
+    for (SlotScratch& scratch : m_scratch) {
+        scratch.tileOf.resize(std::size_t(std::max(drawnColumns, 0)));
+        scratch.sources.resize(scratch.tileOf.size());
+        if (scratch.target.constBits() != bits || scratch.target.size() != surface.size() ||
+            scratch.target.bytesPerLine() != bytesPerLine)
+            scratch.target = QImage(bits, width, height, bytesPerLine, QImage::Format_RGB32);
+    }
+    const auto drawBand = [&](int r, int slot) {
+        SlotScratch& scratch = m_scratch[std::size_t(slot)];
+        QImage& target = scratch.target;
+        std::vector<int>& tileOf = scratch.tileOf;
+        const std::uint32_t** sources = scratch.sources.data();
         const int row = c.state.ScrollY + r;
         const bool rowInMap = row >= 0 && row < MapRows;
         const std::uint8_t* cells = rowInMap ? c.document.Map().row(row) : nullptr;
@@ -149,19 +167,22 @@ void TLevelView::drawTiles(int columns, int rows, bool fusedGrid)
             if (!t.cut[tileOf[col]])
                 continue;
             const QPoint at(col * tw, top);
-            copyPixels(surface, at, bitmap, c.tiles.TileSourceRect(tileOf[col]), mode);
+            copyPixels(target, at, bitmap, c.tiles.TileSourceRect(tileOf[col]), mode);
             if (gridWithTiles) // its lines, as the rest of the row got them
-                for (int y = top; y < bottom; ++y)
+                for (int y = top; y < bottom; ++y) {
+                    auto* line = reinterpret_cast<std::uint32_t*>(bits + y * bytesPerLine);
                     for (int x = at.x(); x < std::min(at.x() + tw, width); ++x)
                         if (y == top || x == at.x())
-                            surface.setPixel(x, y, surface.pixel(x, y) | Blue);
+                            line[x] |= Blue;
+                }
         }
         if (objectsInBands) {
             const QRect band(0, top, width, bottom - top);
             for (int k = m_bandFirst[std::size_t(r)]; k < m_bandFirst[std::size_t(r) + 1]; ++k)
-                drawObject(surface, m_objects[std::size_t(m_bandObjects[std::size_t(k)])], band);
+                drawObject(target, m_objects[std::size_t(m_bandObjects[std::size_t(k)])], band);
         }
-    }
+    };
+    m_workers.run(drawnRows, drawBand, qsizetype(height) * bytesPerLine >= SpreadBytes);
     if (gridAfterTiles)
         orGridLines(surface);
     if (!objectsInBands)
@@ -224,6 +245,8 @@ std::exception_ptr TLevelView::collectObjects(const QRect& clip)
 {
     TSurfaceContext& c = m_context;
     m_objects.clear();
+    m_pictures.clear();
+    m_pictureOf.clear();
     if (!c.controls.viewLevelObject->isChecked() || c.document.Header.ObjectCount == 0)
         return {};
     const QSize size = c.controls.paintBox->surface().size();
@@ -243,7 +266,14 @@ std::exception_ptr TLevelView::collectObjects(const QRect& clip)
             if (rect.isEmpty() || x + rect.width() <= 0 || y + rect.height() <= 0 ||
                 x >= size.width() || y >= size.height())
                 continue;
-            m_objects.push_back({QPoint(int(x), int(y)), c.objectImage, rect});
+            // Objects of one type share their picture.
+            const qint64 key = c.objectImage.cacheKey();
+            auto picture = m_pictureOf.constFind(key);
+            if (picture == m_pictureOf.constEnd()) {
+                picture = m_pictureOf.insert(key, int(m_pictures.size()));
+                m_pictures.push_back(c.objectImage);
+            }
+            m_objects.push_back({QPoint(int(x), int(y)), *picture, rect});
         }
     } catch (...) {
         return std::current_exception();
@@ -280,7 +310,22 @@ void TLevelView::placeObjectsInBands(int bands, int bandHeight, int height)
 
 void TLevelView::drawObject(QImage& surface, const DrawnObject& object, const QRect& within) const
 {
-    copyPixels(surface, object.at, object.image, object.rect, CopyMode::SrcCopy, within);
+    const QImage& picture = m_pictures[std::size_t(object.picture)];
+    const QRect target =
+        QRect(object.at, object.rect.size()).intersected(within).intersected(surface.rect());
+    if (target.isEmpty())
+        return;
+    const QRect source = target.translated(object.rect.topLeft() - object.at);
+    if (!picture.rect().contains(source)) { // partly black
+        copyPixels(surface, object.at, picture, object.rect, CopyMode::SrcCopy, within);
+        return;
+    }
+    constexpr qsizetype Pixel = sizeof(std::uint32_t);
+    copyPixelRows(reinterpret_cast<std::uint32_t*>(surface.scanLine(target.top())) + target.left(),
+                  surface.bytesPerLine() / Pixel,
+                  reinterpret_cast<const std::uint32_t*>(picture.constScanLine(source.top())) +
+                      source.left(),
+                  picture.bytesPerLine() / Pixel, target.width(), target.height());
 }
 
 void TLevelView::BuildGridImage()

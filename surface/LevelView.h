@@ -1,8 +1,10 @@
 #pragma once
 
+#include "BandWorkers.h"
 #include "LevelFile.h"
 #include "TileRows.h"
 
+#include <QHash>
 #include <QImage>
 #include <array>
 #include <exception>
@@ -15,7 +17,9 @@ struct TSurfaceContext;
 class TLevelView
 {
 public:
-    explicit TLevelView(TSurfaceContext& context);
+    // drawingHelpers: threads that draw bands of the view beside the caller; < 0 picks as
+    // many as the machine has processors to spare.
+    explicit TLevelView(TSurfaceContext& context, int drawingHelpers = -1);
 
     // The redraw: the view's paint event, both scroll bars' change event, and the main
     // window's FormPaint. Throws when an object picture cannot be read, leaving the tiles
@@ -39,9 +43,9 @@ public:
 private:
     struct DrawnObject
     {
-        QPoint at; // in view pixels
-        QImage image;
-        QRect rect; // the part of image that shows the object
+        QPoint at;   // in view pixels
+        int picture; // in m_pictures
+        QRect rect;  // the part of the picture that shows the object
     };
 
     void drawTiles(int columns, int rows, bool fusedGrid);
@@ -73,11 +77,20 @@ private:
         std::array<const std::uint32_t*, 256> pixels{};
         std::array<bool, 256> cut{};
     } m_tileSources;
-    std::vector<int> m_tileOf;
-    std::vector<const std::uint32_t*> m_sources;
+    TBandWorkers m_workers;
+    struct SlotScratch
+    {
+        std::vector<int> tileOf;
+        std::vector<const std::uint32_t*> sources;
+        QImage target; // the surface's pixels, for this slot alone
+    };
+    std::vector<SlotScratch> m_scratch;
     // The objects of the current redraw in list order, and for each band of cell rows the ones
     // that reach into it: each band gets its objects while its rows are still in the cache.
     std::vector<DrawnObject> m_objects;
+    // The distinct pictures the objects of the current redraw show.
+    std::vector<QImage> m_pictures;
+    QHash<qint64, int> m_pictureOf; // by cache key
     std::vector<int> m_bandFirst;
     std::vector<int> m_bandObjects;
     std::vector<int> m_bandNext;

@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 void fillBlack(QImage& dest, const QRect& rect)
@@ -41,10 +45,27 @@ void copyPixels(QImage& dest, QPoint at, const QImage& source, const QRect& sour
             reinterpret_cast<const std::uint32_t*>(source.constScanLine(y + shift.y())) +
             inside.left() + shift.x();
         if (mode == CopyMode::SrcCopy) {
-            std::memcpy(to, from, std::size_t(width) * sizeof(std::uint32_t));
+            copyPixelRows(to, 0, from, 0, width, 1);
         } else {
             for (int x = 0; x < width; ++x)
                 to[x] |= from[x];
         }
+    }
+}
+
+// Object pictures are small: a call of the library's copy for each of their short rows would
+// cost more than the copy itself.
+void copyPixelRows(std::uint32_t* to, qsizetype toStride, const std::uint32_t* from,
+                   qsizetype fromStride, int width, int rows)
+{
+    for (int y = 0; y < rows; ++y, to += toStride, from += fromStride) {
+        int x = 0;
+#if defined(__SSE2__)
+        for (; x + 4 <= width; x += 4)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x)));
+#endif
+        for (; x < width; ++x)
+            to[x] = from[x];
     }
 }

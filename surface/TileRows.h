@@ -12,6 +12,9 @@ enum class TGridRow { None, CellEdges, Whole };
 
 // Copies count cells of width pixels into line, cell col from sources[col] + offset (offset in
 // pixels, the same for every cell: the pixel row inside the tiles times the bitmap's stride),
-// ORing in the grid's blue as grid says.
+// ORing in the grid's blue as grid says. Uses the widest moves the processor has.
 void copyTileRow(std::uint32_t* line, const std::uint32_t* const* sources, qsizetype offset,
                  int count, int width, TGridRow grid);
+// The same with the moves every processor of the kind has.
+void copyTileRowBaseline(std::uint32_t* line, const std::uint32_t* const* sources, qsizetype offset,
+                         int count, int width, TGridRow grid);

@@ -270,25 +270,33 @@ void LevelViewTest::objectsCoverGridOfAnOlderSize()
 
 void LevelViewTest::objectsAcrossCellRowsMatchPlainDrawing_data()
 {
+    QTest::addColumn<QSize>("viewSize");
     QTest::addColumn<QRect>("repaint"); // empty: a redraw the program asks for
-    QTest::newRow("whole view") << QRect();
-    QTest::newRow("part uncovered") << QRect(8, 8, 100, 40);
+    QTest::newRow("whole view") << QSize(585, 289) << QRect();
+    QTest::newRow("part uncovered") << QSize(585, 289) << QRect(8, 8, 100, 40);
+    // Large enough for its bands to be drawn on more than one thread.
+    QTest::newRow("maximised") << QSize(1920, 1080) << QRect();
 }
 
 void LevelViewTest::objectsAcrossCellRowsMatchPlainDrawing()
 {
+    QFETCH(QSize, viewSize);
     QFETCH(QRect, repaint);
-    SurfaceFixture f;
+    SurfaceFixture f(viewSize);
     f.tiles().TileBitmap = numberedTiles(16, 16);
-    for (int y = 0; y < 40; ++y)
-        for (int x = 0; x < 40; ++x)
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 130; ++x)
             f.document.SetCell(x, y, std::uint8_t(x + 3 * y));
     addObjectInfo(f.catalogue, objectInfo(7, "wide", 40, 20));
-    // Partly above and left of the view, across cell rows, overlapping, at the last row.
-    const QPoint places[] = {{-5, -7}, {10, 12}, {18, 20}, {100, 30}, {570, 280}, {60, 40}};
-    const std::int32_t types[] = {1, 2, 3, 4, 5, 7};
-    for (int i = 0; i < 6; ++i)
+    // Partly above and left of the view, across cell rows, overlapping, at the last row of
+    // either view size, and many across the whole of the large one.
+    const QPoint places[] = {{-5, -7},   {10, 12}, {18, 20},     {100, 30},
+                             {570, 280}, {60, 40}, {1900, 1070}, {1000, 500}};
+    const std::int32_t types[] = {1, 2, 3, 4, 5, 7, 7, 3};
+    for (int i = 0; i < 8; ++i)
         f.placeObject(types[i], places[i].x(), places[i].y());
+    for (int i = 0; i < 300; ++i)
+        f.placeObject(1 + i % 7, (i * 397) % 1930 - 10, (i * 211) % 1090 - 10);
     if (!repaint.isEmpty())
         for (int i = 0; i < 2; ++i) {
             QTest::ignoreMessage(QtWarningMsg, "QWidget::paintEngine: Should no longer be called");
