@@ -1,6 +1,6 @@
 // Saving, loading and trimming a full level against the plain transfers they stand on.
-// Each figure is the best of several runs, measured in this one process so that the ratios
-// hold on any machine.
+// Each figure is the median ratio of many alternating pairs, measured in this one process so
+// that the ratios hold on any machine.
 #include "LevelFile.h"
 #include "SafeSaveFile.h"
 
@@ -11,8 +11,6 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
-#include <limits>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -25,31 +23,47 @@ qint64 nanoseconds(const std::function<void()>& work)
     return timer.nsecsElapsed();
 }
 
-// Runs the two alternately, so that both meet the same load of the machine, and keeps the best
-// time of each.
-std::pair<qint64, qint64> bestOfPair(
+struct Figure
+{
+    double ratio;    // median of the per-pair ratios
+    double measured; // median time of the work, ns
+    double baseline; // median time of the baseline, ns
+};
+
+double median(std::vector<double> values)
+{
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
+// Runs the two alternately, so that both meet the same load of the machine, and takes the
+// median of the ratios of the pairs: a save ends in a sync whose cost swings widely, and a
+// single lucky run of either side would otherwise decide the figure.
+Figure pairedRatio(
     int runs, const std::function<void()>& measured, const std::function<void()>& baseline,
     const std::function<void()>& prepare = [] {})
 {
-    qint64 best[2] = {std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::max()};
+    std::vector<double> ratios, times[2];
     for (int i = 0; i < runs; ++i) {
         // Which of the two goes first alternates, so neither always follows the other's
         // write-back.
         const int first = i % 2;
+        qint64 pair[2] = {0, 0};
         for (int k : {first, 1 - first}) {
             prepare();
-            best[k] = std::min(best[k], nanoseconds(k == 0 ? measured : baseline));
+            pair[k] = nanoseconds(k == 0 ? measured : baseline);
+            times[k].push_back(double(pair[k]));
         }
+        ratios.push_back(double(pair[0]) / double(std::max<qint64>(pair[1], 1)));
     }
-    return {best[0], best[1]};
+    return {median(ratios), median(times[0]), median(times[1])};
 }
 
-bool report(const char* what, qint64 measured, qint64 baseline, double bound)
+bool report(const char* what, const Figure& f, double bound)
 {
-    const double ratio = double(measured) / double(std::max<qint64>(baseline, 1));
-    const bool met = ratio <= bound;
-    std::printf("%-58s %9.1f us / %9.1f us = %5.2f (bound %.1f) %s\n", what, measured / 1e3,
-                baseline / 1e3, ratio, bound, met ? "ok" : "MISSED");
+    const bool met = f.ratio <= bound;
+    std::printf("%-58s %9.1f us / %9.1f us = %5.2f (bound %.1f) %s\n", what, f.measured / 1e3,
+                f.baseline / 1e3, f.ratio, bound, met ? "ok" : "MISSED");
     return met;
 }
 
@@ -106,22 +120,21 @@ int main()
     written.close();
     ok &= check(levelBytes.size() == 296 + 1024 * 1024, "size of a full level");
 
-    // A save ends in a sync whose cost swings widely; many runs let the best of each settle.
     const int runs = 61;
     const QString plainName = dir.filePath("plain.lev");
-    const auto [save, plainWrite] = bestOfPair(
+    const Figure save = pairedRatio(
         runs, [&] { WriteLevel(doc, metrics); },
         [&] {
             TSafeSaveFile file(plainName);
             file.write(levelBytes.constData(), levelBytes.size());
             file.commit();
         });
-    ok &= report("save a full level / one write, same safe save", save, plainWrite, 1.2);
+    ok &= report("save a full level / one write, same safe save", save, 1.2);
 
     QByteArray buffer(levelBytes.size(), '\0');
     TLevelDocument loaded;
     // Reset is New's step, not reading's: it runs before each load, outside the figure.
-    const auto [load, plainRead] = bestOfPair(
+    const Figure load = pairedRatio(
         runs,
         [&] {
             QFile file(doc.LevelFileName);
@@ -134,7 +147,7 @@ int main()
             file.read(buffer.data(), buffer.size());
         },
         [&] { loaded.Reset(16, 16, 4); });
-    ok &= report("load a full level / one read", load, plainRead, 1.2);
+    ok &= report("load a full level / one read", load, 1.2);
     // The pairs may end with the baseline after a Reset, so the result is read once more.
     loaded.Reset(16, 16, 4);
     {
@@ -150,10 +163,10 @@ int main()
     empty.Reset(16, 16, 4);
     volatile std::uint64_t sink = 0;
     TLevelExtent extent;
-    const auto [trim, pass] = bestOfPair(
+    const Figure trim = pairedRatio(
         101, [&] { extent = TrimmedExtent(empty.Map()); },
         [&] { sink = sink | orOfAllBytes(empty.Map()); });
-    ok &= report("trim an all-zero map, both dimensions / one row-major pass", trim, pass, 2.0);
+    ok &= report("trim an all-zero map, both dimensions / one row-major pass", trim, 2.0);
     ok &= check(extent == extentByScans(empty) && extent == TLevelExtent{2, 2},
                 "extent of the all-zero map");
     ok &= check(TrimmedExtent(doc.Map()) == extentByScans(doc), "extent of the full map");
