@@ -2,6 +2,7 @@
 
 #include <QThread>
 #include <algorithm>
+#include <system_error>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -27,8 +28,14 @@ TBandWorkers::TBandWorkers(int helpers)
 {
     if (helpers < 0)
         helpers = std::clamp(QThread::idealThreadCount() - 1, 0, MaxHelpers);
-    for (int slot = 1; slot <= helpers; ++slot)
-        m_helpers.emplace_back([this, slot] { helperLoop(slot); });
+    // Where the system refuses a thread, the work is shared among those it gave.
+    for (int slot = 1; slot <= helpers; ++slot) {
+        try {
+            m_helpers.emplace_back([this, slot] { helperLoop(slot); });
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
 }
 
 TBandWorkers::~TBandWorkers()
@@ -57,8 +64,10 @@ void TBandWorkers::runBands(int count, bool spread, void* work, Trampoline call)
             }
         }
     } else {
-        for (int first = 0; first < count; first += MaxBandsPerJob) {
-            runJob(first, std::min(count - first, MaxBandsPerJob), work, call);
+        for (int first = 0; first < count;) {
+            const int bands = std::min(count - first, MaxBandsPerJob);
+            runJob(first, bands, work, call);
+            first += bands;
             std::lock_guard lock(m_mutex);
             if (!failure)
                 failure = std::exchange(m_failure, nullptr);

@@ -15,12 +15,13 @@ constexpr int NotchDelta = 120; // QWheelEvent's angle delta of one wheel notch
 } // namespace
 
 TLevelEditor::TLevelEditor(TLevelDocument& document, const TObjectCatalogue& catalogue,
-                           const TEditorControls& controls, HintSetter setHint, QObject* parent)
+                           const TEditorControls& controls, HintSetter setHint, QObject* parent,
+                           int drawingHelpers)
     : QObject(parent), m_objectImage(1, 1, QImage::Format_RGB32),
       m_images(catalogue, m_tiles), m_context{document, catalogue,         m_tiles,
                                               m_images, m_state,           m_objectImage,
                                               controls, std::move(setHint)},
-      m_view(m_context), m_palette(m_context), m_tools(m_context, m_view)
+      m_view(m_context, drawingHelpers), m_palette(m_context), m_tools(m_context, m_view)
 {
     m_objectImage.fill(Qt::white);
     if (controls.paintBox)

@@ -27,8 +27,11 @@ class TLevelEditor : public QObject
 public:
     using HintSetter = std::function<void(const QString&)>;
 
+    // drawingHelpers: threads that share large redraws of the view; < 0 picks as many as the
+    // machine has processors to spare.
     TLevelEditor(TLevelDocument& document, const TObjectCatalogue& catalogue,
-                 const TEditorControls& controls, HintSetter setHint, QObject* parent = nullptr);
+                 const TEditorControls& controls, HintSetter setHint, QObject* parent = nullptr,
+                 int drawingHelpers = -1);
 
     TTileSet& tileSet() { return m_tiles; }
     TEditorState& state() { return m_state; }

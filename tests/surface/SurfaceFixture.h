@@ -74,7 +74,8 @@ struct SurfaceFixture
     int paints = 0;
     std::unique_ptr<TLevelEditor> editor;
 
-    explicit SurfaceFixture(QSize viewSize = QSize(585, 289))
+    // drawingHelpers: as for TLevelEditor; the default follows the machine.
+    explicit SurfaceFixture(QSize viewSize = QSize(585, 289), int drawingHelpers = -1)
     {
         resizeView(viewSize);
         for (QScrollBar* bar : {bottom, right}) {
@@ -100,8 +101,9 @@ struct SurfaceFixture
         controls.hNone = hNone;
         controls.hLeft = hLeft;
         controls.hRight = hRight;
-        editor = std::make_unique<TLevelEditor>(document, catalogue, controls,
-                                                [this](const QString& text) { hint = text; });
+        editor = std::make_unique<TLevelEditor>(
+            document, catalogue, controls, [this](const QString& text) { hint = text; }, nullptr,
+            drawingHelpers);
         editor->connectControls();
         QObject::connect(view, &PaintBox::paint, [this] { ++paints; });
         QObject::connect(bottom, &QScrollBar::valueChanged, [this] { ++paints; });

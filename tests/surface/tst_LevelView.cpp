@@ -26,6 +26,8 @@ private Q_SLOTS:
     void objectsCoverGridOfAnOlderSize();
     void objectsAcrossCellRowsMatchPlainDrawing_data();
     void objectsAcrossCellRowsMatchPlainDrawing();
+    void sharedRedrawMatchesSerial_data();
+    void sharedRedrawMatchesSerial();
     void objectPositionTest();
     void hiddenObjectsAreNotDrawn();
     void unreadablePictureEndsRedrawAtThatObject();
@@ -334,6 +336,73 @@ void LevelViewTest::objectsAcrossCellRowsMatchPlainDrawing()
     f.viewLevelObject->setChecked(true);
     redraw();
     QCOMPARE(f.surface(), expected);
+}
+
+void LevelViewTest::sharedRedrawMatchesSerial_data()
+{
+    QTest::addColumn<QSize>("viewSize");
+    QTest::addColumn<int>("tileWidth");
+    QTest::addColumn<int>("tileHeight");
+    QTest::addColumn<bool>("grid");
+    QTest::addColumn<bool>("cutBitmap"); // the last tiles cut short by the bitmap's edge
+    QTest::addColumn<QRect>("repaint");  // empty: a redraw the program asks for
+    QTest::newRow("16 x 16") << QSize(1920, 1080) << 16 << 16 << false << false << QRect();
+    QTest::newRow("16 x 16, grid") << QSize(1920, 1080) << 16 << 16 << true << false << QRect();
+    QTest::newRow("7 x 5, height not a multiple, grid")
+        << QSize(1901, 1063) << 7 << 5 << true << false << QRect();
+    QTest::newRow("cut tiles") << QSize(1920, 1080) << 16 << 16 << false << true << QRect();
+    QTest::newRow("cut tiles, grid") << QSize(1920, 1080) << 8 << 8 << true << true << QRect();
+    QTest::newRow("part uncovered, grid")
+        << QSize(1920, 1080) << 16 << 16 << true << true << QRect(5, 7, 1500, 900);
+}
+
+// The same scene drawn on the calling thread alone and shared with helpers.
+void LevelViewTest::sharedRedrawMatchesSerial()
+{
+    QFETCH(QSize, viewSize);
+    QFETCH(int, tileWidth);
+    QFETCH(int, tileHeight);
+    QFETCH(bool, grid);
+    QFETCH(bool, cutBitmap);
+    QFETCH(QRect, repaint);
+    const auto scene = [&](int helpers) {
+        SurfaceFixture f(viewSize, helpers);
+        f.tiles().setMetrics({tileWidth, tileHeight, 4});
+        QImage bitmap = numberedTiles(tileWidth, tileHeight);
+        if (cutBitmap)
+            bitmap = bitmap.copy(0, 0, bitmap.width() - 3, bitmap.height() - tileHeight / 2);
+        f.tiles().TileBitmap = bitmap;
+        for (int y = 0; y < 1024; ++y)
+            for (int x = 0; x < 1024; ++x)
+                f.document.SetCell(x, y, std::uint8_t(x * 7 + y * 13));
+        addObjectInfo(f.catalogue, objectInfo(7, "wide", 40, 20));
+        // Objects across the edges of cell rows, partly outside the view, overlapping.
+        for (int i = 0; i < 400; ++i)
+            f.placeObject(1 + i % 7, 3 * tileWidth + (i * 397) % 1930 - 10,
+                          5 * tileHeight + (i * 211) % 1090 - 10);
+        f.bottom->setValue(3);
+        f.right->setValue(5);
+        if (grid)
+            f.editor->ViewGridClick();
+        const auto uncover = [&] {
+            QTest::ignoreMessage(QtWarningMsg, "QWidget::paintEngine: Should no longer be called");
+            QTest::ignoreMessage(QtWarningMsg,
+                                 "QPainter::begin: Paint device returned engine == 0, type: 1");
+            QPaintEvent uncovered(repaint);
+            QCoreApplication::sendEvent(f.view, &uncovered);
+        };
+        if (!repaint.isEmpty())
+            uncover(); // shows what the program drew; the next one is the platform's own
+        f.clearView();
+        if (repaint.isEmpty())
+            f.editor->PaintBoxPaint();
+        else
+            uncover();
+        return f.surface().copy();
+    };
+    const QImage serial = scene(0);
+    QCOMPARE(scene(2), serial);
+    QCOMPARE(scene(3), serial);
 }
 
 void LevelViewTest::objectPositionTest()
