@@ -13,13 +13,20 @@ namespace {
 
 constexpr int MaxHelpers = 3; // the work is bound by memory well before more would help
 
-void relax()
+// A band takes microseconds, so the wait for the last ones is spun; a helper that lost its
+// processor to another program mid-band could take much longer, and then the processor is
+// offered to others.
+void relax(int& rounds)
 {
+    constexpr int SpinRounds = 4096;
 #if defined(__SSE2__)
-    _mm_pause();
-#else
-    std::this_thread::yield();
+    if (rounds < SpinRounds) {
+        ++rounds;
+        _mm_pause();
+        return;
+    }
 #endif
+    std::this_thread::yield();
 }
 
 } // namespace
@@ -94,8 +101,8 @@ void TBandWorkers::runJob(int first, int count, void* work, Trampoline call)
     m_wake.notify_all();
     drain(generation, 0);
     // Only bands already under way on a helper are left: at most one each.
-    while (m_done.load(std::memory_order_acquire) != count)
-        relax();
+    for (int rounds = 0; m_done.load(std::memory_order_acquire) != count;)
+        relax(rounds);
 }
 
 void TBandWorkers::helperLoop(int slot)
