@@ -2,9 +2,9 @@
 // Each figure is the median ratio of many alternating pairs, measured in this one process so
 // that the ratios hold on any machine.
 #include "LevelFile.h"
+#include "PairedRatio.h"
 #include "SafeSaveFile.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -14,50 +14,6 @@
 #include <vector>
 
 namespace {
-
-qint64 nanoseconds(const std::function<void()>& work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return timer.nsecsElapsed();
-}
-
-struct Figure
-{
-    double ratio;    // median of the per-pair ratios
-    double measured; // median time of the work, ns
-    double baseline; // median time of the baseline, ns
-};
-
-double median(std::vector<double> values)
-{
-    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-    return values[values.size() / 2];
-}
-
-// Runs the two alternately, so that both meet the same load of the machine, and takes the
-// median of the ratios of the pairs: a save ends in a sync whose cost swings widely, and a
-// single lucky run of either side would otherwise decide the figure.
-Figure pairedRatio(
-    int runs, const std::function<void()>& measured, const std::function<void()>& baseline,
-    const std::function<void()>& prepare = [] {})
-{
-    std::vector<double> ratios, times[2];
-    for (int i = 0; i < runs; ++i) {
-        // Which of the two goes first alternates, so neither always follows the other's
-        // write-back.
-        const int first = i % 2;
-        qint64 pair[2] = {0, 0};
-        for (int k : {first, 1 - first}) {
-            prepare();
-            pair[k] = nanoseconds(k == 0 ? measured : baseline);
-            times[k].push_back(double(pair[k]));
-        }
-        ratios.push_back(double(pair[0]) / double(std::max<qint64>(pair[1], 1)));
-    }
-    return {median(ratios), median(times[0]), median(times[1])};
-}
 
 bool report(const char* what, const Figure& f, double bound)
 {

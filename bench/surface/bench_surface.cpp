@@ -5,12 +5,12 @@
 #include "LevelEditor.h"
 #include "ObjectCatalogue.h"
 #include "PaintBox.h"
+#include "PairedRatio.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QResizeEvent>
@@ -25,14 +25,6 @@
 namespace {
 
 constexpr int Samples = 61;
-
-qint64 nanoseconds(const std::function<void()>& work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return timer.nsecsElapsed();
-}
 
 // One full-frame copy of a given size, the unit every figure is measured in.
 struct FrameCopy
@@ -51,43 +43,10 @@ struct FrameCopy
     void operator()() { painter.drawImage(0, 0, source); }
 };
 
-struct Figure
-{
-    double ratio;    // median of the per-pair ratios
-    double measured; // median time of the work, ns
-    double baseline; // median time of the yardstick, ns
-};
-
-double median(std::vector<double> values)
-{
-    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-    return values[values.size() / 2];
-}
-
-// Runs the work and the yardstick alternately, the order flipping every pair, so that both meet
-// the same load of the machine and neither always follows the other; a burst of load lifts both
-// times of a pair and leaves its ratio.
 Figure measure(const std::function<void()>& work, FrameCopy& yardstick)
 {
-    for (int i = 0; i < 5; ++i) {
-        work();
-        yardstick();
-    }
-    std::vector<double> ratios, measured, baseline;
-    for (int i = 0; i < Samples; ++i) {
-        qint64 w = 0, y = 0;
-        if (i % 2 == 0) {
-            w = nanoseconds(work);
-            y = nanoseconds([&] { yardstick(); });
-        } else {
-            y = nanoseconds([&] { yardstick(); });
-            w = nanoseconds(work);
-        }
-        ratios.push_back(double(w) / double(std::max<qint64>(y, 1)));
-        measured.push_back(double(w));
-        baseline.push_back(double(y));
-    }
-    return {median(ratios), median(measured), median(baseline)};
+    return pairedRatio(
+        Samples, work, [&] { yardstick(); }, [] {}, 5);
 }
 
 // The main window's controls around an editor, with a level of varied tiles.
