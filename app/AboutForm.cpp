@@ -42,33 +42,34 @@ TAbout::TAbout(QWidget* parent) : QDialog(parent)
     palette.setColor(QPalette::Window, Qt::black);
     setPalette(palette);
 
-    Bevel1 = new QFrame(this);
-    Bevel1->setObjectName(QStringLiteral("Bevel1"));
-    Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    Bevel1->setGeometry(21, 16, 332, 193);
+    bevelFrame = new QFrame(this);
+    bevelFrame->setObjectName(QStringLiteral("Bevel1"));
+    bevelFrame->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    bevelFrame->setGeometry(21, 16, 332, 193);
 
-    Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(32, 24, 68, 66);
-    Image1->setAlignment(Qt::AlignCenter);
-    Image1->setPixmap(QPixmap::fromImage(skullPicture()));
+    pictureLabel = new QLabel(this);
+    pictureLabel->setObjectName(QStringLiteral("Image1"));
+    pictureLabel->setGeometry(32, 24, 68, 66);
+    pictureLabel->setAlignment(Qt::AlignCenter);
+    pictureLabel->setPixmap(QPixmap::fromImage(skullPicture()));
 
-    Label1 = makeLabel(this, "Label1", {104, 40}, QStringLiteral("Ordelin v1.0"), Qt::green, 35);
-    Label2 =
+    titleLabel =
+        makeLabel(this, "Label1", {104, 40}, QStringLiteral("Ordelin v1.0"), Qt::green, 35);
+    taglineLabel =
         makeLabel(this, "Label2", {144, 88}, QStringLiteral("Tile level editor"), Qt::white, 16);
-    Label3 = makeLabel(this, "Label3", {32, 136}, QStringLiteral("Paint tiles, place objects,"),
-                       Qt::yellow, 16);
-    Label4 = makeLabel(this, "Label4", {32, 160}, QStringLiteral("keep the catalogue and"),
-                       Qt::yellow, 16);
-    Label5 = makeLabel(this, "Label5", {32, 184}, QStringLiteral("try the level in the game."),
-                       Qt::yellow, 16);
+    creditLabels[0] = makeLabel(this, "Label3", {32, 136},
+                                QStringLiteral("Paint tiles, place objects,"), Qt::yellow, 16);
+    creditLabels[1] = makeLabel(this, "Label4", {32, 160}, QStringLiteral("keep the catalogue and"),
+                                Qt::yellow, 16);
+    creditLabels[2] = makeLabel(this, "Label5", {32, 184},
+                                QStringLiteral("try the level in the game."), Qt::yellow, 16);
 
-    BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton),
-                              QStringLiteral("OK"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setGeometry(264, 168, 75, 25);
-    BitBtn1->setDefault(true);
-    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+    okButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton),
+                               QStringLiteral("OK"), this);
+    okButton->setObjectName(QStringLiteral("BitBtn1"));
+    okButton->setGeometry(264, 168, 75, 25);
+    okButton->setDefault(true);
+    connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 QImage TAbout::skullPicture()

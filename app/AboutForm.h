@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QImage>
+#include <array>
 
 class QFrame;
 class QLabel;
@@ -17,14 +18,12 @@ public:
     // The 68 x 66 skull on black that the dialog shows.
     static QImage skullPicture();
 
-    QFrame* Bevel1 = nullptr;
-    QLabel* Image1 = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr;
-    QLabel* Label4 = nullptr;
-    QLabel* Label5 = nullptr;
-    QPushButton* BitBtn1 = nullptr;
+    QFrame* bevelFrame = nullptr;
+    QLabel* pictureLabel = nullptr;
+    QLabel* titleLabel = nullptr;
+    QLabel* taglineLabel = nullptr;
+    std::array<QLabel*, 3> creditLabels = {};
+    QPushButton* okButton = nullptr;
 };
 
 extern TAbout* About;

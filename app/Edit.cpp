@@ -46,54 +46,60 @@ TEditObjectForm::TEditObjectForm(QWidget* parent) : QDialog(parent)
     move(268, 102);
     setWindowHelpFile(this, QStringLiteral("ordelin.hlp"));
 
-    StaticText1 = place(new QLabel(QStringLiteral("Name:"), this), 8, 8, 35, 17);
-    NameEdit = place(new QComboBox(this), 8, 24, 209, 21);
-    NameEdit->setEditable(true);
-    NameEdit->setInsertPolicy(QComboBox::NoInsert);
+    nameLabel =
+        named(place(new QLabel(QStringLiteral("Name:"), this), 8, 8, 35, 17), "StaticText1");
+    nameEdit = named(place(new QComboBox(this), 8, 24, 209, 21), "NameEdit");
+    nameEdit->setEditable(true);
+    nameEdit->setInsertPolicy(QComboBox::NoInsert);
     // A plain drop-down: no completion that would change what the user types.
-    NameEdit->setCompleter(nullptr);
-    Label4 = label(this, QStringLiteral("Bitmap File:"), 8, 48);
-    BmpEdit = place(new QLineEdit(this), 8, 64, 209, 21);
-    CheckBox =
-        place(new QCheckBox(QStringLiteral("Use Width and Height from bmp"), this), 8, 96, 209, 17);
-    CheckBox->setChecked(true);
-    CheckBox->setEnabled(false);
+    nameEdit->setCompleter(nullptr);
+    bitmapLabel = named(label(this, QStringLiteral("Bitmap File:"), 8, 48), "Label4");
+    bitmapEdit = named(place(new QLineEdit(this), 8, 64, 209, 21), "BmpEdit");
+    bitmapSizeCheckBox = named(
+        place(new QCheckBox(QStringLiteral("Use Width and Height from bmp"), this), 8, 96, 209, 17),
+        "CheckBox");
+    bitmapSizeCheckBox->setChecked(true);
+    bitmapSizeCheckBox->setEnabled(false);
 
     label(this, QStringLiteral("Type:"), 8, 136);
-    TypeEdit = place(new SpinEdit(this), 48, 136, 65, 22);
+    typeEdit = named(place(new SpinEdit(this), 48, 136, 65, 22), "TypeEdit");
     label(this, QStringLiteral("Width:"), 8, 168);
-    WidthEdit = place(new SpinEdit(this), 48, 168, 65, 22);
+    widthEdit = named(place(new SpinEdit(this), 48, 168, 65, 22), "WidthEdit");
     label(this, QStringLiteral("Height:"), 8, 200);
-    HeightEdit = place(new SpinEdit(this), 48, 200, 65, 22);
+    heightEdit = named(place(new SpinEdit(this), 48, 200, 65, 22), "HeightEdit");
     label(this, QStringLiteral("Param:"), 8, 232);
-    ParamEdit = place(new SpinEdit(this), 48, 232, 65, 22);
+    paramEdit = named(place(new SpinEdit(this), 48, 232, 65, 22), "ParamEdit");
 
-    BitBtn1 = bitButton(this, QStyle::SP_DialogOkButton, QStringLiteral("OK"), 136, 152);
-    BitBtn1->setDefault(true);
-    BitBtn2 = bitButton(this, QStyle::SP_DialogCancelButton, QStringLiteral("Cancel"), 136, 192);
-    BitBtn3 = bitButton(this, QStyle::SP_DialogHelpButton, QStringLiteral("&Help"), 136, 232);
-    setHelpContext(BitBtn3, 140);
+    okButton = named(bitButton(this, QStyle::SP_DialogOkButton, QStringLiteral("OK"), 136, 152),
+                     "BitBtn1");
+    okButton->setDefault(true);
+    cancelButton =
+        named(bitButton(this, QStyle::SP_DialogCancelButton, QStringLiteral("Cancel"), 136, 192),
+              "BitBtn2");
+    helpButton = named(
+        bitButton(this, QStyle::SP_DialogHelpButton, QStringLiteral("&Help"), 136, 232), "BitBtn3");
+    setHelpContext(helpButton, 140);
 
-    QWidget* order[] = {BitBtn1,   BitBtn2,    BitBtn3,  BmpEdit,   TypeEdit,
-                        WidthEdit, HeightEdit, CheckBox, ParamEdit, NameEdit};
+    QWidget* order[] = {okButton,  cancelButton, helpButton,         bitmapEdit, typeEdit,
+                        widthEdit, heightEdit,   bitmapSizeCheckBox, paramEdit,  nameEdit};
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 
-    NameEdit->lineEdit()->installEventFilter(this);
-    connect(NameEdit, &QComboBox::currentIndexChanged, this, [this] { NameEditChange(); });
-    connect(NameEdit->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
+    nameEdit->lineEdit()->installEventFilter(this);
+    connect(nameEdit, &QComboBox::currentIndexChanged, this, [this] { NameEditChange(); });
+    connect(nameEdit->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
         // A name typed by hand selects no list item, even when it matches one.
-        if (NameEdit->currentIndex() != -1) {
-            const QSignalBlocker blocker(NameEdit);
-            const int cursor = NameEdit->lineEdit()->cursorPosition();
-            NameEdit->setCurrentIndex(-1);
-            NameEdit->setEditText(text);
-            NameEdit->lineEdit()->setCursorPosition(cursor);
+        if (nameEdit->currentIndex() != -1) {
+            const QSignalBlocker blocker(nameEdit);
+            const int cursor = nameEdit->lineEdit()->cursorPosition();
+            nameEdit->setCurrentIndex(-1);
+            nameEdit->setEditText(text);
+            nameEdit->lineEdit()->setCursorPosition(cursor);
         }
         NameEditChange();
     });
-    connect(BmpEdit, &QLineEdit::textChanged, this, [this] { BmpEditChange(); });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] {
+    connect(bitmapEdit, &QLineEdit::textChanged, this, [this] { BmpEditChange(); });
+    connect(okButton, &QPushButton::clicked, this, [this] {
         // The dialog closes with OK also when storing fails.
         try {
             BitBtn1Click();
@@ -102,8 +108,8 @@ TEditObjectForm::TEditObjectForm(QWidget* parent) : QDialog(parent)
         }
         accept();
     });
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-    connect(BitBtn3, &QPushButton::clicked, this, [this] { helpButtonClick(BitBtn3); });
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(helpButton, &QPushButton::clicked, this, [this] { helpButtonClick(helpButton); });
 }
 
 void TEditObjectForm::Bind(TObjectCatalogue& catalogue, QImage& scratchImage)
@@ -115,35 +121,35 @@ void TEditObjectForm::Bind(TObjectCatalogue& catalogue, QImage& scratchImage)
 void TEditObjectForm::FormShow()
 {
     // The list is set by the program: no change event, the fields keep their values.
-    const QSignalBlocker blocker(NameEdit);
-    NameEdit->clear();
-    NameEdit->clearEditText();
+    const QSignalBlocker blocker(nameEdit);
+    nameEdit->clear();
+    nameEdit->clearEditText();
     if (m_catalogue) {
         for (int i = 0; i < m_catalogue->Count(); ++i) {
             const TObjectInfo& info = m_catalogue->ObjectAt(i);
-            NameEdit->addItem(QString::fromLocal8Bit(FieldText(info.Name, sizeof info.Name)));
+            nameEdit->addItem(QString::fromLocal8Bit(FieldText(info.Name, sizeof info.Name)));
         }
     }
-    NameEdit->setCurrentIndex(LastItemIndex < NameEdit->count() ? LastItemIndex : -1);
+    nameEdit->setCurrentIndex(LastItemIndex < nameEdit->count() ? LastItemIndex : -1);
 }
 
 void TEditObjectForm::NameEditChange()
 {
-    LastItemIndex = NameEdit->currentIndex();
+    LastItemIndex = nameEdit->currentIndex();
     if (LastItemIndex == -1 || !m_catalogue)
         return;
     const TObjectInfo& info = m_catalogue->ObjectAt(LastItemIndex);
-    TypeEdit->setValue(info.Type);
-    ParamEdit->setValue(info.DefaultParam);
-    BmpEdit->setText(QString::fromLocal8Bit(FieldText(info.BitmapFile, sizeof info.BitmapFile)));
-    CheckBox->setChecked(!BmpEdit->text().isEmpty());
-    WidthEdit->setValue(info.Width);
-    HeightEdit->setValue(info.Height);
+    typeEdit->setValue(info.Type);
+    paramEdit->setValue(info.DefaultParam);
+    bitmapEdit->setText(QString::fromLocal8Bit(FieldText(info.BitmapFile, sizeof info.BitmapFile)));
+    bitmapSizeCheckBox->setChecked(!bitmapEdit->text().isEmpty());
+    widthEdit->setValue(info.Width);
+    heightEdit->setValue(info.Height);
 }
 
 void TEditObjectForm::BmpEditChange()
 {
-    CheckBox->setEnabled(!BmpEdit->text().isEmpty());
+    bitmapSizeCheckBox->setEnabled(!bitmapEdit->text().isEmpty());
 }
 
 void TEditObjectForm::BitBtn1Click()
@@ -151,14 +157,14 @@ void TEditObjectForm::BitBtn1Click()
     if (!m_catalogue)
         return;
     TObjectInfo info;
-    info.Type = TypeEdit->value();
-    info.DefaultParam = ParamEdit->value();
-    int width = WidthEdit->value();
-    int height = HeightEdit->value();
-    if (!BmpEdit->text().isEmpty() && CheckBox->isChecked()) {
+    info.Type = typeEdit->value();
+    info.DefaultParam = paramEdit->value();
+    int width = widthEdit->value();
+    int height = heightEdit->value();
+    if (!bitmapEdit->text().isEmpty() && bitmapSizeCheckBox->isChecked()) {
         // Throws before anything is removed: a picture that cannot be read leaves the
         // catalogue as it was.
-        QImage picture = LoadBitmapFile(BmpEdit->text());
+        QImage picture = LoadBitmapFile(bitmapEdit->text());
         width = picture.width();
         height = picture.height();
         if (m_scratchImage)
@@ -166,12 +172,13 @@ void TEditObjectForm::BitBtn1Click()
     }
     info.Width = sizeByte(width);
     info.Height = sizeByte(height);
-    QByteArray name = NameEdit->currentText().toLocal8Bit();
-    QByteArray bitmap = BmpEdit->text().toLocal8Bit();
-    if (const int chosen = NameEdit->currentIndex(); chosen >= 0 && chosen < m_catalogue->Count()) {
+    QByteArray name = nameEdit->currentText().toLocal8Bit();
+    QByteArray bitmap = bitmapEdit->text().toLocal8Bit();
+    if (const int chosen = nameEdit->currentIndex(); chosen >= 0 && chosen < m_catalogue->Count()) {
         const TObjectInfo& entry = m_catalogue->ObjectAt(chosen);
-        name = textBytes(NameEdit->currentText(), FieldText(entry.Name, sizeof entry.Name));
-        bitmap = textBytes(BmpEdit->text(), FieldText(entry.BitmapFile, sizeof entry.BitmapFile));
+        name = textBytes(nameEdit->currentText(), FieldText(entry.Name, sizeof entry.Name));
+        bitmap =
+            textBytes(bitmapEdit->text(), FieldText(entry.BitmapFile, sizeof entry.BitmapFile));
     }
     SetFieldText(info.Name, MaxTextBytes + 1, name);
     SetFieldText(info.BitmapFile, MaxTextBytes + 1, bitmap);
@@ -195,10 +202,10 @@ bool TEditObjectForm::eventFilter(QObject* watched, QEvent* event)
 {
     // Enter in the name field is the OK button's: the combo box would select the item of that
     // name first and load its fields over what the user typed.
-    if (watched == NameEdit->lineEdit() && event->type() == QEvent::KeyPress) {
+    if (watched == nameEdit->lineEdit() && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            BitBtn1->click();
+            okButton->click();
             return true;
         }
     }

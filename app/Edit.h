@@ -24,18 +24,18 @@ public:
 
     int LastItemIndex = -1;
 
-    QLabel* StaticText1 = nullptr;
-    QComboBox* NameEdit = nullptr;
-    QLabel* Label4 = nullptr;
-    QLineEdit* BmpEdit = nullptr;
-    QCheckBox* CheckBox = nullptr;
-    SpinEdit* TypeEdit = nullptr;
-    SpinEdit* WidthEdit = nullptr;
-    SpinEdit* HeightEdit = nullptr;
-    SpinEdit* ParamEdit = nullptr;
-    QPushButton* BitBtn1 = nullptr;
-    QPushButton* BitBtn2 = nullptr;
-    QPushButton* BitBtn3 = nullptr;
+    QLabel* nameLabel = nullptr;
+    QComboBox* nameEdit = nullptr;
+    QLabel* bitmapLabel = nullptr;
+    QLineEdit* bitmapEdit = nullptr;
+    QCheckBox* bitmapSizeCheckBox = nullptr;
+    SpinEdit* typeEdit = nullptr;
+    SpinEdit* widthEdit = nullptr;
+    SpinEdit* heightEdit = nullptr;
+    SpinEdit* paramEdit = nullptr;
+    QPushButton* okButton = nullptr;
+    QPushButton* cancelButton = nullptr;
+    QPushButton* helpButton = nullptr;
 
     void FormShow();
     void NameEditChange();

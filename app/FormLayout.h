@@ -15,6 +15,13 @@ template <typename W> W* place(W* widget, int left, int top, int width, int heig
     return widget;
 }
 
+// The control's name in the form's layout, kept for lookups by name (findChild, tests).
+template <typename W> W* named(W* widget, const char* name)
+{
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
 // A label sized to its text, as the original labels size themselves.
 QLabel* label(QWidget* parent, const QString& text, int left, int top);
 

@@ -82,50 +82,66 @@ TOptions::TOptions(QWidget* parent) : QDialog(parent)
     move(211, 74);
     setWindowHelpFile(this, QStringLiteral("ordelin.hlp"));
 
-    ItemGroupBox = place(new QGroupBox(QStringLiteral("Tiles:"), this), 8, 0, 297, 137);
-    label(ItemGroupBox, QStringLiteral("Height:"), 16, 24);
-    ItemHgtEdit = spinEdit(ItemGroupBox, 64, 24, 41, MinMetric, MaxMetric);
-    label(ItemGroupBox, QStringLiteral("Widht:"), 128, 24);
-    ItemLenEdit = spinEdit(ItemGroupBox, 168, 24, 41, MinMetric, MaxMetric);
-    label(ItemGroupBox, QStringLiteral("Num Items in horizontal:"), 16, 64);
-    HorisItemsEdit = spinEdit(ItemGroupBox, 144, 64, 65, MinMetric, MaxMetric);
-    label(ItemGroupBox, QStringLiteral("Bitmap File:"), 16, 96);
-    BitmapEdit = place(new QLineEdit(ItemGroupBox), 80, 96, 129, 24);
-    ItemBrowseButton =
-        place(new QPushButton(QStringLiteral("Browse..."), ItemGroupBox), 224, 96, 65, 25);
+    tilesGroupBox =
+        named(place(new QGroupBox(QStringLiteral("Tiles:"), this), 8, 0, 297, 137), "ItemGroupBox");
+    label(tilesGroupBox, QStringLiteral("Height:"), 16, 24);
+    tileHeightEdit =
+        named(spinEdit(tilesGroupBox, 64, 24, 41, MinMetric, MaxMetric), "ItemHgtEdit");
+    label(tilesGroupBox, QStringLiteral("Widht:"), 128, 24);
+    tileWidthEdit =
+        named(spinEdit(tilesGroupBox, 168, 24, 41, MinMetric, MaxMetric), "ItemLenEdit");
+    label(tilesGroupBox, QStringLiteral("Num Items in horizontal:"), 16, 64);
+    tilesPerRowEdit =
+        named(spinEdit(tilesGroupBox, 144, 64, 65, MinMetric, MaxMetric), "HorisItemsEdit");
+    label(tilesGroupBox, QStringLiteral("Bitmap File:"), 16, 96);
+    tileBitmapEdit = named(place(new QLineEdit(tilesGroupBox), 80, 96, 129, 24), "BitmapEdit");
+    tileBitmapBrowseButton =
+        named(place(new QPushButton(QStringLiteral("Browse..."), tilesGroupBox), 224, 96, 65, 25),
+              "ItemBrowseButton");
 
-    ObjectGroupBox = place(new QGroupBox(QStringLiteral("Objects:"), this), 8, 144, 297, 65);
-    label(ObjectGroupBox, QStringLiteral("Object File:"), 16, 24);
-    ObjectEdit = place(new QLineEdit(ObjectGroupBox), 80, 24, 129, 24);
-    ObjBrowseButton =
-        place(new QPushButton(QStringLiteral("Browse"), ObjectGroupBox), 224, 24, 67, 25);
+    objectsGroupBox = named(place(new QGroupBox(QStringLiteral("Objects:"), this), 8, 144, 297, 65),
+                            "ObjectGroupBox");
+    label(objectsGroupBox, QStringLiteral("Object File:"), 16, 24);
+    objectFileEdit = named(place(new QLineEdit(objectsGroupBox), 80, 24, 129, 24), "ObjectEdit");
+    objectFileBrowseButton =
+        named(place(new QPushButton(QStringLiteral("Browse"), objectsGroupBox), 224, 24, 67, 25),
+              "ObjBrowseButton");
 
-    LevelGroupBox = place(new QGroupBox(QStringLiteral("Level:"), this), 8, 216, 297, 81);
-    HeightCheckBox =
-        place(new QCheckBox(QStringLiteral("Fixed Height"), LevelGroupBox), 16, 24, 81, 17);
-    HeightLimitEdit = spinEdit(LevelGroupBox, 104, 24, 65, MinLimit, MaxLimit);
-    WidhtCheckBox =
-        place(new QCheckBox(QStringLiteral("Fixed Widht"), LevelGroupBox), 16, 48, 81, 17);
-    WidhtLimitEdit = spinEdit(LevelGroupBox, 104, 48, 65, MinLimit, MaxLimit);
+    levelGroupBox = named(place(new QGroupBox(QStringLiteral("Level:"), this), 8, 216, 297, 81),
+                          "LevelGroupBox");
+    fixedHeightCheckBox =
+        named(place(new QCheckBox(QStringLiteral("Fixed Height"), levelGroupBox), 16, 24, 81, 17),
+              "HeightCheckBox");
+    heightLimitEdit =
+        named(spinEdit(levelGroupBox, 104, 24, 65, MinLimit, MaxLimit), "HeightLimitEdit");
+    fixedWidthCheckBox =
+        named(place(new QCheckBox(QStringLiteral("Fixed Widht"), levelGroupBox), 16, 48, 81, 17),
+              "WidhtCheckBox");
+    widthLimitEdit =
+        named(spinEdit(levelGroupBox, 104, 48, 65, MinLimit, MaxLimit), "WidhtLimitEdit");
     // This font runs a little wider than the layout's: the ticks widen up to their limit edits
     // rather than cut their captions.
-    for (QCheckBox* box : {HeightCheckBox, WidhtCheckBox})
+    for (QCheckBox* box : {fixedHeightCheckBox, fixedWidthCheckBox})
         box->resize(std::clamp(box->sizeHint().width(), 81, 104 - 16), box->height());
 
-    BitBtn1 = place(new QPushButton(okGlyph(), QStringLiteral("OK"), this), 30, 312, 75, 25);
-    BitBtn1->setDefault(true);
-    BitBtn2 = place(new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton),
-                                    QStringLiteral("Cancel"), this),
-                    118, 312, 75, 25);
-    BitBtn3 = place(new QPushButton(style()->standardIcon(QStyle::SP_DialogHelpButton),
-                                    QStringLiteral("&Help"), this),
-                    206, 312, 75, 25);
-    setHelpContext(BitBtn3, 130);
+    okButton = named(place(new QPushButton(okGlyph(), QStringLiteral("OK"), this), 30, 312, 75, 25),
+                     "BitBtn1");
+    okButton->setDefault(true);
+    cancelButton = named(place(new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton),
+                                               QStringLiteral("Cancel"), this),
+                               118, 312, 75, 25),
+                         "BitBtn2");
+    helpButton = named(place(new QPushButton(style()->standardIcon(QStyle::SP_DialogHelpButton),
+                                             QStringLiteral("&Help"), this),
+                             206, 312, 75, 25),
+                       "BitBtn3");
+    setHelpContext(helpButton, 130);
 
-    QWidget* order[] = {ItemHgtEdit,      ItemLenEdit,     HorisItemsEdit,  BitmapEdit,
-                        ItemBrowseButton, ObjectEdit,      ObjBrowseButton, HeightCheckBox,
-                        WidhtCheckBox,    HeightLimitEdit, WidhtLimitEdit,  BitBtn1,
-                        BitBtn2,          BitBtn3};
+    QWidget* order[] = {
+        tileHeightEdit,         tileWidthEdit,   tilesPerRowEdit,        tileBitmapEdit,
+        tileBitmapBrowseButton, objectFileEdit,  objectFileBrowseButton, fixedHeightCheckBox,
+        fixedWidthCheckBox,     heightLimitEdit, widthLimitEdit,         okButton,
+        cancelButton,           helpButton};
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 
@@ -139,14 +155,14 @@ TOptions::TOptions(QWidget* parent) : QDialog(parent)
     m_saveObjectAsDialog.filter = QStringLiteral("Ordelin Object File (*.lbj)|*.lbj");
     m_saveObjectAsDialog.defaultExt = QStringLiteral("lbj");
 
-    connect(ItemBrowseButton, &QPushButton::clicked, this, &TOptions::ItemBrowseButtonClick);
-    connect(ObjBrowseButton, &QPushButton::clicked, this, &TOptions::ObjBrowseButtonClick);
-    connect(HeightCheckBox, &QCheckBox::toggled, this, &TOptions::HeightCheckBoxClick);
-    connect(WidhtCheckBox, &QCheckBox::toggled, this, &TOptions::WidhtCheckBoxClick);
+    connect(tileBitmapBrowseButton, &QPushButton::clicked, this, &TOptions::ItemBrowseButtonClick);
+    connect(objectFileBrowseButton, &QPushButton::clicked, this, &TOptions::ObjBrowseButtonClick);
+    connect(fixedHeightCheckBox, &QCheckBox::toggled, this, &TOptions::HeightCheckBoxClick);
+    connect(fixedWidthCheckBox, &QCheckBox::toggled, this, &TOptions::WidhtCheckBoxClick);
     // A failure inside OK leaves through the event loop, whose error box reports it.
-    connect(BitBtn1, &QPushButton::clicked, this, &TOptions::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-    connect(BitBtn3, &QPushButton::clicked, this, [this] { helpButtonClick(BitBtn3); });
+    connect(okButton, &QPushButton::clicked, this, &TOptions::BitBtn1Click);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(helpButton, &QPushButton::clicked, this, [this] { helpButtonClick(helpButton); });
 }
 
 void TOptions::Bind(TTileSet& tiles, TLevelDocument& document, TObjectCatalogue& catalogue)
@@ -160,25 +176,25 @@ void TOptions::FormShow()
 {
     if (!m_tiles || !m_document || !m_catalogue)
         return;
-    ItemHgtEdit->setValue(m_tiles->TileHeight);
-    ItemLenEdit->setValue(m_tiles->TileWidth);
-    HorisItemsEdit->setValue(m_tiles->TilesPerRow);
-    BitmapEdit->setText(m_document->TileBitmapFileName);
-    ObjectEdit->setText(m_document->ObjectFileName);
+    tileHeightEdit->setValue(m_tiles->TileHeight);
+    tileWidthEdit->setValue(m_tiles->TileWidth);
+    tilesPerRowEdit->setValue(m_tiles->TilesPerRow);
+    tileBitmapEdit->setText(m_document->TileBitmapFileName);
+    objectFileEdit->setText(m_document->ObjectFileName);
     const TLevelHeader& header = m_document->Header;
-    HeightCheckBox->setChecked(header.FixedHeight != 0);
-    WidhtCheckBox->setChecked(header.FixedWidth != 0);
-    HeightLimitEdit->setValue(header.Height);
-    WidhtLimitEdit->setValue(header.Width);
-    WidhtLimitEdit->setEnabled(header.FixedWidth != 0);
-    HeightLimitEdit->setEnabled(header.FixedHeight != 0);
+    fixedHeightCheckBox->setChecked(header.FixedHeight != 0);
+    fixedWidthCheckBox->setChecked(header.FixedWidth != 0);
+    heightLimitEdit->setValue(header.Height);
+    widthLimitEdit->setValue(header.Width);
+    widthLimitEdit->setEnabled(header.FixedWidth != 0);
+    heightLimitEdit->setEnabled(header.FixedHeight != 0);
 }
 
 void TOptions::ItemBrowseButtonClick()
 {
     if (const std::optional<QString> chosen = dialogs().fileDialog(this, m_openPictureDialog1)) {
         m_openPictureDialog1.fileName = *chosen;
-        BitmapEdit->setText(*chosen);
+        tileBitmapEdit->setText(*chosen);
     }
 }
 
@@ -186,18 +202,18 @@ void TOptions::ObjBrowseButtonClick()
 {
     if (const std::optional<QString> chosen = dialogs().fileDialog(this, m_openDialog2)) {
         m_openDialog2.fileName = *chosen;
-        ObjectEdit->setText(*chosen);
+        objectFileEdit->setText(*chosen);
     }
 }
 
 void TOptions::HeightCheckBoxClick()
 {
-    HeightLimitEdit->setEnabled(HeightCheckBox->isChecked());
+    heightLimitEdit->setEnabled(fixedHeightCheckBox->isChecked());
 }
 
 void TOptions::WidhtCheckBoxClick()
 {
-    WidhtLimitEdit->setEnabled(WidhtCheckBox->isChecked());
+    widthLimitEdit->setEnabled(fixedWidthCheckBox->isChecked());
 }
 
 void TOptions::BitBtn1Click()
@@ -206,8 +222,8 @@ void TOptions::BitBtn1Click()
         accept();
         return;
     }
-    const QString bitmapName = BitmapEdit->text();
-    const QString objectName = ObjectEdit->text();
+    const QString bitmapName = tileBitmapEdit->text();
+    const QString objectName = objectFileEdit->text();
     MessageRequest refusal;
     refusal.caption = QStringLiteral("Ordelin");
     refusal.buttons = MsgButtons::Ok;
@@ -228,9 +244,9 @@ void TOptions::BitBtn1Click()
         return;
     }
 
-    m_tiles->TileHeight = ItemHgtEdit->value();
-    m_tiles->TileWidth = ItemLenEdit->value();
-    m_tiles->TilesPerRow = HorisItemsEdit->value();
+    m_tiles->TileHeight = tileHeightEdit->value();
+    m_tiles->TileWidth = tileWidthEdit->value();
+    m_tiles->TilesPerRow = tilesPerRowEdit->value();
 
     if (bitmapName != m_document->TileBitmapFileName) {
         m_tiles->LoadTileBitmap(bitmapName);
@@ -241,10 +257,10 @@ void TOptions::BitBtn1Click()
         return;
 
     TLevelHeader& header = m_document->Header;
-    header.FixedHeight = HeightCheckBox->isChecked() ? 1 : 0;
-    header.FixedWidth = WidhtCheckBox->isChecked() ? 1 : 0;
-    header.Height = HeightLimitEdit->value();
-    header.Width = WidhtLimitEdit->value();
+    header.FixedHeight = fixedHeightCheckBox->isChecked() ? 1 : 0;
+    header.FixedWidth = fixedWidthCheckBox->isChecked() ? 1 : 0;
+    header.Height = heightLimitEdit->value();
+    header.Width = widthLimitEdit->value();
     accept();
 }
 
@@ -271,7 +287,7 @@ bool TOptions::switchCatalogue()
             m_catalogue->Save(m_document->ObjectFileName);
         }
     }
-    const QString objectName = ObjectEdit->text();
+    const QString objectName = objectFileEdit->text();
     if (!objectName.isEmpty()) {
         // Read aside first: a file that cannot be read must not leave an empty catalogue under
         // the old name, where the next save would put it in place of that file.

@@ -28,23 +28,23 @@ public:
     FileDialogRequest& OpenDialog2() { return m_openDialog2; }
     FileDialogRequest& SaveObjectAsDialog() { return m_saveObjectAsDialog; }
 
-    QGroupBox* ItemGroupBox = nullptr;
-    SpinEdit* ItemHgtEdit = nullptr;
-    SpinEdit* ItemLenEdit = nullptr;
-    SpinEdit* HorisItemsEdit = nullptr;
-    QLineEdit* BitmapEdit = nullptr;
-    QPushButton* ItemBrowseButton = nullptr;
-    QGroupBox* ObjectGroupBox = nullptr;
-    QLineEdit* ObjectEdit = nullptr;
-    QPushButton* ObjBrowseButton = nullptr;
-    QGroupBox* LevelGroupBox = nullptr;
-    QCheckBox* HeightCheckBox = nullptr;
-    SpinEdit* HeightLimitEdit = nullptr;
-    QCheckBox* WidhtCheckBox = nullptr;
-    SpinEdit* WidhtLimitEdit = nullptr;
-    QPushButton* BitBtn1 = nullptr;
-    QPushButton* BitBtn2 = nullptr;
-    QPushButton* BitBtn3 = nullptr;
+    QGroupBox* tilesGroupBox = nullptr;
+    SpinEdit* tileHeightEdit = nullptr;
+    SpinEdit* tileWidthEdit = nullptr;
+    SpinEdit* tilesPerRowEdit = nullptr;
+    QLineEdit* tileBitmapEdit = nullptr;
+    QPushButton* tileBitmapBrowseButton = nullptr;
+    QGroupBox* objectsGroupBox = nullptr;
+    QLineEdit* objectFileEdit = nullptr;
+    QPushButton* objectFileBrowseButton = nullptr;
+    QGroupBox* levelGroupBox = nullptr;
+    QCheckBox* fixedHeightCheckBox = nullptr;
+    SpinEdit* heightLimitEdit = nullptr;
+    QCheckBox* fixedWidthCheckBox = nullptr;
+    SpinEdit* widthLimitEdit = nullptr;
+    QPushButton* okButton = nullptr;
+    QPushButton* cancelButton = nullptr;
+    QPushButton* helpButton = nullptr;
 
     void FormShow();
     void ItemBrowseButtonClick();

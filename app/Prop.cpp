@@ -24,58 +24,68 @@ TObjectProp::TObjectProp(QWidget* parent) : QDialog(parent)
     move(284, 114);
 
     label(this, QStringLiteral("type:"), 16, 16);
-    TypeEdit = place(new SpinEdit(this), 64, 8, 121, 22);
+    typeEdit = named(place(new SpinEdit(this), 64, 8, 121, 22), "TypeEdit");
     label(this, QStringLiteral("pos_x:"), 16, 40);
-    PosxEdit = place(new SpinEdit(this), 64, 40, 121, 22);
+    posXEdit = named(place(new SpinEdit(this), 64, 40, 121, 22), "PosxEdit");
     label(this, QStringLiteral("pox_y:"), 16, 64);
-    PosyEdit = place(new SpinEdit(this), 64, 72, 121, 22);
+    posYEdit = named(place(new SpinEdit(this), 64, 72, 121, 22), "PosyEdit");
 
     // Only a frame: the radio buttons are the form's own children, so they form one group.
-    place(new QGroupBox(QStringLiteral("Edit Param As"), this), 8, 104, 185, 217);
-    RadioButton1 = place(new QRadioButton(QStringLiteral("Int (4 bytes):"), this), 16, 120, 81, 17);
-    RadioButton1->setChecked(true);
-    Edit1 = place(new SpinEdit(this), 96, 120, 89, 22);
-    RadioButton2 =
-        place(new QRadioButton(QStringLiteral("two words(2x2 bytes):"), this), 16, 144, 137, 17);
+    named(place(new QGroupBox(QStringLiteral("Edit Param As"), this), 8, 104, 185, 217),
+          "RadioGroup1");
+    paramAsIntButton =
+        named(place(new QRadioButton(QStringLiteral("Int (4 bytes):"), this), 16, 120, 81, 17),
+              "RadioButton1");
+    paramAsIntButton->setChecked(true);
+    paramIntEdit = named(place(new SpinEdit(this), 96, 120, 89, 22), "Edit1");
+    paramAsWordsButton = named(
+        place(new QRadioButton(QStringLiteral("two words(2x2 bytes):"), this), 16, 144, 137, 17),
+        "RadioButton2");
     QFont small = font();
     small.setPixelSize(8);
     label(this, QStringLiteral("Low "), 72, 160)->setFont(small);
-    Edit21 = place(new SpinEdit(this), 104, 160, 81, 22);
+    lowWordEdit = named(place(new SpinEdit(this), 104, 160, 81, 22), "Edit21");
     label(this, QStringLiteral("Hi"), 72, 184)->setFont(small);
-    Edit22 = place(new SpinEdit(this), 104, 184, 81, 22);
-    RadioButton4 =
-        place(new QRadioButton(QStringLiteral("four char (4x1 byte)"), this), 16, 208, 113, 17);
+    highWordEdit = named(place(new SpinEdit(this), 104, 184, 81, 22), "Edit22");
+    paramAsBytesButton = named(
+        place(new QRadioButton(QStringLiteral("four char (4x1 byte)"), this), 16, 208, 113, 17),
+        "RadioButton4");
     const QString byteCaptions[] = {QStringLiteral("1-st"), QStringLiteral("2-nd"),
                                     QStringLiteral("3-th"), QStringLiteral("4-th")};
-    SpinEdit** byteEdits[] = {&Edit41, &Edit42, &Edit43, &Edit44};
+    const char* byteNames[] = {"Edit41", "Edit42", "Edit43", "Edit44"};
     for (int i = 0; i < 4; ++i) {
         label(this, byteCaptions[i], 72, 224 + 24 * i);
-        *byteEdits[i] = place(new SpinEdit(this), 104, 224 + 24 * i, 81, 22);
+        byteEdits[i] = named(place(new SpinEdit(this), 104, 224 + 24 * i, 81, 22), byteNames[i]);
     }
 
-    BitBtn1 = bitButton(this, QStyle::SP_DialogOkButton, QStringLiteral("OK"), 208, 232);
-    BitBtn1->setDefault(true);
-    BitBtn2 = bitButton(this, QStyle::SP_DialogCancelButton, QStringLiteral("Cancel"), 208, 264);
-    BitBtn3 = bitButton(this, QStyle::SP_DialogHelpButton, QStringLiteral("&Help"), 208, 296);
+    okButton = named(bitButton(this, QStyle::SP_DialogOkButton, QStringLiteral("OK"), 208, 232),
+                     "BitBtn1");
+    okButton->setDefault(true);
+    cancelButton =
+        named(bitButton(this, QStyle::SP_DialogCancelButton, QStringLiteral("Cancel"), 208, 264),
+              "BitBtn2");
+    helpButton = named(
+        bitButton(this, QStyle::SP_DialogHelpButton, QStringLiteral("&Help"), 208, 296), "BitBtn3");
 
     // Nothing stands right of these two: their captions need not be cut should this font run
     // wider than the layout's.
-    for (QRadioButton* button : {RadioButton2, RadioButton4})
+    for (QRadioButton* button : {paramAsWordsButton, paramAsBytesButton})
         button->resize(std::max(button->width(), button->sizeHint().width()), button->height());
 
-    QWidget* order[] = {RadioButton1, RadioButton2, TypeEdit,     PosxEdit, PosyEdit, Edit1,
-                        Edit21,       Edit22,       RadioButton4, Edit41,   Edit42,   Edit43,
-                        Edit44,       BitBtn1,      BitBtn2,      BitBtn3};
+    QWidget* order[] = {paramAsIntButton,   paramAsWordsButton, typeEdit,     posXEdit,
+                        posYEdit,           paramIntEdit,       lowWordEdit,  highWordEdit,
+                        paramAsBytesButton, byteEdits[0],       byteEdits[1], byteEdits[2],
+                        byteEdits[3],       okButton,           cancelButton, helpButton};
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 
-    connect(BitBtn1, &QPushButton::clicked, this, [this] {
+    connect(okButton, &QPushButton::clicked, this, [this] {
         BitBtn1Click();
         accept();
     });
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     // No help context is set here, so the request does nothing and the dialog stays open.
-    connect(BitBtn3, &QPushButton::clicked, this, [this] { helpButtonClick(BitBtn3); });
+    connect(helpButton, &QPushButton::clicked, this, [this] { helpButtonClick(helpButton); });
 }
 
 void TObjectProp::Bind(TLevelDocument& document, std::function<int()> propertiesIndex)
@@ -98,15 +108,14 @@ void TObjectProp::FormShow()
         return;
     const TLevelObject& object = m_document->ObjectAt(m_propertiesIndex());
     ParamValue = std::uint32_t(object.Param);
-    TypeEdit->setValue(object.Type);
-    PosxEdit->setValue(object.X);
-    PosyEdit->setValue(object.Y);
-    Edit1->setValue(std::int32_t(ParamValue));
-    Edit21->setValue(int(ParamValue & 0xffff));
-    Edit22->setValue(int(ParamValue >> 16));
-    SpinEdit* bytes[] = {Edit41, Edit42, Edit43, Edit44};
+    typeEdit->setValue(object.Type);
+    posXEdit->setValue(object.X);
+    posYEdit->setValue(object.Y);
+    paramIntEdit->setValue(std::int32_t(ParamValue));
+    lowWordEdit->setValue(int(ParamValue & 0xffff));
+    highWordEdit->setValue(int(ParamValue >> 16));
     for (int i = 0; i < 4; ++i)
-        bytes[i]->setValue(int((ParamValue >> (8 * i)) & 0xff));
+        byteEdits[i]->setValue(int((ParamValue >> (8 * i)) & 0xff));
 }
 
 void TObjectProp::BitBtn1Click()
@@ -115,19 +124,18 @@ void TObjectProp::BitBtn1Click()
         return;
     const int index = m_propertiesIndex();
     TLevelObject object = m_document->ObjectAt(index);
-    object.Type = TypeEdit->value();
-    object.X = PosxEdit->value();
-    object.Y = PosyEdit->value();
-    if (RadioButton1->isChecked())
-        ParamValue = std::uint32_t(Edit1->value());
-    if (RadioButton2->isChecked())
-        ParamValue = (std::uint32_t(Edit21->value()) & 0xffff) |
-                     ((std::uint32_t(Edit22->value()) & 0xffff) << 16);
-    if (RadioButton4->isChecked()) {
-        const SpinEdit* bytes[] = {Edit41, Edit42, Edit43, Edit44};
+    object.Type = typeEdit->value();
+    object.X = posXEdit->value();
+    object.Y = posYEdit->value();
+    if (paramAsIntButton->isChecked())
+        ParamValue = std::uint32_t(paramIntEdit->value());
+    if (paramAsWordsButton->isChecked())
+        ParamValue = (std::uint32_t(lowWordEdit->value()) & 0xffff) |
+                     ((std::uint32_t(highWordEdit->value()) & 0xffff) << 16);
+    if (paramAsBytesButton->isChecked()) {
         ParamValue = 0;
         for (int i = 0; i < 4; ++i)
-            ParamValue |= (std::uint32_t(bytes[i]->value()) & 0xff) << (8 * i);
+            ParamValue |= (std::uint32_t(byteEdits[i]->value()) & 0xff) << (8 * i);
     }
     object.Param = std::int32_t(ParamValue);
     m_document->ReplaceObject(index, object);

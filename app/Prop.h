@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <array>
 #include <cstdint>
 #include <functional>
 
@@ -22,22 +23,20 @@ public:
 
     std::uint32_t ParamValue = 0;
 
-    SpinEdit* TypeEdit = nullptr;
-    SpinEdit* PosxEdit = nullptr;
-    SpinEdit* PosyEdit = nullptr;
-    QRadioButton* RadioButton1 = nullptr;
-    QRadioButton* RadioButton2 = nullptr;
-    QRadioButton* RadioButton4 = nullptr;
-    SpinEdit* Edit1 = nullptr;
-    SpinEdit* Edit21 = nullptr;
-    SpinEdit* Edit22 = nullptr;
-    SpinEdit* Edit41 = nullptr;
-    SpinEdit* Edit42 = nullptr;
-    SpinEdit* Edit43 = nullptr;
-    SpinEdit* Edit44 = nullptr;
-    QPushButton* BitBtn1 = nullptr;
-    QPushButton* BitBtn2 = nullptr;
-    QPushButton* BitBtn3 = nullptr;
+    SpinEdit* typeEdit = nullptr;
+    SpinEdit* posXEdit = nullptr;
+    SpinEdit* posYEdit = nullptr;
+    QRadioButton* paramAsIntButton = nullptr;
+    QRadioButton* paramAsWordsButton = nullptr;
+    QRadioButton* paramAsBytesButton = nullptr;
+    SpinEdit* paramIntEdit = nullptr;
+    SpinEdit* lowWordEdit = nullptr;
+    SpinEdit* highWordEdit = nullptr;
+    // Bytes 0 to 3 of the parameter, least significant first ("1-st" to "4-th").
+    std::array<SpinEdit*, 4> byteEdits = {};
+    QPushButton* okButton = nullptr;
+    QPushButton* cancelButton = nullptr;
+    QPushButton* helpButton = nullptr;
 
     void FormShow();
     void BitBtn1Click();

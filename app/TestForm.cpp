@@ -33,42 +33,45 @@ TTestLevelForm::TTestLevelForm(QWidget* parent, const QString& iniPath)
     setFixedSize(384, 174);
     move(212, 158);
 
-    StaticText1 = new QLabel(QStringLiteral("Full path to your \"game.exe\" file"), this);
-    StaticText1->setGeometry(8, 16, 154, 17);
+    exePathLabel = named(new QLabel(QStringLiteral("Full path to your \"game.exe\" file"), this),
+                         "StaticText1");
+    exePathLabel->setGeometry(8, 16, 154, 17);
     // Sized to its text, as a static text is, should this font run wider.
-    StaticText1->resize(std::max(154, StaticText1->sizeHint().width()), 17);
-    ExeEdit = new QComboBox(this);
-    ExeEdit->setGeometry(8, 40, 361, 21);
-    ExeEdit->setEditable(true);
+    exePathLabel->resize(std::max(154, exePathLabel->sizeHint().width()), 17);
+    exeEdit = named(new QComboBox(this), "ExeEdit");
+    exeEdit->setGeometry(8, 40, 361, 21);
+    exeEdit->setEditable(true);
     // The list only records launches: Enter adds nothing and typing completes nothing.
-    ExeEdit->setInsertPolicy(QComboBox::NoInsert);
-    ExeEdit->setCompleter(nullptr);
-    Label1 = new QLabel(QStringLiteral("Params:"), this);
-    Label1->move(8, 80);
-    Label1->adjustSize();
-    ParamsEdit = new QLineEdit(this);
-    ParamsEdit->setGeometry(8, 96, 361, 21);
+    exeEdit->setInsertPolicy(QComboBox::NoInsert);
+    exeEdit->setCompleter(nullptr);
+    paramsLabel = named(new QLabel(QStringLiteral("Params:"), this), "Label1");
+    paramsLabel->move(8, 80);
+    paramsLabel->adjustSize();
+    paramsEdit = named(new QLineEdit(this), "ParamsEdit");
+    paramsEdit->setGeometry(8, 96, 361, 21);
 
-    okbutton = bitButton(this, style()->standardIcon(QStyle::SP_DialogOkButton),
-                         QStringLiteral("OK"), 66, 140);
-    okbutton->setDefault(true);
-    BitBtn2 = bitButton(this, style()->standardIcon(QStyle::SP_DialogCancelButton),
-                        QStringLiteral("Cancel"), 154, 140);
-    Button1 = bitButton(this, QIcon(), QStringLiteral("Browse"), 242, 140);
+    okButton = named(bitButton(this, style()->standardIcon(QStyle::SP_DialogOkButton),
+                               QStringLiteral("OK"), 66, 140),
+                     "okbutton");
+    okButton->setDefault(true);
+    cancelButton = named(bitButton(this, style()->standardIcon(QStyle::SP_DialogCancelButton),
+                                   QStringLiteral("Cancel"), 154, 140),
+                         "BitBtn2");
+    browseButton = named(bitButton(this, QIcon(), QStringLiteral("Browse"), 242, 140), "Button1");
 
-    setTabOrder(okbutton, BitBtn2);
-    setTabOrder(BitBtn2, Button1);
-    setTabOrder(Button1, ExeEdit);
-    setTabOrder(ExeEdit, ParamsEdit);
+    setTabOrder(okButton, cancelButton);
+    setTabOrder(cancelButton, browseButton);
+    setTabOrder(browseButton, exeEdit);
+    setTabOrder(exeEdit, paramsEdit);
 
-    connect(okbutton, &QPushButton::clicked, this, [this] {
+    connect(okButton, &QPushButton::clicked, this, [this] {
         okbuttonClick();
         accept();
     });
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(browseButton, &QPushButton::clicked, this, [this] { Button1Click(); });
 
-    ExeEdit->setEditText(IniFile(m_iniPath).readString(settingsSection, gameExeKey, QString()));
+    exeEdit->setEditText(IniFile(m_iniPath).readString(settingsSection, gameExeKey, QString()));
 }
 
 TTestLevelForm::~TTestLevelForm()
@@ -85,7 +88,7 @@ void TTestLevelForm::FormShow()
 {
     // The game splits its parameters into words: a path with blanks goes as one quoted word.
     const QString level = m_document ? m_document->LevelFileName : QString();
-    ParamsEdit->setText(level.isEmpty() ? QString() : quoteParameter(level));
+    paramsEdit->setText(level.isEmpty() ? QString() : quoteParameter(level));
 }
 
 void TTestLevelForm::Button1Click()
@@ -94,16 +97,16 @@ void TTestLevelForm::Button1Click()
     request.kind = FileDialogKind::Open;
     request.filter = QStringLiteral("Programs(*.exe, *.com, *.bat)|*.exe; *.com; *.bat");
     if (const std::optional<QString> chosen = dialogs().fileDialog(this, request))
-        ExeEdit->setEditText(*chosen);
+        exeEdit->setEditText(*chosen);
 }
 
 void TTestLevelForm::okbuttonClick()
 {
-    const QString exe = ExeEdit->currentText();
-    ExeEdit->addItem(exe);
+    const QString exe = exeEdit->currentText();
+    exeEdit->addItem(exe);
     // Adding the first item selects it, which would put its text into the field.
-    ExeEdit->setEditText(exe);
-    if (!shellOpen(exe, ParamsEdit->text(), folderPart(exe))) {
+    exeEdit->setEditText(exe);
+    if (!shellOpen(exe, paramsEdit->text(), folderPart(exe))) {
         MessageRequest request;
         request.text = QStringLiteral("Невозможно выполнить файл");
         request.caption = QStringLiteral("Ошибка");
@@ -116,7 +119,7 @@ void TTestLevelForm::okbuttonClick()
 void TTestLevelForm::FormDestroy()
 {
     try {
-        IniFile(m_iniPath).writeString(settingsSection, gameExeKey, ExeEdit->currentText());
+        IniFile(m_iniPath).writeString(settingsSection, gameExeKey, exeEdit->currentText());
     } catch (const std::exception& error) {
         // The program ends anyway; the path is lost, but the user is told.
         if (Application* app = Application::instance()) {

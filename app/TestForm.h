@@ -21,13 +21,13 @@ public:
 
     void Bind(const TLevelDocument& document);
 
-    QLabel* StaticText1 = nullptr;
-    QComboBox* ExeEdit = nullptr;
-    QLabel* Label1 = nullptr;
-    QLineEdit* ParamsEdit = nullptr;
-    QPushButton* okbutton = nullptr;
-    QPushButton* BitBtn2 = nullptr;
-    QPushButton* Button1 = nullptr;
+    QLabel* exePathLabel = nullptr;
+    QComboBox* exeEdit = nullptr;
+    QLabel* paramsLabel = nullptr;
+    QLineEdit* paramsEdit = nullptr;
+    QPushButton* okButton = nullptr;
+    QPushButton* cancelButton = nullptr;
+    QPushButton* browseButton = nullptr;
 
     void FormShow();
     void Button1Click();

@@ -51,28 +51,29 @@ private Q_SLOTS:
         QCOMPARE(About->windowTitle(), QStringLiteral("About Ordelin"));
         QCOMPARE(About->size(), QSize(360, 216));
         QCOMPARE(About->palette().color(QPalette::Window), QColor(Qt::black));
-        QCOMPARE(About->Image1->geometry(), QRect(32, 24, 68, 66));
-        QCOMPARE(About->Label1->text(), QStringLiteral("Ordelin v1.0"));
-        QCOMPARE(About->Label1->pos(), QPoint(104, 40));
-        QCOMPARE(About->Label1->palette().color(QPalette::WindowText), QColor(0, 255, 0));
-        QCOMPARE(About->Label2->pos(), QPoint(144, 88));
-        QCOMPARE(About->Label2->palette().color(QPalette::WindowText), QColor(Qt::white));
-        const QList<QLabel*> yellow = {About->Label3, About->Label4, About->Label5};
+        QCOMPARE(About->pictureLabel->geometry(), QRect(32, 24, 68, 66));
+        QCOMPARE(About->titleLabel->text(), QStringLiteral("Ordelin v1.0"));
+        QCOMPARE(About->titleLabel->pos(), QPoint(104, 40));
+        QCOMPARE(About->titleLabel->palette().color(QPalette::WindowText), QColor(0, 255, 0));
+        QCOMPARE(About->taglineLabel->pos(), QPoint(144, 88));
+        QCOMPARE(About->taglineLabel->palette().color(QPalette::WindowText), QColor(Qt::white));
+        const QList<QLabel*> yellow = {About->creditLabels[0], About->creditLabels[1],
+                                       About->creditLabels[2]};
         for (int i = 0; i < yellow.size(); ++i) {
             QCOMPARE(yellow[i]->pos(), QPoint(32, 136 + 24 * i));
             QCOMPARE(yellow[i]->palette().color(QPalette::WindowText), QColor(Qt::yellow));
             QVERIFY(!yellow[i]->text().isEmpty());
         }
         // Everything stays inside the bevel and clear of the OK button.
-        const QRect inside = About->Bevel1->geometry();
+        const QRect inside = About->bevelFrame->geometry();
         QCOMPARE(inside, QRect(21, 16, 332, 193));
-        for (QLabel* label : {About->Label1, About->Label2, About->Label3}) {
+        for (QLabel* label : {About->titleLabel, About->taglineLabel, About->creditLabels[0]}) {
             QVERIFY2(inside.contains(label->geometry()), qPrintable(label->objectName()));
-            QVERIFY(!label->geometry().intersects(About->BitBtn1->geometry()));
+            QVERIFY(!label->geometry().intersects(About->okButton->geometry()));
         }
-        QCOMPARE(About->BitBtn1->geometry(), QRect(264, 168, 75, 25));
-        QCOMPARE(About->BitBtn1->text(), QStringLiteral("OK"));
-        QVERIFY(About->BitBtn1->isDefault());
+        QCOMPARE(About->okButton->geometry(), QRect(264, 168, 75, 25));
+        QCOMPARE(About->okButton->text(), QStringLiteral("OK"));
+        QVERIFY(About->okButton->isDefault());
     }
 
     void skullPicture()
@@ -101,7 +102,7 @@ private Q_SLOTS:
             if (byEnter)
                 QTest::keyClick(About, Qt::Key_Return);
             else
-                QTest::mouseClick(About->BitBtn1, Qt::LeftButton);
+                QTest::mouseClick(About->okButton, Qt::LeftButton);
         });
         MainForm->About1->trigger();
         QVERIFY(modal);

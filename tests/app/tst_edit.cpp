@@ -59,7 +59,7 @@ private:
     QString m_picture; // 300 x 20 pixels
 
     // A user's pick from the name list: raises the change event, unlike the program's own.
-    void pick(int index) { m_form->NameEdit->setCurrentIndex(index); }
+    void pick(int index) { m_form->nameEdit->setCurrentIndex(index); }
     // Replaces the edit's text key by key, letters beyond ASCII included.
     static void typeInto(QLineEdit* edit, const QString& text)
     {
@@ -68,8 +68,8 @@ private:
         for (const QChar c : text)
             QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
-    void typeName(const QString& name) { typeInto(m_form->NameEdit->lineEdit(), name); }
-    void clickOk() { QTest::mouseClick(m_form->BitBtn1, Qt::LeftButton); }
+    void typeName(const QString& name) { typeInto(m_form->nameEdit->lineEdit(), name); }
+    void clickOk() { QTest::mouseClick(m_form->okButton, Qt::LeftButton); }
 
 private slots:
     void initTestCase()
@@ -100,26 +100,26 @@ private slots:
         QCOMPARE(f.windowTitle(), QStringLiteral("Add/Edit Object Info"));
         QCOMPARE(f.size(), QSize(231, 269));
         const std::pair<QWidget*, QRect> controls[] = {
-            {f.StaticText1, QRect(8, 8, 35, 17)},   {f.NameEdit, QRect(8, 24, 209, 21)},
-            {f.BmpEdit, QRect(8, 64, 209, 21)},     {f.CheckBox, QRect(8, 96, 209, 17)},
-            {f.TypeEdit, QRect(48, 136, 65, 22)},   {f.WidthEdit, QRect(48, 168, 65, 22)},
-            {f.HeightEdit, QRect(48, 200, 65, 22)}, {f.ParamEdit, QRect(48, 232, 65, 22)},
-            {f.BitBtn1, QRect(136, 152, 75, 25)},   {f.BitBtn2, QRect(136, 192, 75, 25)},
-            {f.BitBtn3, QRect(136, 232, 75, 25)}};
+            {f.nameLabel, QRect(8, 8, 35, 17)},     {f.nameEdit, QRect(8, 24, 209, 21)},
+            {f.bitmapEdit, QRect(8, 64, 209, 21)},  {f.bitmapSizeCheckBox, QRect(8, 96, 209, 17)},
+            {f.typeEdit, QRect(48, 136, 65, 22)},   {f.widthEdit, QRect(48, 168, 65, 22)},
+            {f.heightEdit, QRect(48, 200, 65, 22)}, {f.paramEdit, QRect(48, 232, 65, 22)},
+            {f.okButton, QRect(136, 152, 75, 25)},  {f.cancelButton, QRect(136, 192, 75, 25)},
+            {f.helpButton, QRect(136, 232, 75, 25)}};
         for (const auto& [control, rect] : controls)
             QCOMPARE(control->geometry(), rect);
-        QCOMPARE(f.CheckBox->text(), QStringLiteral("Use Width and Height from bmp"));
-        QVERIFY(f.BitBtn1->isDefault());
+        QCOMPARE(f.bitmapSizeCheckBox->text(), QStringLiteral("Use Width and Height from bmp"));
+        QVERIFY(f.okButton->isDefault());
 
         // Every label sits left of its field and shows its whole text.
         for (QLabel* label : f.findChildren<QLabel*>())
             QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->text()));
 
         // With a picture named the check box takes part in the order, too.
-        f.BmpEdit->setText(QStringLiteral("a.bmp"));
-        const QList<QWidget*> order = {f.BitBtn1,   f.BitBtn2,   f.BitBtn3,    f.BmpEdit,
-                                       f.TypeEdit,  f.WidthEdit, f.HeightEdit, f.CheckBox,
-                                       f.ParamEdit, f.NameEdit,  f.BitBtn1};
+        f.bitmapEdit->setText(QStringLiteral("a.bmp"));
+        const QList<QWidget*> order = {
+            f.okButton,   f.cancelButton,       f.helpButton, f.bitmapEdit, f.typeEdit, f.widthEdit,
+            f.heightEdit, f.bitmapSizeCheckBox, f.paramEdit,  f.nameEdit,   f.okButton};
         f.show();
         QVERIFY(QTest::qWaitForWindowActive(&f));
         order[0]->setFocus();
@@ -134,37 +134,37 @@ private slots:
     {
         m_form->show();
         QCOMPARE(m_form->LastItemIndex, -1);
-        QCOMPARE(m_form->NameEdit->count(), 3);
-        QCOMPARE(m_form->NameEdit->itemText(1), QStringLiteral("Lamp"));
-        QCOMPARE(m_form->NameEdit->currentIndex(), -1);
-        QCOMPARE(m_form->NameEdit->currentText(), QString());
-        QCOMPARE(m_form->BmpEdit->text(), QString());
+        QCOMPARE(m_form->nameEdit->count(), 3);
+        QCOMPARE(m_form->nameEdit->itemText(1), QStringLiteral("Lamp"));
+        QCOMPARE(m_form->nameEdit->currentIndex(), -1);
+        QCOMPARE(m_form->nameEdit->currentText(), QString());
+        QCOMPARE(m_form->bitmapEdit->text(), QString());
         for (SpinEdit* edit :
-             {m_form->TypeEdit, m_form->WidthEdit, m_form->HeightEdit, m_form->ParamEdit})
+             {m_form->typeEdit, m_form->widthEdit, m_form->heightEdit, m_form->paramEdit})
             QCOMPARE(edit->value(), 0);
-        QVERIFY(m_form->CheckBox->isChecked());
-        QVERIFY(!m_form->CheckBox->isEnabled());
+        QVERIFY(m_form->bitmapSizeCheckBox->isChecked());
+        QVERIFY(!m_form->bitmapSizeCheckBox->isEnabled());
     }
 
     void chooseWithoutPicture()
     {
         m_form->show();
         pick(1);
-        QCOMPARE(m_form->BmpEdit->text(), QStringLiteral("lamp.bmp"));
-        QVERIFY(m_form->CheckBox->isChecked() && m_form->CheckBox->isEnabled());
+        QCOMPARE(m_form->bitmapEdit->text(), QStringLiteral("lamp.bmp"));
+        QVERIFY(m_form->bitmapSizeCheckBox->isChecked() && m_form->bitmapSizeCheckBox->isEnabled());
 
         // The keyboard moves the selection as a pick with the mouse does.
-        QTest::keyClick(m_form->NameEdit, Qt::Key_Down);
+        QTest::keyClick(m_form->nameEdit, Qt::Key_Down);
         QCOMPARE(m_form->LastItemIndex, 2);
-        QCOMPARE(m_form->NameEdit->currentText(), QStringLiteral("Key"));
-        QCOMPARE(m_form->BmpEdit->text(), QString());
-        QVERIFY(!m_form->CheckBox->isChecked());
-        QVERIFY(!m_form->CheckBox->isEnabled());
-        QCOMPARE(m_form->TypeEdit->value(), 3);
-        QCOMPARE(m_form->WidthEdit->value(), 8);
+        QCOMPARE(m_form->nameEdit->currentText(), QStringLiteral("Key"));
+        QCOMPARE(m_form->bitmapEdit->text(), QString());
+        QVERIFY(!m_form->bitmapSizeCheckBox->isChecked());
+        QVERIFY(!m_form->bitmapSizeCheckBox->isEnabled());
+        QCOMPARE(m_form->typeEdit->value(), 3);
+        QCOMPARE(m_form->widthEdit->value(), 8);
 
-        m_form->WidthEdit->setValue(40);
-        m_form->HeightEdit->setValue(50);
+        m_form->widthEdit->setValue(40);
+        m_form->heightEdit->setValue(50);
         clickOk();
         QCOMPARE(m_form->result(), int(QDialog::Accepted));
         QVERIFY(!m_form->isVisible());
@@ -180,14 +180,14 @@ private slots:
     {
         m_form->show();
         pick(1);
-        QCOMPARE(m_form->TypeEdit->value(), 12);
-        QCOMPARE(m_form->ParamEdit->value(), 99);
-        QCOMPARE(m_form->WidthEdit->value(), 20);
-        QCOMPARE(m_form->HeightEdit->value(), 30);
+        QCOMPARE(m_form->typeEdit->value(), 12);
+        QCOMPARE(m_form->paramEdit->value(), 99);
+        QCOMPARE(m_form->widthEdit->value(), 20);
+        QCOMPARE(m_form->heightEdit->value(), 30);
 
         // Unticked, the size comes from the fields and the (missing) picture is never opened.
         ScriptedDialogs script;
-        m_form->CheckBox->setChecked(false);
+        m_form->bitmapSizeCheckBox->setChecked(false);
         clickOk();
         QVERIFY(script.messages.isEmpty());
         QCOMPARE(names(m_catalogue), (QList<QByteArray>{"Door", "Key", "Lamp"}));
@@ -196,8 +196,8 @@ private slots:
 
         // Ticked, the picture decides: 300 pixels are stored as 44.
         m_form->show();
-        m_form->BmpEdit->setText(m_picture);
-        m_form->CheckBox->setChecked(true);
+        m_form->bitmapEdit->setText(m_picture);
+        m_form->bitmapSizeCheckBox->setChecked(true);
         typeName(QStringLiteral("Wide"));
         clickOk();
         QVERIFY(script.messages.isEmpty());
@@ -211,12 +211,12 @@ private slots:
     void checkBoxFollowsPictureText()
     {
         m_form->show();
-        m_form->CheckBox->setChecked(false);
-        QTest::keyClicks(m_form->BmpEdit, QStringLiteral("a.bmp"));
-        QVERIFY(m_form->CheckBox->isEnabled());
-        m_form->BmpEdit->clear();
-        QVERIFY(!m_form->CheckBox->isEnabled());
-        QVERIFY(!m_form->CheckBox->isChecked());
+        m_form->bitmapSizeCheckBox->setChecked(false);
+        QTest::keyClicks(m_form->bitmapEdit, QStringLiteral("a.bmp"));
+        QVERIFY(m_form->bitmapSizeCheckBox->isEnabled());
+        m_form->bitmapEdit->clear();
+        QVERIFY(!m_form->bitmapSizeCheckBox->isEnabled());
+        QVERIFY(!m_form->bitmapSizeCheckBox->isChecked());
     }
 
     void byteRule_data()
@@ -237,10 +237,10 @@ private slots:
         QFETCH(int, stored);
         m_form->show();
         typeName(QStringLiteral("Box"));
-        m_form->WidthEdit->setValue(value);
-        m_form->HeightEdit->setValue(value);
-        m_form->TypeEdit->setValue(-2147483647 - 1);
-        m_form->ParamEdit->setValue(-5);
+        m_form->widthEdit->setValue(value);
+        m_form->heightEdit->setValue(value);
+        m_form->typeEdit->setValue(-2147483647 - 1);
+        m_form->paramEdit->setValue(-5);
         clickOk();
         const TObjectInfo& info = m_catalogue.ObjectAt(3);
         QCOMPARE(int(info.Width), stored);
@@ -271,7 +271,7 @@ private slots:
         for (int round = 0; round < 2; ++round) {
             m_form->show();
             typeName(typed);
-            QCOMPARE(m_form->NameEdit->currentText(), typed);
+            QCOMPARE(m_form->nameEdit->currentText(), typed);
             clickOk();
         }
         QCOMPARE(m_catalogue.Count(), countAfterSecondOk);
@@ -299,8 +299,8 @@ private slots:
         QFETCH(QByteArray, stored);
         m_form->show();
         typeName(QStringLiteral("Long"));
-        typeInto(m_form->BmpEdit, typed);
-        m_form->CheckBox->setChecked(false);
+        typeInto(m_form->bitmapEdit, typed);
+        m_form->bitmapSizeCheckBox->setChecked(false);
         clickOk();
         const TObjectInfo& last = m_catalogue.ObjectAt(m_catalogue.Count() - 1);
         QCOMPARE(nameOf(last), QByteArray("Long"));
@@ -315,7 +315,7 @@ private slots:
         typeName(QStringLiteral("Lamp"));
         QCOMPARE(m_form->LastItemIndex, -1); // typing never selects, even a matching name
         // Enter in the name field is the default button's.
-        QTest::keyClick(m_form->NameEdit->lineEdit(), Qt::Key_Return);
+        QTest::keyClick(m_form->nameEdit->lineEdit(), Qt::Key_Return);
         QVERIFY(!m_form->isVisible());
         QVERIFY(script.messages.isEmpty());
         QCOMPARE(names(m_catalogue), (QList<QByteArray>{"Door", "Key", "Lamp"}));
@@ -351,16 +351,16 @@ private slots:
         m_catalogue.AddOrReplace(entry(name, 9, 1, 10, 12, picture), name);
         m_form->show();
         pick(3);
-        m_form->CheckBox->setChecked(false);
+        m_form->bitmapSizeCheckBox->setChecked(false);
         clickOk();
         QCOMPARE(names(m_catalogue), (QList<QByteArray>{"Door", "Lamp", "Key", name}));
         QCOMPARE(FieldText(m_catalogue.ObjectAt(3).BitmapFile, 34), picture);
 
         // Shown again, the dialog selects it once more; a picture typed anew is encoded.
         m_form->show();
-        QCOMPARE(m_form->NameEdit->currentIndex(), 3);
-        m_form->BmpEdit->setText(QStringLiteral("новый.bmp"));
-        m_form->CheckBox->setChecked(false);
+        QCOMPARE(m_form->nameEdit->currentIndex(), 3);
+        m_form->bitmapEdit->setText(QStringLiteral("новый.bmp"));
+        m_form->bitmapSizeCheckBox->setChecked(false);
         clickOk();
         QCOMPARE(names(m_catalogue), (QList<QByteArray>{"Door", "Lamp", "Key", name}));
         QCOMPARE(FieldText(m_catalogue.ObjectAt(3).BitmapFile, 34),
@@ -371,24 +371,24 @@ private slots:
     {
         m_form->show();
         pick(0);
-        m_form->TypeEdit->setValue(70);
+        m_form->typeEdit->setValue(70);
         clickOk();
         QCOMPARE(names(m_catalogue), (QList<QByteArray>{"Lamp", "Key", "Door"}));
 
         m_form->show();
         QCOMPARE(m_form->LastItemIndex, 0);
-        QCOMPARE(m_form->NameEdit->currentIndex(), 0);
-        QCOMPARE(m_form->NameEdit->currentText(), QStringLiteral("Lamp"));
+        QCOMPARE(m_form->nameEdit->currentIndex(), 0);
+        QCOMPARE(m_form->nameEdit->currentText(), QStringLiteral("Lamp"));
         // Selected by the program: the fields still hold what was stored last.
-        QCOMPARE(m_form->TypeEdit->value(), 70);
-        QCOMPARE(m_form->BmpEdit->text(), QString());
+        QCOMPARE(m_form->typeEdit->value(), 70);
+        QCOMPARE(m_form->bitmapEdit->text(), QString());
         m_form->reject();
 
         // A remembered position beyond the list selects nothing.
         m_catalogue.Clear();
         m_form->show();
-        QCOMPARE(m_form->NameEdit->currentIndex(), -1);
-        QCOMPARE(m_form->NameEdit->currentText(), QString());
+        QCOMPARE(m_form->nameEdit->currentIndex(), -1);
+        QCOMPARE(m_form->nameEdit->currentText(), QString());
     }
 
     void cancelStoresNothing()
@@ -396,7 +396,7 @@ private slots:
         m_form->show();
         pick(1);
         typeName(QStringLiteral("Fresh"));
-        QTest::mouseClick(m_form->BitBtn2, Qt::LeftButton);
+        QTest::mouseClick(m_form->cancelButton, Qt::LeftButton);
         QCOMPARE(m_form->result(), int(QDialog::Rejected));
         QCOMPARE(names(m_catalogue), (QList<QByteArray>{"Door", "Lamp", "Key"}));
         QVERIFY(!m_catalogue.Modified);
@@ -407,8 +407,8 @@ private slots:
         QCOMPARE(m_catalogue.Count(), 3);
         QVERIFY(!m_catalogue.Modified);
         // What the pick loaded stays for the next showing.
-        QCOMPARE(m_form->TypeEdit->value(), 12);
-        QCOMPARE(m_form->BmpEdit->text(), QStringLiteral("lamp.bmp"));
+        QCOMPARE(m_form->typeEdit->value(), 12);
+        QCOMPARE(m_form->bitmapEdit->text(), QStringLiteral("lamp.bmp"));
     }
 
     void unreadablePicture_data()
@@ -429,8 +429,8 @@ private slots:
         script.answer(MsgResult::Ok);
         m_form->show();
         typeName(QStringLiteral("Lamp"));
-        m_form->BmpEdit->setText(file);
-        QVERIFY(m_form->CheckBox->isChecked());
+        m_form->bitmapEdit->setText(file);
+        QVERIFY(m_form->bitmapSizeCheckBox->isChecked());
         clickOk();
         QCOMPARE(script.messages.size(), 1);
         QCOMPARE(script.messages[0].text, message);
@@ -456,7 +456,7 @@ private slots:
             return true;
         });
         m_form->show();
-        QTest::mouseClick(m_form->BitBtn3, Qt::LeftButton);
+        QTest::mouseClick(m_form->helpButton, Qt::LeftButton);
         setHelpOpener({});
         QFile::remove(page);
         QCOMPARE(opened.size(), 1);

@@ -116,7 +116,7 @@ private:
                 bytesOf(m_document.Header)};
     }
     QRgb bitmapPixel() const { return m_tiles.TileBitmap.pixel(0, 0); }
-    void clickOk() { QTest::mouseClick(m_form->BitBtn1, Qt::LeftButton); }
+    void clickOk() { QTest::mouseClick(m_form->okButton, Qt::LeftButton); }
     // Typed into the edit, leaving it without an editing-finished signal.
     static void type(QLineEdit* edit, const QString& text)
     {
@@ -171,41 +171,45 @@ private slots:
         QCOMPARE(f.windowTitle(), QStringLiteral("Options"));
         QCOMPARE(f.size(), QSize(315, 346));
         QCOMPARE(windowHelpFile(&f), QStringLiteral("ordelin.hlp"));
-        const std::pair<QWidget*, QRect> controls[] = {{f.ItemGroupBox, QRect(8, 0, 297, 137)},
-                                                       {f.ItemHgtEdit, QRect(64, 24, 41, 26)},
-                                                       {f.ItemLenEdit, QRect(168, 24, 41, 26)},
-                                                       {f.HorisItemsEdit, QRect(144, 64, 65, 26)},
-                                                       {f.BitmapEdit, QRect(80, 96, 129, 24)},
-                                                       {f.ItemBrowseButton, QRect(224, 96, 65, 25)},
-                                                       {f.ObjectGroupBox, QRect(8, 144, 297, 65)},
-                                                       {f.ObjectEdit, QRect(80, 24, 129, 24)},
-                                                       {f.ObjBrowseButton, QRect(224, 24, 67, 25)},
-                                                       {f.LevelGroupBox, QRect(8, 216, 297, 81)},
-                                                       {f.HeightLimitEdit, QRect(104, 24, 65, 26)},
-                                                       {f.WidhtLimitEdit, QRect(104, 48, 65, 26)},
-                                                       {f.BitBtn1, QRect(30, 312, 75, 25)},
-                                                       {f.BitBtn2, QRect(118, 312, 75, 25)},
-                                                       {f.BitBtn3, QRect(206, 312, 75, 25)}};
+        const std::pair<QWidget*, QRect> controls[] = {
+            {f.tilesGroupBox, QRect(8, 0, 297, 137)},
+            {f.tileHeightEdit, QRect(64, 24, 41, 26)},
+            {f.tileWidthEdit, QRect(168, 24, 41, 26)},
+            {f.tilesPerRowEdit, QRect(144, 64, 65, 26)},
+            {f.tileBitmapEdit, QRect(80, 96, 129, 24)},
+            {f.tileBitmapBrowseButton, QRect(224, 96, 65, 25)},
+            {f.objectsGroupBox, QRect(8, 144, 297, 65)},
+            {f.objectFileEdit, QRect(80, 24, 129, 24)},
+            {f.objectFileBrowseButton, QRect(224, 24, 67, 25)},
+            {f.levelGroupBox, QRect(8, 216, 297, 81)},
+            {f.heightLimitEdit, QRect(104, 24, 65, 26)},
+            {f.widthLimitEdit, QRect(104, 48, 65, 26)},
+            {f.okButton, QRect(30, 312, 75, 25)},
+            {f.cancelButton, QRect(118, 312, 75, 25)},
+            {f.helpButton, QRect(206, 312, 75, 25)}};
         for (const auto& [control, rect] : controls)
             QCOMPARE(control->geometry(), rect);
         // The ticks keep their place and show their whole caption without reaching the edits.
-        for (QCheckBox* box : {f.HeightCheckBox, f.WidhtCheckBox}) {
+        for (QCheckBox* box : {f.fixedHeightCheckBox, f.fixedWidthCheckBox}) {
             QCOMPARE(box->height(), 17);
             QVERIFY(box->width() >= std::max(81, box->sizeHint().width()));
-            QVERIFY(box->geometry().right() < f.HeightLimitEdit->x());
+            QVERIFY(box->geometry().right() < f.heightLimitEdit->x());
         }
-        QCOMPARE(f.HeightCheckBox->pos(), QPoint(16, 24));
-        QCOMPARE(f.WidhtCheckBox->pos(), QPoint(16, 48));
-        QCOMPARE(f.ItemHgtEdit->parentWidget(), f.ItemGroupBox);
-        QCOMPARE(f.ObjectEdit->parentWidget(), f.ObjectGroupBox);
-        QCOMPARE(f.WidhtLimitEdit->parentWidget(), f.LevelGroupBox);
+        QCOMPARE(f.fixedHeightCheckBox->pos(), QPoint(16, 24));
+        QCOMPARE(f.fixedWidthCheckBox->pos(), QPoint(16, 48));
+        QCOMPARE(f.tileHeightEdit->parentWidget(), f.tilesGroupBox);
+        QCOMPARE(f.objectFileEdit->parentWidget(), f.objectsGroupBox);
+        QCOMPARE(f.widthLimitEdit->parentWidget(), f.levelGroupBox);
 
-        const QStringList titles = {f.ItemGroupBox->title(), f.ObjectGroupBox->title(),
-                                    f.LevelGroupBox->title()};
+        const QStringList titles = {f.tilesGroupBox->title(), f.objectsGroupBox->title(),
+                                    f.levelGroupBox->title()};
         QCOMPARE(titles, (QStringList{"Tiles:", "Objects:", "Level:"}));
-        const QStringList captions = {f.ItemBrowseButton->text(), f.ObjBrowseButton->text(),
-                                      f.HeightCheckBox->text(),   f.WidhtCheckBox->text(),
-                                      f.BitBtn1->text(),          f.BitBtn2->text()};
+        const QStringList captions = {f.tileBitmapBrowseButton->text(),
+                                      f.objectFileBrowseButton->text(),
+                                      f.fixedHeightCheckBox->text(),
+                                      f.fixedWidthCheckBox->text(),
+                                      f.okButton->text(),
+                                      f.cancelButton->text()};
         QCOMPARE(captions, (QStringList{"Browse...", "Browse", "Fixed Height", "Fixed Widht", "OK",
                                         "Cancel"}));
         const std::pair<QString, QPoint> labels[] = {{"Height:", {16, 24}},
@@ -222,15 +226,15 @@ private slots:
             QCOMPARE(found->pos(), at);
             QVERIFY2(found->width() >= found->sizeHint().width(), qPrintable(text));
         }
-        QVERIFY(f.BitBtn1->isDefault());
-        QVERIFY(!f.BitBtn1->icon().isNull());
-        QCOMPARE(helpContext(f.BitBtn3), 130);
+        QVERIFY(f.okButton->isDefault());
+        QVERIFY(!f.okButton->icon().isNull());
+        QCOMPARE(helpContext(f.helpButton), 130);
 
-        const std::pair<SpinEdit*, QPair<int, int>> ranges[] = {{f.ItemHgtEdit, {1, 256}},
-                                                                {f.ItemLenEdit, {1, 256}},
-                                                                {f.HorisItemsEdit, {1, 256}},
-                                                                {f.HeightLimitEdit, {0, 1024}},
-                                                                {f.WidhtLimitEdit, {0, 1024}}};
+        const std::pair<SpinEdit*, QPair<int, int>> ranges[] = {{f.tileHeightEdit, {1, 256}},
+                                                                {f.tileWidthEdit, {1, 256}},
+                                                                {f.tilesPerRowEdit, {1, 256}},
+                                                                {f.heightLimitEdit, {0, 1024}},
+                                                                {f.widthLimitEdit, {0, 1024}}};
         for (const auto& [edit, range] : ranges)
             QCOMPARE((QPair<int, int>{edit->minValue(), edit->maxValue()}), range);
 
@@ -247,12 +251,15 @@ private slots:
         QCOMPARE(f.SaveObjectAsDialog().defaultExt, QStringLiteral("lbj"));
 
         // Both limit edits take part in the order once their boxes are ticked.
-        f.WidhtCheckBox->setChecked(true);
-        const QList<QWidget*> order = {f.ItemHgtEdit,     f.ItemLenEdit,      f.HorisItemsEdit,
-                                       f.BitmapEdit,      f.ItemBrowseButton, f.ObjectEdit,
-                                       f.ObjBrowseButton, f.HeightCheckBox,   f.WidhtCheckBox,
-                                       f.HeightLimitEdit, f.WidhtLimitEdit,   f.BitBtn1,
-                                       f.BitBtn2,         f.BitBtn3,          f.ItemHgtEdit};
+        f.fixedWidthCheckBox->setChecked(true);
+        const QList<QWidget*> order = {f.tileHeightEdit,         f.tileWidthEdit,
+                                       f.tilesPerRowEdit,        f.tileBitmapEdit,
+                                       f.tileBitmapBrowseButton, f.objectFileEdit,
+                                       f.objectFileBrowseButton, f.fixedHeightCheckBox,
+                                       f.fixedWidthCheckBox,     f.heightLimitEdit,
+                                       f.widthLimitEdit,         f.okButton,
+                                       f.cancelButton,           f.helpButton,
+                                       f.tileHeightEdit};
         QVERIFY(QTest::qWaitForWindowActive(&f));
         order[0]->setFocus();
         for (qsizetype i = 1; i < order.size(); ++i) {
@@ -290,16 +297,17 @@ private slots:
         m_form->show();
 
         TOptions& f = *m_form;
-        const QList<int> controls = {f.ItemHgtEdit->value(),       f.ItemLenEdit->value(),
-                                     f.HorisItemsEdit->value(),    f.HeightCheckBox->isChecked(),
-                                     f.WidhtCheckBox->isChecked(), f.HeightLimitEdit->value(),
-                                     f.WidhtLimitEdit->value()};
+        const QList<int> controls = {
+            f.tileHeightEdit->value(),         f.tileWidthEdit->value(),
+            f.tilesPerRowEdit->value(),        f.fixedHeightCheckBox->isChecked(),
+            f.fixedWidthCheckBox->isChecked(), f.heightLimitEdit->value(),
+            f.widthLimitEdit->value()};
         QCOMPARE(controls, shown);
-        QCOMPARE(f.ItemHgtEdit->text(), QString::number(shown[0]));
-        QCOMPARE(f.HeightLimitEdit->isEnabled(), bool(shown[3]));
-        QCOMPARE(f.WidhtLimitEdit->isEnabled(), bool(shown[4]));
-        QCOMPARE(f.BitmapEdit->text(), QStringLiteral("blue.bmp"));
-        QCOMPARE(f.ObjectEdit->text(), QStringLiteral("two.lbj"));
+        QCOMPARE(f.tileHeightEdit->text(), QString::number(shown[0]));
+        QCOMPARE(f.heightLimitEdit->isEnabled(), bool(shown[3]));
+        QCOMPARE(f.widthLimitEdit->isEnabled(), bool(shown[4]));
+        QCOMPARE(f.tileBitmapEdit->text(), QStringLiteral("blue.bmp"));
+        QCOMPARE(f.objectFileEdit->text(), QStringLiteral("two.lbj"));
 
         // Confirming writes back what was shown; the names are unchanged, so nothing is read.
         ScriptedDialogs script;
@@ -345,9 +353,9 @@ private slots:
         QFETCH(int, applied);
         QFETCH(bool, enter);
         TOptions& f = *m_form;
-        f.WidhtCheckBox->setChecked(true);
-        SpinEdit* edits[] = {f.ItemHgtEdit, f.ItemLenEdit, f.HorisItemsEdit, f.HeightLimitEdit,
-                             f.WidhtLimitEdit};
+        f.fixedWidthCheckBox->setChecked(true);
+        SpinEdit* edits[] = {f.tileHeightEdit, f.tileWidthEdit, f.tilesPerRowEdit,
+                             f.heightLimitEdit, f.widthLimitEdit};
         ScriptedDialogs script;
         type(edits[control]->lineEdit(), typed);
         QCOMPARE(edits[control]->text(), typed);
@@ -373,7 +381,7 @@ private slots:
         m_document.TileBitmapFileName = QFile::decodeName(QByteArray(63, '\xE9'));
         m_document.ObjectFileName = QFile::decodeName(QByteArray(60, '\xF0'));
         m_form->show();
-        m_form->HorisItemsEdit->setValue(9);
+        m_form->tilesPerRowEdit->setValue(9);
         ScriptedDialogs script;
         clickOk();
         QVERIFY(script.messages.isEmpty());
@@ -411,9 +419,9 @@ private slots:
             writeCatalogue(name, {"Far"});
         TOptions& f = *m_form;
         const SharedState before = state();
-        f.HorisItemsEdit->setValue(9);
-        f.HeightCheckBox->setChecked(false);
-        (bitmapField ? f.BitmapEdit : f.ObjectEdit)->setText(name);
+        f.tilesPerRowEdit->setValue(9);
+        f.fixedHeightCheckBox->setChecked(false);
+        (bitmapField ? f.tileBitmapEdit : f.objectFileEdit)->setText(name);
 
         ScriptedDialogs script;
         script.answer(MsgResult::Ok);
@@ -432,7 +440,7 @@ private slots:
         QCOMPARE(box.caption, QStringLiteral("Ordelin"));
         QCOMPARE(box.buttons, MsgButtons::Ok);
         QVERIFY(f.isVisible());
-        QCOMPARE((bitmapField ? f.BitmapEdit : f.ObjectEdit)->text(), name);
+        QCOMPARE((bitmapField ? f.tileBitmapEdit : f.objectFileEdit)->text(), name);
         QVERIFY(state() == before);
     }
 
@@ -451,7 +459,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QRgb, pixel);
         QVERIFY(writeBitmap(QStringLiteral("red.bmp"), Qt::yellow));
-        m_form->BitmapEdit->setText(typed);
+        m_form->tileBitmapEdit->setText(typed);
         ScriptedDialogs script;
         m_form->BitBtn1Click();
         QVERIFY(!m_form->isVisible());
@@ -480,11 +488,11 @@ private slots:
         notes.close();
 
         TOptions& f = *m_form;
-        f.ItemHgtEdit->setValue(32);
-        f.HorisItemsEdit->setValue(8);
-        f.BitmapEdit->setText(typed);
-        f.ObjectEdit->setText(QStringLiteral("two.lbj"));
-        f.HeightCheckBox->setChecked(false);
+        f.tileHeightEdit->setValue(32);
+        f.tilesPerRowEdit->setValue(8);
+        f.tileBitmapEdit->setText(typed);
+        f.objectFileEdit->setText(QStringLiteral("two.lbj"));
+        f.fixedHeightCheckBox->setChecked(false);
         const QByteArray header = bytesOf(m_document.Header);
 
         ScriptedDialogs script;
@@ -567,8 +575,8 @@ private slots:
             m_catalogue.AddOrReplace(entry("Extra", 9), "Extra");
         m_document.ObjectFileName = fileName;
         m_form->show();
-        m_form->ObjectEdit->setText(typed);
-        m_form->WidhtCheckBox->setChecked(true);
+        m_form->objectFileEdit->setText(typed);
+        m_form->fixedWidthCheckBox->setChecked(true);
 
         ScriptedDialogs script;
         if (answer >= 0)
@@ -615,11 +623,11 @@ private slots:
     void catalogueQuestionCancelled()
     {
         m_catalogue.AddOrReplace(entry("Extra", 9), "Extra");
-        m_form->ObjectEdit->setText(QStringLiteral("two.lbj"));
-        m_form->ItemLenEdit->setValue(40);
-        m_form->BitmapEdit->setText(QStringLiteral("blue.bmp"));
-        m_form->WidhtCheckBox->setChecked(true);
-        m_form->HeightLimitEdit->setValue(3);
+        m_form->objectFileEdit->setText(QStringLiteral("two.lbj"));
+        m_form->tileWidthEdit->setValue(40);
+        m_form->tileBitmapEdit->setText(QStringLiteral("blue.bmp"));
+        m_form->fixedWidthCheckBox->setChecked(true);
+        m_form->heightLimitEdit->setValue(3);
         const QByteArray header = bytesOf(m_document.Header);
         ScriptedDialogs script;
         script.answer(MsgResult::Cancel);
@@ -675,8 +683,8 @@ private slots:
             m_catalogue.AddOrReplace(entry("Extra", 9), "Extra");
         m_document.ObjectFileName = fileName;
         m_form->show();
-        m_form->ObjectEdit->setText(typed);
-        m_form->HeightCheckBox->setChecked(false);
+        m_form->objectFileEdit->setText(typed);
+        m_form->fixedHeightCheckBox->setChecked(false);
         const QList<QByteArray> entries = names(m_catalogue);
         const QByteArray header = bytesOf(m_document.Header);
 
@@ -707,14 +715,14 @@ private slots:
     void fixedSizeBoxes()
     {
         TOptions& f = *m_form;
-        QVERIFY(f.HeightLimitEdit->isEnabled());
-        QVERIFY(!f.WidhtLimitEdit->isEnabled());
-        QTest::mouseClick(f.HeightCheckBox, Qt::LeftButton);
-        QVERIFY(!f.HeightLimitEdit->isEnabled());
-        QTest::mouseClick(f.WidhtCheckBox, Qt::LeftButton);
-        QVERIFY(f.WidhtLimitEdit->isEnabled());
-        f.HeightLimitEdit->setValue(640);
-        f.WidhtLimitEdit->setValue(512);
+        QVERIFY(f.heightLimitEdit->isEnabled());
+        QVERIFY(!f.widthLimitEdit->isEnabled());
+        QTest::mouseClick(f.fixedHeightCheckBox, Qt::LeftButton);
+        QVERIFY(!f.heightLimitEdit->isEnabled());
+        QTest::mouseClick(f.fixedWidthCheckBox, Qt::LeftButton);
+        QVERIFY(f.widthLimitEdit->isEnabled());
+        f.heightLimitEdit->setValue(640);
+        f.widthLimitEdit->setValue(512);
         ScriptedDialogs script;
         clickOk();
         QVERIFY(!f.isVisible());
@@ -737,7 +745,7 @@ private slots:
         QFETCH(bool, bitmapButton);
         QFETCH(bool, confirmed);
         TOptions& f = *m_form;
-        QLineEdit* edit = bitmapButton ? f.BitmapEdit : f.ObjectEdit;
+        QLineEdit* edit = bitmapButton ? f.tileBitmapEdit : f.objectFileEdit;
         const QString before = edit->text();
         const QString picked = m_dir.filePath(bitmapButton ? "blue.bmp" : "two.lbj");
         const SharedState shared = state();
@@ -746,7 +754,8 @@ private slots:
             script.chooseFile(picked);
         else
             script.cancelFile();
-        QTest::mouseClick(bitmapButton ? f.ItemBrowseButton : f.ObjBrowseButton, Qt::LeftButton);
+        QTest::mouseClick(bitmapButton ? f.tileBitmapBrowseButton : f.objectFileBrowseButton,
+                          Qt::LeftButton);
         QCOMPARE(script.fileDialogs.size(), 1);
         const FileDialogRequest& shown = script.fileDialogs[0];
         const FileDialogRequest& own = bitmapButton ? f.OpenPictureDialog1() : f.OpenDialog2();
@@ -771,19 +780,19 @@ private slots:
         const SharedState before = state();
         TOptions& f = *m_form;
         ScriptedDialogs script;
-        type(f.ItemHgtEdit->lineEdit(), QStringLiteral("48"));
-        type(f.ItemLenEdit->lineEdit(), QStringLiteral("64"));
-        type(f.HorisItemsEdit->lineEdit(), QStringLiteral("2"));
-        type(f.BitmapEdit, QStringLiteral("blue.bmp"));
-        type(f.ObjectEdit, QStringLiteral("two.lbj"));
-        QTest::mouseClick(f.HeightCheckBox, Qt::LeftButton);
-        QTest::mouseClick(f.WidhtCheckBox, Qt::LeftButton);
-        type(f.WidhtLimitEdit->lineEdit(), QStringLiteral("77"));
-        f.HeightLimitEdit->setValue(5);
+        type(f.tileHeightEdit->lineEdit(), QStringLiteral("48"));
+        type(f.tileWidthEdit->lineEdit(), QStringLiteral("64"));
+        type(f.tilesPerRowEdit->lineEdit(), QStringLiteral("2"));
+        type(f.tileBitmapEdit, QStringLiteral("blue.bmp"));
+        type(f.objectFileEdit, QStringLiteral("two.lbj"));
+        QTest::mouseClick(f.fixedHeightCheckBox, Qt::LeftButton);
+        QTest::mouseClick(f.fixedWidthCheckBox, Qt::LeftButton);
+        type(f.widthLimitEdit->lineEdit(), QStringLiteral("77"));
+        f.heightLimitEdit->setValue(5);
         if (how == 0)
-            QTest::mouseClick(f.BitBtn2, Qt::LeftButton);
+            QTest::mouseClick(f.cancelButton, Qt::LeftButton);
         else if (how == 1)
-            QTest::keyClick(f.WidhtLimitEdit->lineEdit(), Qt::Key_Escape);
+            QTest::keyClick(f.widthLimitEdit->lineEdit(), Qt::Key_Escape);
         else
             f.close();
         QVERIFY(!f.isVisible());
@@ -793,13 +802,13 @@ private slots:
 
         // The next showing starts from the shared state again.
         f.show();
-        QCOMPARE(f.ItemHgtEdit->value(), 16);
-        QCOMPARE(f.HorisItemsEdit->value(), 4);
-        QCOMPARE(f.BitmapEdit->text(), QStringLiteral("red.bmp"));
-        QCOMPARE(f.ObjectEdit->text(), QStringLiteral("one.lbj"));
-        QVERIFY(f.HeightCheckBox->isChecked() && f.HeightLimitEdit->isEnabled());
-        QVERIFY(!f.WidhtCheckBox->isChecked() && !f.WidhtLimitEdit->isEnabled());
-        QCOMPARE(f.WidhtLimitEdit->value(), 200);
+        QCOMPARE(f.tileHeightEdit->value(), 16);
+        QCOMPARE(f.tilesPerRowEdit->value(), 4);
+        QCOMPARE(f.tileBitmapEdit->text(), QStringLiteral("red.bmp"));
+        QCOMPARE(f.objectFileEdit->text(), QStringLiteral("one.lbj"));
+        QVERIFY(f.fixedHeightCheckBox->isChecked() && f.heightLimitEdit->isEnabled());
+        QVERIFY(!f.fixedWidthCheckBox->isChecked() && !f.widthLimitEdit->isEnabled());
+        QCOMPARE(f.widthLimitEdit->value(), 200);
     }
 
     void helpButton()
@@ -816,7 +825,7 @@ private slots:
             opened.append(url);
             return true;
         });
-        QTest::mouseClick(m_form->BitBtn3, Qt::LeftButton);
+        QTest::mouseClick(m_form->helpButton, Qt::LeftButton);
         setHelpOpener({});
         if (made)
             QFile::remove(page);

@@ -25,7 +25,7 @@ private:
         m_document.ReplaceObject(m_index, {5, param, 100, 200});
         m_form->show();
     }
-    void clickOk() { QTest::mouseClick(m_form->BitBtn1, Qt::LeftButton); }
+    void clickOk() { QTest::mouseClick(m_form->okButton, Qt::LeftButton); }
     std::int32_t storedParam() const { return m_document.ObjectAt(m_index).Param; }
 
 private slots:
@@ -49,13 +49,19 @@ private slots:
         QCOMPARE(f.windowTitle(), QStringLiteral("Object Properties"));
         QCOMPARE(f.size(), QSize(287, 327));
         const std::pair<QWidget*, QRect> controls[] = {
-            {f.TypeEdit, QRect(64, 8, 121, 22)},  {f.PosxEdit, QRect(64, 40, 121, 22)},
-            {f.PosyEdit, QRect(64, 72, 121, 22)}, {f.RadioButton1, QRect(16, 120, 81, 17)},
-            {f.Edit1, QRect(96, 120, 89, 22)},    {f.RadioButton2, QRect(16, 144, 137, 17)},
-            {f.Edit21, QRect(104, 160, 81, 22)},  {f.Edit22, QRect(104, 184, 81, 22)},
-            {f.Edit41, QRect(104, 224, 81, 22)},  {f.Edit44, QRect(104, 296, 81, 22)},
-            {f.BitBtn1, QRect(208, 232, 75, 25)}, {f.BitBtn2, QRect(208, 264, 75, 25)},
-            {f.BitBtn3, QRect(208, 296, 75, 25)}};
+            {f.typeEdit, QRect(64, 8, 121, 22)},
+            {f.posXEdit, QRect(64, 40, 121, 22)},
+            {f.posYEdit, QRect(64, 72, 121, 22)},
+            {f.paramAsIntButton, QRect(16, 120, 81, 17)},
+            {f.paramIntEdit, QRect(96, 120, 89, 22)},
+            {f.paramAsWordsButton, QRect(16, 144, 137, 17)},
+            {f.lowWordEdit, QRect(104, 160, 81, 22)},
+            {f.highWordEdit, QRect(104, 184, 81, 22)},
+            {f.byteEdits[0], QRect(104, 224, 81, 22)},
+            {f.byteEdits[3], QRect(104, 296, 81, 22)},
+            {f.okButton, QRect(208, 232, 75, 25)},
+            {f.cancelButton, QRect(208, 264, 75, 25)},
+            {f.helpButton, QRect(208, 296, 75, 25)}};
         for (const auto& [control, rect] : controls)
             QCOMPARE(control->geometry(), rect);
         QStringList captions;
@@ -65,20 +71,22 @@ private slots:
         }
         QCOMPARE(captions, (QStringList{"type:", "pos_x:", "pox_y:", "Low ", "Hi", "1-st", "2-nd",
                                         "3-th", "4-th"}));
-        for (QRadioButton* button : {f.RadioButton2, f.RadioButton4})
+        for (QRadioButton* button : {f.paramAsWordsButton, f.paramAsBytesButton})
             QVERIFY2(button->width() >= button->sizeHint().width(), qPrintable(button->text()));
-        QVERIFY(f.RadioButton1->isChecked());
+        QVERIFY(f.paramAsIntButton->isChecked());
 
         const QList<QWidget*> order = {
-            f.RadioButton1, f.RadioButton2, f.TypeEdit,     f.PosxEdit, f.PosyEdit,    f.Edit1,
-            f.Edit21,       f.Edit22,       f.RadioButton4, f.Edit41,   f.Edit42,      f.Edit43,
-            f.Edit44,       f.BitBtn1,      f.BitBtn2,      f.BitBtn3,  f.RadioButton1};
+            f.paramAsIntButton,   f.paramAsWordsButton, f.typeEdit,     f.posXEdit,
+            f.posYEdit,           f.paramIntEdit,       f.lowWordEdit,  f.highWordEdit,
+            f.paramAsBytesButton, f.byteEdits[0],       f.byteEdits[1], f.byteEdits[2],
+            f.byteEdits[3],       f.okButton,           f.cancelButton, f.helpButton,
+            f.paramAsIntButton};
         f.show();
         QVERIFY(QTest::qWaitForWindowActive(&f));
         // Of one group of radio buttons only the checked one is a tab stop.
         QList<QWidget*> stops = order;
-        stops.removeAll(f.RadioButton2);
-        stops.removeAll(f.RadioButton4);
+        stops.removeAll(f.paramAsWordsButton);
+        stops.removeAll(f.paramAsBytesButton);
         order[0]->setFocus();
         for (qsizetype i = 1; i < stops.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -105,18 +113,18 @@ private slots:
         QFETCH(QList<int>, words);
         QFETCH(QList<int>, bytes);
         showObject(param);
-        QCOMPARE(m_form->TypeEdit->value(), 5);
-        QCOMPARE(m_form->PosxEdit->value(), 100);
-        QCOMPARE(m_form->PosyEdit->value(), 200);
-        QCOMPARE(m_form->Edit1->value(), param);
-        QCOMPARE((QList<int>{m_form->Edit21->value(), m_form->Edit22->value()}), words);
-        QCOMPARE((QList<int>{m_form->Edit41->value(), m_form->Edit42->value(),
-                             m_form->Edit43->value(), m_form->Edit44->value()}),
+        QCOMPARE(m_form->typeEdit->value(), 5);
+        QCOMPARE(m_form->posXEdit->value(), 100);
+        QCOMPARE(m_form->posYEdit->value(), 200);
+        QCOMPARE(m_form->paramIntEdit->value(), param);
+        QCOMPARE((QList<int>{m_form->lowWordEdit->value(), m_form->highWordEdit->value()}), words);
+        QCOMPARE((QList<int>{m_form->byteEdits[0]->value(), m_form->byteEdits[1]->value(),
+                             m_form->byteEdits[2]->value(), m_form->byteEdits[3]->value()}),
                  bytes);
 
         // Each view, chosen alone, gives back the same 32 bits.
         for (QRadioButton* view :
-             {m_form->RadioButton1, m_form->RadioButton2, m_form->RadioButton4}) {
+             {m_form->paramAsIntButton, m_form->paramAsWordsButton, m_form->paramAsBytesButton}) {
             m_document.ReplaceObject(m_index, {5, param, 100, 200});
             view->setChecked(true);
             m_form->hide();
@@ -156,20 +164,19 @@ private slots:
         QFETCH(QStringList, bytes);
         QFETCH(std::int32_t, expected);
         showObject(0x01020304);
-        (view == 1   ? m_form->RadioButton1
-         : view == 2 ? m_form->RadioButton2
-                     : m_form->RadioButton4)
+        (view == 1   ? m_form->paramAsIntButton
+         : view == 2 ? m_form->paramAsWordsButton
+                     : m_form->paramAsBytesButton)
             ->setChecked(true);
         // Whatever the other views hold is typed in, too, and must be dropped.
-        m_form->Edit1->lineEdit()->setText(integer);
-        m_form->Edit21->lineEdit()->setText(words[0]);
-        m_form->Edit22->lineEdit()->setText(words[1]);
-        SpinEdit* byteEdits[] = {m_form->Edit41, m_form->Edit42, m_form->Edit43, m_form->Edit44};
+        m_form->paramIntEdit->lineEdit()->setText(integer);
+        m_form->lowWordEdit->lineEdit()->setText(words[0]);
+        m_form->highWordEdit->lineEdit()->setText(words[1]);
         for (int i = 0; i < 4; ++i)
-            byteEdits[i]->lineEdit()->setText(bytes[i]);
-        m_form->TypeEdit->setValue(-8);
-        m_form->PosxEdit->setValue(-16);
-        m_form->PosyEdit->setValue(4096);
+            m_form->byteEdits[i]->lineEdit()->setText(bytes[i]);
+        m_form->typeEdit->setValue(-8);
+        m_form->posXEdit->setValue(-16);
+        m_form->posYEdit->setValue(4096);
         clickOk();
         QCOMPARE(m_form->result(), int(QDialog::Accepted));
         QCOMPARE(m_document.ObjectAt(m_index), (TLevelObject{-8, expected, -16, 4096}));
@@ -190,7 +197,7 @@ private slots:
         QFETCH(bool, modified);
         m_document.Modified = modified;
         m_index = 2;
-        m_form->RadioButton2->setChecked(true);
+        m_form->paramAsWordsButton->setChecked(true);
         m_form->show();
         QTest::keyClick(m_form.get(), Qt::Key_Return);
         QVERIFY(!m_form->isVisible());
@@ -208,23 +215,23 @@ private slots:
             return true;
         });
         m_form->show();
-        m_form->TypeEdit->setValue(77);
-        m_form->Edit1->setValue(77);
-        QTest::mouseClick(m_form->BitBtn3, Qt::LeftButton);
+        m_form->typeEdit->setValue(77);
+        m_form->paramIntEdit->setValue(77);
+        QTest::mouseClick(m_form->helpButton, Qt::LeftButton);
         setHelpOpener({});
         QVERIFY(m_form->isVisible());
         QCOMPARE(opened, 0);
         QVERIFY(script.messages.isEmpty());
 
-        QTest::mouseClick(m_form->BitBtn2, Qt::LeftButton);
+        QTest::mouseClick(m_form->cancelButton, Qt::LeftButton);
         QCOMPARE(m_form->result(), int(QDialog::Rejected));
         QCOMPARE(m_document.ObjectAt(1), (TLevelObject{5, 0, 100, 200}));
 
         // Every value is read anew at the next showing.
         m_index = 0;
         m_form->show();
-        QCOMPARE(m_form->TypeEdit->value(), 1);
-        QCOMPARE(m_form->Edit1->value(), 11);
+        QCOMPARE(m_form->typeEdit->value(), 1);
+        QCOMPARE(m_form->paramIntEdit->value(), 11);
     }
 };
 

@@ -73,26 +73,26 @@ private slots:
         TTestLevelForm& f = *form;
         QCOMPARE(f.windowTitle(), QStringLiteral("Test Level"));
         QCOMPARE(f.size(), QSize(384, 174));
-        QCOMPARE(f.StaticText1->text(), QStringLiteral("Full path to your \"game.exe\" file"));
-        QVERIFY(f.StaticText1->width() >= f.StaticText1->sizeHint().width());
-        QCOMPARE(f.Label1->text(), QStringLiteral("Params:"));
-        QCOMPARE(f.Label1->pos(), QPoint(8, 80));
-        QCOMPARE(f.StaticText1->pos(), QPoint(8, 16));
-        QVERIFY(f.StaticText1->width() >= 154);
-        const std::pair<QWidget*, QRect> controls[] = {{f.ExeEdit, QRect(8, 40, 361, 21)},
-                                                       {f.ParamsEdit, QRect(8, 96, 361, 21)},
-                                                       {f.okbutton, QRect(66, 140, 75, 25)},
-                                                       {f.BitBtn2, QRect(154, 140, 75, 25)},
-                                                       {f.Button1, QRect(242, 140, 75, 25)}};
+        QCOMPARE(f.exePathLabel->text(), QStringLiteral("Full path to your \"game.exe\" file"));
+        QVERIFY(f.exePathLabel->width() >= f.exePathLabel->sizeHint().width());
+        QCOMPARE(f.paramsLabel->text(), QStringLiteral("Params:"));
+        QCOMPARE(f.paramsLabel->pos(), QPoint(8, 80));
+        QCOMPARE(f.exePathLabel->pos(), QPoint(8, 16));
+        QVERIFY(f.exePathLabel->width() >= 154);
+        const std::pair<QWidget*, QRect> controls[] = {{f.exeEdit, QRect(8, 40, 361, 21)},
+                                                       {f.paramsEdit, QRect(8, 96, 361, 21)},
+                                                       {f.okButton, QRect(66, 140, 75, 25)},
+                                                       {f.cancelButton, QRect(154, 140, 75, 25)},
+                                                       {f.browseButton, QRect(242, 140, 75, 25)}};
         for (const auto& [control, rect] : controls)
             QCOMPARE(control->geometry(), rect);
-        QCOMPARE(f.Button1->text(), QStringLiteral("Browse"));
-        QVERIFY(f.okbutton->isDefault());
+        QCOMPARE(f.browseButton->text(), QStringLiteral("Browse"));
+        QVERIFY(f.okButton->isDefault());
 
         f.show();
         QVERIFY(QTest::qWaitForWindowActive(&f));
-        const QList<QWidget*> order = {f.okbutton, f.BitBtn2,    f.Button1,
-                                       f.ExeEdit,  f.ParamsEdit, f.okbutton};
+        const QList<QWidget*> order = {f.okButton, f.cancelButton, f.browseButton,
+                                       f.exeEdit,  f.paramsEdit,   f.okButton};
         order[0]->setFocus();
         for (qsizetype i = 1; i < order.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -116,10 +116,10 @@ private slots:
         m_document.LevelFileName = level.isEmpty() ? QString() : path(level);
         auto form = makeForm();
         ScriptedDialogs script;
-        form->ExeEdit->setEditText(m_game);
-        form->ParamsEdit->setText(QStringLiteral("typed by hand"));
+        form->exeEdit->setEditText(m_game);
+        form->paramsEdit->setText(QStringLiteral("typed by hand"));
         form->show();
-        QTest::mouseClick(form->okbutton, Qt::LeftButton);
+        QTest::mouseClick(form->okButton, Qt::LeftButton);
         QCOMPARE(form->result(), int(QDialog::Accepted));
         QVERIFY(!form->isVisible());
         QVERIFY(script.messages.isEmpty());
@@ -138,16 +138,16 @@ private slots:
         auto form = makeForm();
         ScriptedDialogs script;
         script.answer(MsgResult::Ok);
-        form->ExeEdit->setEditText(path(QStringLiteral("no such game")));
+        form->exeEdit->setEditText(path(QStringLiteral("no such game")));
         form->show();
-        QTest::mouseClick(form->okbutton, Qt::LeftButton);
+        QTest::mouseClick(form->okButton, Qt::LeftButton);
         QVERIFY(!form->isVisible());
         QCOMPARE(script.messages.size(), 1);
         QCOMPARE(script.messages[0].text, QStringLiteral("Невозможно выполнить файл"));
         QCOMPARE(script.messages[0].caption, QStringLiteral("Ошибка"));
         QCOMPARE(script.messages[0].buttons, MsgButtons::Ok);
         QCOMPARE(script.messages[0].icon, MsgIcon::None);
-        QCOMPARE(form->ExeEdit->count(), 1);
+        QCOMPARE(form->exeEdit->count(), 1);
     }
 
     void listGrowsWithEveryLaunch()
@@ -156,18 +156,18 @@ private slots:
         ScriptedDialogs script;
         script.answer(MsgResult::Ok);
         for (int i = 0; i < 3; ++i) {
-            form->ExeEdit->setEditText(m_game);
+            form->exeEdit->setEditText(m_game);
             form->show();
-            QTest::mouseClick(form->okbutton, Qt::LeftButton);
-            QCOMPARE(form->ExeEdit->currentText(), m_game);
+            QTest::mouseClick(form->okButton, Qt::LeftButton);
+            QCOMPARE(form->exeEdit->currentText(), m_game);
         }
-        form->ExeEdit->setEditText(QString());
+        form->exeEdit->setEditText(QString());
         form->show();
-        QTest::mouseClick(form->okbutton, Qt::LeftButton);
+        QTest::mouseClick(form->okButton, Qt::LeftButton);
         QCOMPARE(script.messages.size(), 1); // the empty path cannot be run
         QStringList items;
-        for (int i = 0; i < form->ExeEdit->count(); ++i)
-            items.append(form->ExeEdit->itemText(i));
+        for (int i = 0; i < form->exeEdit->count(); ++i)
+            items.append(form->exeEdit->itemText(i));
         QCOMPARE(items, (QStringList{m_game, m_game, m_game, QString()}));
         QCOMPARE(launchRecord().value(1), QStringLiteral("0"));
         QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(m_launches).size(), 3, 10000);
@@ -177,23 +177,23 @@ private slots:
     {
         {
             auto form = makeForm();
-            QCOMPARE(form->ExeEdit->currentText(), QString());
+            QCOMPARE(form->exeEdit->currentText(), QString());
             form->show();
-            form->ExeEdit->setEditText(m_game);
-            QTest::mouseClick(form->okbutton, Qt::LeftButton);
+            form->exeEdit->setEditText(m_game);
+            QTest::mouseClick(form->okButton, Qt::LeftButton);
             // Typed and left with Cancel: still the path stored at the end.
             form->show();
-            form->ExeEdit->lineEdit()->selectAll();
-            QTest::keyClicks(form->ExeEdit->lineEdit(), QStringLiteral("/opt/other game/run"));
-            QTest::mouseClick(form->BitBtn2, Qt::LeftButton);
+            form->exeEdit->lineEdit()->selectAll();
+            QTest::keyClicks(form->exeEdit->lineEdit(), QStringLiteral("/opt/other game/run"));
+            QTest::mouseClick(form->cancelButton, Qt::LeftButton);
             QCOMPARE(form->result(), int(QDialog::Rejected));
         }
         QCOMPARE(IniFile(m_ini).readString(QStringLiteral("TestLevelForm"),
                                            QStringLiteral("GameExe"), QString()),
                  QStringLiteral("/opt/other game/run"));
         auto form = makeForm();
-        QCOMPARE(form->ExeEdit->currentText(), QStringLiteral("/opt/other game/run"));
-        QCOMPARE(form->ExeEdit->count(), 0);
+        QCOMPARE(form->exeEdit->currentText(), QStringLiteral("/opt/other game/run"));
+        QCOMPARE(form->exeEdit->count(), 0);
     }
 
     void unwritableSettings()
@@ -215,21 +215,21 @@ private slots:
     {
         m_document.LevelFileName = path(QStringLiteral("a.lev"));
         auto form = makeForm();
-        form->ExeEdit->setEditText(QStringLiteral("kept"));
+        form->exeEdit->setEditText(QStringLiteral("kept"));
         form->show();
-        QCOMPARE(form->ParamsEdit->text(), m_document.LevelFileName);
-        form->ParamsEdit->setText(QStringLiteral("typed"));
+        QCOMPARE(form->paramsEdit->text(), m_document.LevelFileName);
+        form->paramsEdit->setText(QStringLiteral("typed"));
         form->reject();
         form->show();
-        QCOMPARE(form->ParamsEdit->text(), m_document.LevelFileName);
+        QCOMPARE(form->paramsEdit->text(), m_document.LevelFileName);
 
         ScriptedDialogs script;
         script.cancelFile();
         script.chooseFile(m_game);
-        QTest::mouseClick(form->Button1, Qt::LeftButton);
-        QCOMPARE(form->ExeEdit->currentText(), QStringLiteral("kept"));
-        QTest::mouseClick(form->Button1, Qt::LeftButton);
-        QCOMPARE(form->ExeEdit->currentText(), m_game);
+        QTest::mouseClick(form->browseButton, Qt::LeftButton);
+        QCOMPARE(form->exeEdit->currentText(), QStringLiteral("kept"));
+        QTest::mouseClick(form->browseButton, Qt::LeftButton);
+        QCOMPARE(form->exeEdit->currentText(), m_game);
         QVERIFY(form->isVisible());
         QCOMPARE(script.fileDialogs.size(), 2);
         QCOMPARE(script.fileDialogs[0].kind, FileDialogKind::Open);
