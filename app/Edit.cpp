@@ -12,7 +12,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -85,7 +84,11 @@ TEditObjectForm::TEditObjectForm(QWidget* parent) : QDialog(parent)
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 
-    nameEdit->lineEdit()->installEventFilter(this);
+    // The combo box selects the item that matches the typed text when the field is left or
+    // Enter is pressed, which would load that entry's values over what the user typed: a typed
+    // name selects nothing, and Enter is left to the default button.
+    disconnect(nameEdit->lineEdit(), &QLineEdit::returnPressed, nameEdit, nullptr);
+    disconnect(nameEdit->lineEdit(), &QLineEdit::editingFinished, nameEdit, nullptr);
     connect(nameEdit, &QComboBox::currentIndexChanged, this, [this] { NameEditChange(); });
     connect(nameEdit->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
         // A name typed by hand selects no list item, even when it matches one.
@@ -196,20 +199,6 @@ void TEditObjectForm::showEvent(QShowEvent* event)
     if (!event->spontaneous())
         FormShow();
     QDialog::showEvent(event);
-}
-
-bool TEditObjectForm::eventFilter(QObject* watched, QEvent* event)
-{
-    // Enter in the name field is the OK button's: the combo box would select the item of that
-    // name first and load its fields over what the user typed.
-    if (watched == nameEdit->lineEdit() && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            okButton->click();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void TEditObjectForm::showError(const std::exception& error)

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <QtTest>
 
 namespace {
@@ -70,6 +71,28 @@ private:
     }
     void typeName(const QString& name) { typeInto(m_form->nameEdit->lineEdit(), name); }
     void clickOk() { QTest::mouseClick(m_form->okButton, Qt::LeftButton); }
+
+    // Input through the dialog's window, as the window system delivers it: keys go to the focus
+    // widget, and a click moves the focus first.
+    QWindow* window() const { return m_form->windowHandle(); }
+    void clickOn(QWidget* widget)
+    {
+        QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier,
+                          widget->mapTo(m_form.get(), widget->rect().center()));
+    }
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(window(), key, modifiers);
+    }
+    // Clicks into a field and types its new text over the old.
+    void retype(QWidget* field, const QString& text)
+    {
+        clickOn(field);
+        press(Qt::Key_A, Qt::ControlModifier);
+        press(Qt::Key_Backspace);
+        for (const QChar c : text)
+            QTest::keyClick(window(), c.toLatin1());
+    }
 
 private slots:
     void initTestCase()
@@ -341,6 +364,91 @@ private slots:
         }
         QCOMPARE(m_catalogue.Count(), 6);
         QCOMPARE(nameOf(m_catalogue.ObjectAt(5)), QByteArray());
+    }
+
+    // A typed name never selects the list item of that name, however the user goes on: the
+    // entry of that name is replaced by what the fields hold.
+    void typedNameKeepsTypedValues_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("bitmap");
+        QTest::addColumn<bool>("nameFirst");
+        QTest::addColumn<QString>("confirm");
+        QTest::addColumn<QList<QByteArray>>("catalogueNames");
+        const QList<QByteArray> replaced = {"Door", "Key", "Lamp"};
+        QTest::newRow("name last, OK clicked") << "Lamp"
+                                               << "" << false << "click" << replaced;
+        QTest::newRow("name last, Enter") << "Lamp"
+                                          << "" << false << "enter" << replaced;
+        QTest::newRow("name last, Tab, OK clicked")
+            << "Lamp"
+            << "other.bmp" << false << "tab click" << replaced;
+        QTest::newRow("name last, Tab, Enter") << "Lamp"
+                                               << "other.bmp" << false << "tab enter" << replaced;
+        QTest::newRow("name first, OK clicked") << "Lamp"
+                                                << "other.bmp" << true << "click" << replaced;
+        QTest::newRow("name first, Enter") << "Lamp"
+                                           << "" << true << "enter" << replaced;
+        // Nothing completes a typed beginning to a listed name.
+        QTest::newRow("beginning of a name") << "La"
+                                             << "other.bmp" << false << "tab click"
+                                             << QList<QByteArray>{"Door", "Lamp", "Key", "La"};
+    }
+    void typedNameKeepsTypedValues()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, bitmap);
+        QFETCH(bool, nameFirst);
+        QFETCH(QString, confirm);
+        QFETCH(QList<QByteArray>, catalogueNames);
+        ScriptedDialogs script; // an error box would stand for a picture that was never named
+        TEditObjectForm& f = *m_form;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+
+        if (nameFirst)
+            retype(f.nameEdit->lineEdit(), name);
+        retype(f.bitmapEdit, bitmap);
+        if (!bitmap.isEmpty())
+            clickOn(f.bitmapSizeCheckBox); // the size comes from the fields
+        QCOMPARE(f.bitmapSizeCheckBox->isChecked(), bitmap.isEmpty());
+        retype(f.typeEdit->lineEdit(), QStringLiteral("99"));
+        retype(f.widthEdit->lineEdit(), QStringLiteral("8"));
+        retype(f.heightEdit->lineEdit(), QStringLiteral("7"));
+        retype(f.paramEdit->lineEdit(), QStringLiteral("5"));
+        if (!nameFirst)
+            retype(f.nameEdit->lineEdit(), name);
+        QCOMPARE(QApplication::focusWidget() == f.nameEdit, !nameFirst);
+
+        if (confirm.startsWith(QLatin1String("tab"))) {
+            press(Qt::Key_Tab);
+            QVERIFY(QApplication::focusWidget() != f.nameEdit);
+        }
+        if (confirm.endsWith(QLatin1String("click")))
+            clickOn(f.okButton);
+        else
+            press(Qt::Key_Return);
+
+        QVERIFY(!f.isVisible());
+        QCOMPARE(f.result(), int(QDialog::Accepted));
+        QVERIFY(script.messages.isEmpty());
+        QCOMPARE(names(m_catalogue), catalogueNames);
+        const TObjectInfo& stored = m_catalogue.ObjectAt(m_catalogue.Count() - 1);
+        QCOMPARE(stored.Type, 99);
+        QCOMPARE(stored.DefaultParam, 5);
+        QCOMPARE(int(stored.Width), 8);
+        QCOMPARE(int(stored.Height), 7);
+        QCOMPARE(QByteArray(stored.Name, sizeof stored.Name),
+                 name.toLatin1().leftJustified(sizeof stored.Name, '\0'));
+        QCOMPARE(QByteArray(stored.BitmapFile, sizeof stored.BitmapFile),
+                 bitmap.toLatin1().leftJustified(sizeof stored.BitmapFile, '\0'));
+        // The fields still show what was typed, and the next showing selects nothing.
+        QCOMPARE(f.typeEdit->value(), 99);
+        QCOMPARE(f.bitmapEdit->text(), bitmap);
+        QCOMPARE(f.LastItemIndex, -1);
+        f.show();
+        QCOMPARE(f.nameEdit->currentIndex(), -1);
+        QCOMPARE(f.nameEdit->currentText(), QString());
     }
 
     void chosenEntryKeepsItsBytes()
