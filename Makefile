@@ -1,12 +1,14 @@
 # make run   installs what is missing, builds and starts the editor
 # make test  installs what is missing, builds and runs every test
 # make bench builds and runs the benchmarks (ratios measured in one run)
+# make install PREFIX=/usr/local   builds and installs the editor as a desktop program
 
 BUILD ?= build
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps configure build run test bench look clean
+.PHONY: all deps configure build run test bench look install clean
 
 all: build
 
@@ -30,6 +32,9 @@ test: build
 bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ./bench/run-benchmarks
+
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 look:
 	@bash scripts/install-deps --look
