@@ -60,14 +60,20 @@ TEditObjectForm::TEditObjectForm(QWidget* parent) : QDialog(parent)
     bitmapSizeCheckBox->setChecked(true);
     bitmapSizeCheckBox->setEnabled(false);
 
-    label(this, QStringLiteral("Type:"), 8, 136);
+    QLabel* typeLabel = label(this, QStringLiteral("Type:"), 8, 136);
     typeEdit = named(place(new SpinEdit(this), 48, 136, 65, 22), "TypeEdit");
-    label(this, QStringLiteral("Width:"), 8, 168);
+    QLabel* widthLabel = label(this, QStringLiteral("Width:"), 8, 168);
     widthEdit = named(place(new SpinEdit(this), 48, 168, 65, 22), "WidthEdit");
-    label(this, QStringLiteral("Height:"), 8, 200);
+    QLabel* heightLabel = label(this, QStringLiteral("Height:"), 8, 200);
     heightEdit = named(place(new SpinEdit(this), 48, 200, 65, 22), "HeightEdit");
-    label(this, QStringLiteral("Param:"), 8, 232);
+    QLabel* paramLabel = label(this, QStringLiteral("Param:"), 8, 232);
     paramEdit = named(place(new SpinEdit(this), 48, 232, 65, 22), "ParamEdit");
+    fitCaption(nameLabel);
+    fitCaption(bitmapSizeCheckBox);
+    fitCaption(typeLabel, typeEdit);
+    fitCaption(widthLabel, widthEdit);
+    fitCaption(heightLabel, heightEdit);
+    fitCaption(paramLabel, paramEdit);
 
     okButton = named(bitButton(this, QStyle::SP_DialogOkButton, QStringLiteral("OK"), 136, 152),
                      "BitBtn1");

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QWidget>
+#include <algorithm>
 
 QLabel* label(QWidget* parent, const QString& text, int left, int top)
 {
@@ -10,6 +11,21 @@ QLabel* label(QWidget* parent, const QString& text, int left, int top)
     result->move(left, top);
     result->adjustSize();
     return result;
+}
+
+void fitCaption(QWidget* caption, QWidget* field)
+{
+    const int needed = caption->sizeHint().width();
+    caption->resize(std::max(caption->width(), needed), caption->height());
+    if (!field)
+        return;
+    // A button's size hint keeps a margin after its text already; a label's ends with the text.
+    const int gap = qobject_cast<QLabel*>(caption) ? 3 : 0;
+    const int left = caption->x() + needed + gap;
+    if (left > field->x()) {
+        const int right = field->x() + field->width();
+        field->setGeometry(left, field->y(), right - left, field->height());
+    }
 }
 
 QPushButton* bitButton(QWidget* parent, const QIcon& picture, const QString& caption, int left,

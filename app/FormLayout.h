@@ -25,6 +25,12 @@ template <typename W> W* named(W* widget, const char* name)
 // A label sized to its text, as the original labels size themselves.
 QLabel* label(QWidget* parent, const QString& text, int left, int top);
 
+// Widens a caption (label, radio button, check box) to its whole text with the font in use,
+// keeping its place: the layouts were made for a narrower font. A field beside it that would
+// then cover the text gives up room at its left edge and keeps its right edge, so that columns
+// of fields stay aligned.
+void fitCaption(QWidget* caption, QWidget* field = nullptr);
+
 // A 75 x 25 button with a picture, as the dialogs' OK, Cancel and Help buttons.
 QPushButton* bitButton(QWidget* parent, const QIcon& picture, const QString& caption, int left,
                        int top);

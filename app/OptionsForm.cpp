@@ -18,7 +18,6 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStyle>
-#include <algorithm>
 
 TOptions* Options = nullptr;
 
@@ -84,16 +83,17 @@ TOptions::TOptions(QWidget* parent) : QDialog(parent)
 
     tilesGroupBox =
         named(place(new QGroupBox(QStringLiteral("Tiles:"), this), 8, 0, 297, 137), "ItemGroupBox");
-    label(tilesGroupBox, QStringLiteral("Height:"), 16, 24);
+    QLabel* tileHeightLabel = label(tilesGroupBox, QStringLiteral("Height:"), 16, 24);
     tileHeightEdit =
         named(spinEdit(tilesGroupBox, 64, 24, 41, MinMetric, MaxMetric), "ItemHgtEdit");
-    label(tilesGroupBox, QStringLiteral("Widht:"), 128, 24);
+    QLabel* tileWidthLabel = label(tilesGroupBox, QStringLiteral("Widht:"), 128, 24);
     tileWidthEdit =
         named(spinEdit(tilesGroupBox, 168, 24, 41, MinMetric, MaxMetric), "ItemLenEdit");
-    label(tilesGroupBox, QStringLiteral("Num Items in horizontal:"), 16, 64);
+    QLabel* tilesPerRowLabel =
+        label(tilesGroupBox, QStringLiteral("Num Items in horizontal:"), 16, 64);
     tilesPerRowEdit =
         named(spinEdit(tilesGroupBox, 144, 64, 65, MinMetric, MaxMetric), "HorisItemsEdit");
-    label(tilesGroupBox, QStringLiteral("Bitmap File:"), 16, 96);
+    QLabel* tileBitmapLabel = label(tilesGroupBox, QStringLiteral("Bitmap File:"), 16, 96);
     tileBitmapEdit = named(place(new QLineEdit(tilesGroupBox), 80, 96, 129, 24), "BitmapEdit");
     tileBitmapBrowseButton =
         named(place(new QPushButton(QStringLiteral("Browse..."), tilesGroupBox), 224, 96, 65, 25),
@@ -101,7 +101,7 @@ TOptions::TOptions(QWidget* parent) : QDialog(parent)
 
     objectsGroupBox = named(place(new QGroupBox(QStringLiteral("Objects:"), this), 8, 144, 297, 65),
                             "ObjectGroupBox");
-    label(objectsGroupBox, QStringLiteral("Object File:"), 16, 24);
+    QLabel* objectFileLabel = label(objectsGroupBox, QStringLiteral("Object File:"), 16, 24);
     objectFileEdit = named(place(new QLineEdit(objectsGroupBox), 80, 24, 129, 24), "ObjectEdit");
     objectFileBrowseButton =
         named(place(new QPushButton(QStringLiteral("Browse"), objectsGroupBox), 224, 24, 67, 25),
@@ -119,10 +119,13 @@ TOptions::TOptions(QWidget* parent) : QDialog(parent)
               "WidhtCheckBox");
     widthLimitEdit =
         named(spinEdit(levelGroupBox, 104, 48, 65, MinLimit, MaxLimit), "WidhtLimitEdit");
-    // This font runs a little wider than the layout's: the ticks widen up to their limit edits
-    // rather than cut their captions.
-    for (QCheckBox* box : {fixedHeightCheckBox, fixedWidthCheckBox})
-        box->resize(std::clamp(box->sizeHint().width(), 81, 104 - 16), box->height());
+    fitCaption(tileHeightLabel, tileHeightEdit);
+    fitCaption(tileWidthLabel, tileWidthEdit);
+    fitCaption(tilesPerRowLabel, tilesPerRowEdit);
+    fitCaption(tileBitmapLabel, tileBitmapEdit);
+    fitCaption(objectFileLabel, objectFileEdit);
+    fitCaption(fixedHeightCheckBox, heightLimitEdit);
+    fitCaption(fixedWidthCheckBox, widthLimitEdit);
 
     okButton = named(place(new QPushButton(okGlyph(), QStringLiteral("OK"), this), 30, 312, 75, 25),
                      "BitBtn1");

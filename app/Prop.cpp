@@ -12,7 +12,6 @@
 #include <QRadioButton>
 #include <QShowEvent>
 #include <QStyle>
-#include <algorithm>
 
 TObjectProp* ObjectProp = nullptr;
 
@@ -23,11 +22,11 @@ TObjectProp::TObjectProp(QWidget* parent) : QDialog(parent)
     setFixedSize(287, 327);
     move(284, 114);
 
-    label(this, QStringLiteral("type:"), 16, 16);
+    QLabel* typeLabel = label(this, QStringLiteral("type:"), 16, 16);
     typeEdit = named(place(new SpinEdit(this), 64, 8, 121, 22), "TypeEdit");
-    label(this, QStringLiteral("pos_x:"), 16, 40);
+    QLabel* posXLabel = label(this, QStringLiteral("pos_x:"), 16, 40);
     posXEdit = named(place(new SpinEdit(this), 64, 40, 121, 22), "PosxEdit");
-    label(this, QStringLiteral("pox_y:"), 16, 64);
+    QLabel* posYLabel = label(this, QStringLiteral("pox_y:"), 16, 64);
     posYEdit = named(place(new SpinEdit(this), 64, 72, 121, 22), "PosyEdit");
 
     // Only a frame: the radio buttons are the form's own children, so they form one group.
@@ -43,9 +42,13 @@ TObjectProp::TObjectProp(QWidget* parent) : QDialog(parent)
         "RadioButton2");
     QFont small = font();
     small.setPixelSize(8);
-    label(this, QStringLiteral("Low "), 72, 160)->setFont(small);
+    QLabel* lowLabel = label(this, QStringLiteral("Low "), 72, 160);
+    lowLabel->setFont(small);
+    lowLabel->adjustSize();
     lowWordEdit = named(place(new SpinEdit(this), 104, 160, 81, 22), "Edit21");
-    label(this, QStringLiteral("Hi"), 72, 184)->setFont(small);
+    QLabel* highLabel = label(this, QStringLiteral("Hi"), 72, 184);
+    highLabel->setFont(small);
+    highLabel->adjustSize();
     highWordEdit = named(place(new SpinEdit(this), 104, 184, 81, 22), "Edit22");
     paramAsBytesButton = named(
         place(new QRadioButton(QStringLiteral("four char (4x1 byte)"), this), 16, 208, 113, 17),
@@ -54,8 +57,9 @@ TObjectProp::TObjectProp(QWidget* parent) : QDialog(parent)
                                     QStringLiteral("3-th"), QStringLiteral("4-th")};
     const char* byteNames[] = {"Edit41", "Edit42", "Edit43", "Edit44"};
     for (int i = 0; i < 4; ++i) {
-        label(this, byteCaptions[i], 72, 224 + 24 * i);
+        QLabel* byteLabel = label(this, byteCaptions[i], 72, 224 + 24 * i);
         byteEdits[i] = named(place(new SpinEdit(this), 104, 224 + 24 * i, 81, 22), byteNames[i]);
+        fitCaption(byteLabel, byteEdits[i]);
     }
 
     okButton = named(bitButton(this, QStyle::SP_DialogOkButton, QStringLiteral("OK"), 208, 232),
@@ -67,10 +71,14 @@ TObjectProp::TObjectProp(QWidget* parent) : QDialog(parent)
     helpButton = named(
         bitButton(this, QStyle::SP_DialogHelpButton, QStringLiteral("&Help"), 208, 296), "BitBtn3");
 
-    // Nothing stands right of these two: their captions need not be cut should this font run
-    // wider than the layout's.
-    for (QRadioButton* button : {paramAsWordsButton, paramAsBytesButton})
-        button->resize(std::max(button->width(), button->sizeHint().width()), button->height());
+    fitCaption(typeLabel, typeEdit);
+    fitCaption(posXLabel, posXEdit);
+    fitCaption(posYLabel, posYEdit);
+    fitCaption(paramAsIntButton, paramIntEdit);
+    fitCaption(paramAsWordsButton);
+    fitCaption(lowLabel, lowWordEdit);
+    fitCaption(highLabel, highWordEdit);
+    fitCaption(paramAsBytesButton);
 
     QWidget* order[] = {paramAsIntButton,   paramAsWordsButton, typeEdit,     posXEdit,
                         posYEdit,           paramIntEdit,       lowWordEdit,  highWordEdit,

@@ -36,8 +36,7 @@ TTestLevelForm::TTestLevelForm(QWidget* parent, const QString& iniPath)
     exePathLabel = named(new QLabel(QStringLiteral("Full path to your \"game.exe\" file"), this),
                          "StaticText1");
     exePathLabel->setGeometry(8, 16, 154, 17);
-    // Sized to its text, as a static text is, should this font run wider.
-    exePathLabel->resize(std::max(154, exePathLabel->sizeHint().width()), 17);
+    fitCaption(exePathLabel);
     exeEdit = named(new QComboBox(this), "ExeEdit");
     exeEdit->setGeometry(8, 40, 361, 21);
     exeEdit->setEditable(true);

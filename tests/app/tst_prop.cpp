@@ -52,8 +52,6 @@ private slots:
             {f.typeEdit, QRect(64, 8, 121, 22)},
             {f.posXEdit, QRect(64, 40, 121, 22)},
             {f.posYEdit, QRect(64, 72, 121, 22)},
-            {f.paramAsIntButton, QRect(16, 120, 81, 17)},
-            {f.paramIntEdit, QRect(96, 120, 89, 22)},
             {f.paramAsWordsButton, QRect(16, 144, 137, 17)},
             {f.lowWordEdit, QRect(104, 160, 81, 22)},
             {f.highWordEdit, QRect(104, 184, 81, 22)},
@@ -71,8 +69,17 @@ private slots:
         }
         QCOMPARE(captions, (QStringList{"type:", "pos_x:", "pox_y:", "Low ", "Hi", "1-st", "2-nd",
                                         "3-th", "4-th"}));
-        for (QRadioButton* button : {f.paramAsWordsButton, f.paramAsBytesButton})
+        for (QRadioButton* button :
+             {f.paramAsIntButton, f.paramAsWordsButton, f.paramAsBytesButton})
             QVERIFY2(button->width() >= button->sizeHint().width(), qPrintable(button->text()));
+        // "Int (4 bytes):" runs wider than the layout's 81 pixels with this font: its field gives
+        // up room at its left edge, keeping its right edge and its row.
+        QCOMPARE(f.paramAsIntButton->pos(), QPoint(16, 120));
+        QCOMPARE(f.paramAsIntButton->height(), 17);
+        const QRect intEdit = f.paramIntEdit->geometry();
+        QVERIFY(intEdit.left() >= 96);
+        QVERIFY(intEdit.left() > f.paramAsIntButton->geometry().right());
+        QCOMPARE(intEdit.adjusted(96 - intEdit.left(), 0, 0, 0), QRect(96, 120, 89, 22));
         QVERIFY(f.paramAsIntButton->isChecked());
 
         const QList<QWidget*> order = {
