@@ -94,7 +94,9 @@ void TTestLevelForm::Button1Click()
 {
     FileDialogRequest request;
     request.kind = FileDialogKind::Open;
-    request.filter = QStringLiteral("Programs(*.exe, *.com, *.bat)|*.exe; *.com; *.bat");
+    // A game on Linux is mostly a file without extension, or a script.
+    request.filter =
+        QStringLiteral("Programs(*.exe, *.com, *.bat)|*.exe; *.com; *.bat|All files (*)|*");
     if (const std::optional<QString> chosen = dialogs().fileDialog(this, request))
         exeEdit->setEditText(*chosen);
 }

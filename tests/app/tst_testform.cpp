@@ -233,9 +233,44 @@ private slots:
         QVERIFY(form->isVisible());
         QCOMPARE(script.fileDialogs.size(), 2);
         QCOMPARE(script.fileDialogs[0].kind, FileDialogKind::Open);
-        QCOMPARE(script.fileDialogs[0].filter,
-                 QStringLiteral("Programs(*.exe, *.com, *.bat)|*.exe; *.com; *.bat"));
+        // The programs of the original platform first, then every file.
+        QCOMPARE(
+            script.fileDialogs[0].filter,
+            QStringLiteral("Programs(*.exe, *.com, *.bat)|*.exe; *.com; *.bat|All files (*)|*"));
         QCOMPARE(script.fileDialogs[0].defaultExt, QString());
+    }
+
+    // A program picked with Browse starts as the same path typed into the field does.
+    void browsedOrTyped_data()
+    {
+        QTest::addColumn<bool>("browse");
+        QTest::newRow("typed") << false;
+        QTest::newRow("browsed") << true;
+    }
+    void browsedOrTyped()
+    {
+        QFETCH(bool, browse);
+        const QString program = path(QStringLiteral("game dir/run game"));
+        QVERIFY(QFile::copy(m_game, program));
+        m_document.LevelFileName = path(QStringLiteral("my level.lev"));
+        auto form = makeForm();
+        ScriptedDialogs script;
+        form->show();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        if (browse) {
+            script.chooseFile(program);
+            QTest::mouseClick(form->browseButton, Qt::LeftButton);
+        } else {
+            form->exeEdit->lineEdit()->selectAll();
+            QTest::keyClicks(form->exeEdit, program);
+        }
+        QCOMPARE(form->exeEdit->currentText(), program);
+        QTest::mouseClick(form->okButton, Qt::LeftButton);
+        QVERIFY(!form->isVisible());
+        QVERIFY(script.messages.isEmpty());
+        QCOMPARE(launchRecord(),
+                 (QStringList{QDir(path(QStringLiteral("game dir"))).canonicalPath(), "1",
+                              m_document.LevelFileName}));
     }
 
     void folderPart_data()
