@@ -107,9 +107,11 @@ void TTestLevelForm::okbuttonClick()
     exeEdit->addItem(exe);
     // Adding the first item selects it, which would put its text into the field.
     exeEdit->setEditText(exe);
-    if (!shellOpen(exe, paramsEdit->text(), folderPart(exe))) {
+    if (const ShellResult result = shellOpen(exe, paramsEdit->text(), folderPart(exe)); !result) {
         MessageRequest request;
-        request.text = QStringLiteral("Невозможно выполнить файл");
+        // Which file, and why: the shell's own message says neither.
+        request.text = QStringLiteral("Невозможно выполнить файл\n") +
+                       (exe.isEmpty() ? result.error : exe + QStringLiteral(": ") + result.error);
         request.caption = QStringLiteral("Ошибка");
         request.buttons = MsgButtons::Ok;
         request.icon = MsgIcon::None;

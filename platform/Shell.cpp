@@ -2,11 +2,15 @@
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QUrl>
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 // A bare program name is looked for on the search path, as the shell would.
@@ -17,18 +21,51 @@ QString locate(const QString& file)
     const QString found = QStandardPaths::findExecutable(file);
     return found.isEmpty() ? file : found;
 }
+
+std::filesystem::path nativePath(const QString& path)
+{
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+// Why a file cannot be reached, as the system says it; no error when it can.
+std::error_code reachError(const QString& path, bool folder)
+{
+    if (path.isEmpty())
+        return std::make_error_code(std::errc::no_such_file_or_directory);
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(nativePath(path), error);
+    if (!error && folder && !std::filesystem::is_directory(status))
+        error = std::make_error_code(std::errc::not_a_directory);
+    return error;
+}
 } // namespace
 
-bool shellOpen(const QString& file, const QString& parameters, const QString& workingFolder)
+ShellResult shellOpen(const QString& file, const QString& parameters, const QString& workingFolder)
 {
-    const QFileInfo target(locate(file));
-    if (file.isEmpty() || !target.exists())
-        return false;
-    const QString folder = workingFolder.isEmpty() ? QDir::currentPath() : workingFolder;
-    if (target.isFile() && target.isExecutable())
-        return QProcess::startDetached(target.absoluteFilePath(), splitParameters(parameters),
-                                       folder);
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(target.absoluteFilePath()));
+    const QString located = locate(file);
+    if (const std::error_code error = reachError(located, false))
+        return {false, QString::fromLocal8Bit(error.message())};
+    const QFileInfo target(located);
+    if (target.isFile() && target.isExecutable()) {
+        if (!workingFolder.isEmpty()) {
+            if (const std::error_code error = reachError(workingFolder, true)) {
+                const QString reason = QString::fromLocal8Bit(error.message());
+                return {false, QStringLiteral("working folder %1: %2").arg(workingFolder, reason)};
+            }
+        }
+        QProcess process;
+        process.setProgram(target.absoluteFilePath());
+        process.setArguments(splitParameters(parameters));
+        process.setWorkingDirectory(workingFolder.isEmpty() ? QDir::currentPath() : workingFolder);
+        if (process.startDetached())
+            return {true, {}};
+        // Qt names the failed call first ("execv: Exec format error"); the user needs the reason.
+        static const QRegularExpression call(QStringLiteral("^[a-z_]+: "));
+        return {false, process.errorString().remove(call)};
+    }
+    if (QDesktopServices::openUrl(QUrl::fromLocalFile(target.absoluteFilePath())))
+        return {true, {}};
+    return {false, QStringLiteral("not executable, and no program is set to open it")};
 }
 
 QStringList splitParameters(const QString& parameters)

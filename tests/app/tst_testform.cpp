@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <system_error>
 
 class TestTestLevelForm : public QObject
 {
@@ -133,17 +134,44 @@ private slots:
         }
     }
 
-    void missingProgram()
+    void failedLaunch_data()
     {
+        QTest::addColumn<QString>("program");    // in the test folder; empty for no path at all
+        QTest::addColumn<QByteArray>("content"); // written there, marked executable; or no file
+        QTest::addColumn<int>("error");
+        QTest::newRow("missing") << "no such game" << QByteArray()
+                                 << int(std::errc::no_such_file_or_directory);
+        QTest::newRow("no program") << "garbage" << QByteArray("\x01\x02 no program\n")
+                                    << int(std::errc::executable_format_error);
+        QTest::newRow("empty path")
+            << "" << QByteArray() << int(std::errc::no_such_file_or_directory);
+    }
+    void failedLaunch()
+    {
+        QFETCH(QString, program);
+        QFETCH(QByteArray, content);
+        QFETCH(int, error);
+        const QString exe = program.isEmpty() ? QString() : path(program);
+        if (!content.isEmpty()) {
+            QFile file(exe);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+            file.close();
+            QVERIFY(file.setPermissions(file.permissions() | QFile::ExeOwner));
+        }
         auto form = makeForm();
         ScriptedDialogs script;
         script.answer(MsgResult::Ok);
-        form->exeEdit->setEditText(path(QStringLiteral("no such game")));
+        form->exeEdit->setEditText(exe);
         form->show();
         QTest::mouseClick(form->okButton, Qt::LeftButton);
         QVERIFY(!form->isVisible());
         QCOMPARE(script.messages.size(), 1);
-        QCOMPARE(script.messages[0].text, QStringLiteral("Невозможно выполнить файл"));
+        // The given text, then the program and the system's reason.
+        const QString reason =
+            QString::fromLocal8Bit(std::make_error_code(std::errc(error)).message());
+        QCOMPARE(script.messages[0].text, QStringLiteral("Невозможно выполнить файл\n") +
+                                              (exe.isEmpty() ? reason : exe + ": " + reason));
         QCOMPARE(script.messages[0].caption, QStringLiteral("Ошибка"));
         QCOMPARE(script.messages[0].buttons, MsgButtons::Ok);
         QCOMPARE(script.messages[0].icon, MsgIcon::None);

@@ -3,12 +3,30 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <system_error>
 
 class TestShell : public QObject
 {
     Q_OBJECT
 
+    QTemporaryDir m_dir;
+    QString m_plain;   // a file that is no folder
+    QString m_garbage; // marked executable, but no program
+
 private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_plain = m_dir.filePath(QStringLiteral("plain.txt"));
+        m_garbage = m_dir.filePath(QStringLiteral("garbage"));
+        for (const QString& name : {m_plain, m_garbage}) {
+            QFile file(name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("\x01\x02 no program\n");
+        }
+        QVERIFY(QFile::setPermissions(m_garbage, QFile::ReadOwner | QFile::ExeOwner));
+    }
+
     void splitParameters_data()
     {
         QTest::addColumn<QString>("parameters");
@@ -62,8 +80,10 @@ private Q_SLOTS:
         QVERIFY(QDir().mkdir(dir.filePath(QStringLiteral("work dir"))));
         qputenv("OUT", output.toLocal8Bit());
 
-        QVERIFY(shellOpen(script, QStringLiteral("-l \"/my levels/a.lev\""),
-                          dir.filePath(QStringLiteral("work dir"))));
+        const ShellResult started = shellOpen(script, QStringLiteral("-l \"/my levels/a.lev\""),
+                                              dir.filePath(QStringLiteral("work dir")));
+        QVERIFY(started);
+        QCOMPARE(started.error, QString());
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(output), 10000);
         QFile result(output);
         QVERIFY(result.open(QIODevice::ReadOnly));
@@ -75,18 +95,35 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("reason");
+        const auto reason = [](std::errc error) {
+            return QString::fromLocal8Bit(std::make_error_code(error).message());
+        };
+        const QString notFound = reason(std::errc::no_such_file_or_directory);
         QTest::newRow("empty name") << ""
-                                    << "";
+                                    << "" << notFound;
         QTest::newRow("missing file") << "/nonexistent/game"
-                                      << "";
-        QTest::newRow("missing working folder") << "/bin/true"
-                                                << "/nonexistent/folder";
+                                      << "" << notFound;
+        QTest::newRow("below a plain file") << m_plain + "/game"
+                                            << "" << reason(std::errc::not_a_directory);
+        QTest::newRow("missing working folder")
+            << "/bin/true"
+            << "/nonexistent/folder"
+            << "working folder /nonexistent/folder: " + notFound;
+        QTest::newRow("working folder a plain file")
+            << "/bin/true" << m_plain
+            << "working folder " + m_plain + ": " + reason(std::errc::not_a_directory);
+        QTest::newRow("executable, but no program")
+            << m_garbage << "" << reason(std::errc::executable_format_error);
     }
     void failures()
     {
         QFETCH(QString, file);
         QFETCH(QString, folder);
-        QVERIFY(!shellOpen(file, QString(), folder));
+        QFETCH(QString, reason);
+        const ShellResult result = shellOpen(file, QString(), folder);
+        QVERIFY(!result);
+        QCOMPARE(result.error, reason);
     }
 };
 
