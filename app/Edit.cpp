@@ -70,10 +70,10 @@ TEditObjectForm::TEditObjectForm(QWidget* parent) : QDialog(parent)
     paramEdit = named(place(new SpinEdit(this), 48, 232, 65, 22), "ParamEdit");
     fitCaption(nameLabel);
     fitCaption(bitmapSizeCheckBox);
-    fitCaption(typeLabel, typeEdit);
-    fitCaption(widthLabel, widthEdit);
-    fitCaption(heightLabel, heightEdit);
-    fitCaption(paramLabel, paramEdit);
+    fitCaptions({{typeLabel, typeEdit},
+                 {widthLabel, widthEdit},
+                 {heightLabel, heightEdit},
+                 {paramLabel, paramEdit}});
 
     okButton = named(bitButton(this, QStyle::SP_DialogOkButton, QStringLiteral("OK"), 136, 152),
                      "BitBtn1");

@@ -15,16 +15,25 @@ QLabel* label(QWidget* parent, const QString& text, int left, int top)
 
 void fitCaption(QWidget* caption, QWidget* field)
 {
-    const int needed = caption->sizeHint().width();
-    caption->resize(std::max(caption->width(), needed), caption->height());
-    if (!field)
-        return;
-    // A button's size hint keeps a margin after its text already; a label's ends with the text.
-    const int gap = qobject_cast<QLabel*>(caption) ? 3 : 0;
-    const int left = caption->x() + needed + gap;
-    if (left > field->x()) {
-        const int right = field->x() + field->width();
-        field->setGeometry(left, field->y(), right - left, field->height());
+    fitCaptions({{caption, field}});
+}
+
+void fitCaptions(std::initializer_list<std::pair<QWidget*, QWidget*>> rows)
+{
+    int left = 0;
+    for (const auto& [caption, field] : rows) {
+        const int needed = caption->sizeHint().width();
+        caption->resize(std::max(caption->width(), needed), caption->height());
+        // A button's size hint keeps a margin after its text already; a label's ends with it.
+        const int gap = qobject_cast<QLabel*>(caption) ? 3 : 0;
+        if (field)
+            left = std::max({left, field->x(), caption->x() + needed + gap});
+    }
+    for (const auto& [caption, field] : rows) {
+        if (field && left > field->x()) {
+            const int right = field->x() + field->width();
+            field->setGeometry(left, field->y(), right - left, field->height());
+        }
     }
 }
 

@@ -3,6 +3,8 @@
 #include <QIcon>
 #include <QString>
 #include <QStyle>
+#include <initializer_list>
+#include <utility>
 
 class QLabel;
 class QPushButton;
@@ -30,6 +32,8 @@ QLabel* label(QWidget* parent, const QString& text, int left, int top);
 // then cover the text gives up room at its left edge and keeps its right edge, so that columns
 // of fields stay aligned.
 void fitCaption(QWidget* caption, QWidget* field = nullptr);
+// The same for rows whose fields stand in one column: the column keeps one left edge.
+void fitCaptions(std::initializer_list<std::pair<QWidget*, QWidget*>> rows);
 
 // A 75 x 25 button with a picture, as the dialogs' OK, Cancel and Help buttons.
 QPushButton* bitButton(QWidget* parent, const QIcon& picture, const QString& caption, int left,

@@ -122,10 +122,8 @@ TOptions::TOptions(QWidget* parent) : QDialog(parent)
     fitCaption(tileHeightLabel, tileHeightEdit);
     fitCaption(tileWidthLabel, tileWidthEdit);
     fitCaption(tilesPerRowLabel, tilesPerRowEdit);
-    fitCaption(tileBitmapLabel, tileBitmapEdit);
-    fitCaption(objectFileLabel, objectFileEdit);
-    fitCaption(fixedHeightCheckBox, heightLimitEdit);
-    fitCaption(fixedWidthCheckBox, widthLimitEdit);
+    fitCaptions({{tileBitmapLabel, tileBitmapEdit}, {objectFileLabel, objectFileEdit}});
+    fitCaptions({{fixedHeightCheckBox, heightLimitEdit}, {fixedWidthCheckBox, widthLimitEdit}});
 
     okButton = named(place(new QPushButton(okGlyph(), QStringLiteral("OK"), this), 30, 312, 75, 25),
                      "BitBtn1");

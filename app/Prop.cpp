@@ -56,10 +56,10 @@ TObjectProp::TObjectProp(QWidget* parent) : QDialog(parent)
     const QString byteCaptions[] = {QStringLiteral("1-st"), QStringLiteral("2-nd"),
                                     QStringLiteral("3-th"), QStringLiteral("4-th")};
     const char* byteNames[] = {"Edit41", "Edit42", "Edit43", "Edit44"};
+    QLabel* byteLabels[4];
     for (int i = 0; i < 4; ++i) {
-        QLabel* byteLabel = label(this, byteCaptions[i], 72, 224 + 24 * i);
+        byteLabels[i] = label(this, byteCaptions[i], 72, 224 + 24 * i);
         byteEdits[i] = named(place(new SpinEdit(this), 104, 224 + 24 * i, 81, 22), byteNames[i]);
-        fitCaption(byteLabel, byteEdits[i]);
     }
 
     okButton = named(bitButton(this, QStyle::SP_DialogOkButton, QStringLiteral("OK"), 208, 232),
@@ -71,14 +71,16 @@ TObjectProp::TObjectProp(QWidget* parent) : QDialog(parent)
     helpButton = named(
         bitButton(this, QStyle::SP_DialogHelpButton, QStringLiteral("&Help"), 208, 296), "BitBtn3");
 
-    fitCaption(typeLabel, typeEdit);
-    fitCaption(posXLabel, posXEdit);
-    fitCaption(posYLabel, posYEdit);
+    fitCaptions({{typeLabel, typeEdit}, {posXLabel, posXEdit}, {posYLabel, posYEdit}});
     fitCaption(paramAsIntButton, paramIntEdit);
     fitCaption(paramAsWordsButton);
-    fitCaption(lowLabel, lowWordEdit);
-    fitCaption(highLabel, highWordEdit);
     fitCaption(paramAsBytesButton);
+    fitCaptions({{lowLabel, lowWordEdit},
+                 {highLabel, highWordEdit},
+                 {byteLabels[0], byteEdits[0]},
+                 {byteLabels[1], byteEdits[1]},
+                 {byteLabels[2], byteEdits[2]},
+                 {byteLabels[3], byteEdits[3]}});
 
     QWidget* order[] = {paramAsIntButton,   paramAsWordsButton, typeEdit,     posXEdit,
                         posYEdit,           paramIntEdit,       lowWordEdit,  highWordEdit,
