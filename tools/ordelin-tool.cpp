@@ -3,6 +3,7 @@
 #include "Error.h"
 #include "FileJson.h"
 #include "SafeSaveFile.h"
+#include "TmxFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -25,6 +26,8 @@ const char usageText[] =
     "  import IN.json OUT.lev|OUT.lbj     build a level or catalogue from JSON and save it\n"
     "  resave IN.lev OUT.lev              read a level and write it again, as Open and Save As "
     "would\n"
+    "  export-tmx IN.lev OUT.tmx          write the level as a Tiled map (TMX)\n"
+    "  import-tmx IN.tmx OUT.lev          build a level from a Tiled map and save it\n"
     "\n"
     "Options:\n"
     "  -h, --help                         print this help\n"
@@ -144,11 +147,16 @@ int run(const QStringList& args)
     const QString command = args.first();
     const int operands = command == QLatin1String("info") ? 1 : 2;
     if (command != QLatin1String("info") && command != QLatin1String("export") &&
-        command != QLatin1String("import") && command != QLatin1String("resave"))
+        command != QLatin1String("import") && command != QLatin1String("resave") &&
+        command != QLatin1String("export-tmx") && command != QLatin1String("import-tmx"))
         throw TUsageError("unknown command " + command.toStdString());
     if (args.size() - 1 != operands)
         throw TUsageError(command.toStdString() + " takes " + std::to_string(operands) +
                           (operands == 1 ? " file name" : " file names"));
+    if (command == QLatin1String("export-tmx") && kindOf(args[1]) != TKind::Level)
+        throw TUsageError("export-tmx reads a .lev file");
+    if (command == QLatin1String("import-tmx") && kindOf(args[2]) != TKind::Level)
+        throw TUsageError("import-tmx writes a .lev file");
 
     if (command == QLatin1String("info"))
         std::cout << FormatJson(fileJson(args[1], false));
@@ -156,6 +164,10 @@ int run(const QStringList& args)
         exportFile(args[1], args[2]);
     else if (command == QLatin1String("import"))
         importFile(args[1], args[2]);
+    else if (command == QLatin1String("export-tmx"))
+        ExportTmx(args[1], args[2]);
+    else if (command == QLatin1String("import-tmx"))
+        ImportTmx(args[1], args[2]);
     else
         resaveFile(args[1], args[2]);
     return 0;
