@@ -467,10 +467,6 @@ void TTmxReader::readTilesetBody(QXmlStreamReader& xml, const QString& folder)
     tileset.tileCount = integer(attributes, QStringLiteral("tilecount"), TileCount);
     if (tileset.tileCount == 0)
         tileset.tileCount = TileCount;
-    if (tileset.tileCount < 0 || tileset.tileCount > TileCount)
-        misfit(QStringLiteral("its tileset has %1 tiles; a level uses at most %2")
-                   .arg(tileset.tileCount)
-                   .arg(TileCount));
     tileset.columns = integer(attributes, QStringLiteral("columns"), 0);
 
     std::int64_t imageWidth = 0;
@@ -493,6 +489,14 @@ void TTmxReader::readTilesetBody(QXmlStreamReader& xml, const QString& folder)
         misfit(QStringLiteral("its tileset has %1 columns; a tile bitmap has 1 to %2")
                    .arg(tileset.columns)
                    .arg(MaxTileMetric));
+    // A bitmap of 256 tiles fills its last row when 256 is no multiple of its columns; Tiled
+    // counts those tiles too, and cells that use them are refused one by one.
+    const std::int64_t rows = (TileCount + tileset.columns - 1) / tileset.columns;
+    if (tileset.tileCount < 0 ||
+        tileset.tileCount > std::max<std::int64_t>(TileCount, rows * tileset.columns))
+        misfit(QStringLiteral("its tileset has %1 tiles; a level uses at most %2")
+                   .arg(tileset.tileCount)
+                   .arg(TileCount));
 }
 
 void TTmxReader::readLayer(QXmlStreamReader& xml)
@@ -810,6 +814,13 @@ void TTmxReader::fillDocument(TLevelDocument& doc, const TTileMetrics& metrics) 
                        .arg(gid)
                        .arg(tileset.firstGid)
                        .arg(tileset.firstGid + tileset.tileCount - 1));
+        if (tile >= TileCount)
+            misfit(QStringLiteral("its cell (%1, %2) holds tile %3 of its tileset; a level has "
+                                  "tiles 0 to %4")
+                       .arg(x)
+                       .arg(y)
+                       .arg(tile)
+                       .arg(TileCount - 1));
         tiles[i] = std::uint8_t(tile);
     }
 
