@@ -428,10 +428,13 @@ void TTmxReader::readTileset(QXmlStreamReader& xml)
     // An external tileset: its image is named relative to its own folder.
     const QString tsxName =
         absoluteIn(m_mapFolder, attributes.value(QLatin1String("source")).toString());
+    // The map names this file, not the user: only a plain file is read, and no more of it than
+    // its size, so that a device or a pseudo-file cannot keep the import waiting.
+    const QFileInfo info(tsxName);
     QFile file(tsxName);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
         misfit(QStringLiteral("its tileset file %1 cannot be opened").arg(tsxName));
-    QXmlStreamReader tsx(file.readAll());
+    QXmlStreamReader tsx(file.read(info.size()));
     if (!tsx.readNextStartElement() || tsx.name() != QLatin1String("tileset")) {
         if (tsx.hasError())
             xmlFault(tsx, tsxName);

@@ -468,6 +468,8 @@ void TestTmx::misfitIsRefused_data()
         "its tileset has 0 columns; a tile bitmap has 1 to 4096");
     row("a missing external tileset", "tmx_external.tmx",
         {"tmx_tilesets/tiles.tsx", "tmx_tilesets/none.tsx"}, "its tileset file ");
+    row("a device for an external tileset", "tmx_external.tmx",
+        {"tmx_tilesets/tiles.tsx", "/dev/zero"}, "its tileset file /dev/zero cannot be opened");
 }
 
 void TestTmx::misfitIsRefused()
