@@ -26,10 +26,28 @@ QString pageName(const QString& helpFile)
     return QFileInfo(helpFile).completeBaseName() + QStringLiteral(".html");
 }
 
-QString pageFolder(const QString& helpFile)
+// A help file named with its folder is looked for there; one named alone, beside the
+// executable, then in the data folder of an installed copy.
+QStringList pageFolders(const QString& helpFile)
 {
     const QFileInfo info(helpFile);
-    return info.isAbsolute() ? info.absolutePath() : QCoreApplication::applicationDirPath();
+    if (info.isAbsolute())
+        return {info.absolutePath()};
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    return {programFolder,
+            QDir::cleanPath(programFolder + QStringLiteral("/" ORDELIN_DATA_FROM_BIN))};
+}
+
+QUrl pageIn(const QDir& folder, const QString& wanted)
+{
+    if (QFileInfo(folder.filePath(wanted)).isFile())
+        return QUrl::fromLocalFile(folder.filePath(wanted));
+    const QStringList entries = folder.entryList(QDir::Files);
+    for (const QString& entry : entries) {
+        if (entry.compare(wanted, Qt::CaseInsensitive) == 0)
+            return QUrl::fromLocalFile(folder.filePath(entry));
+    }
+    return QUrl();
 }
 
 void showHelp(QWidget* activeWindow, const QString& fragment)
@@ -43,7 +61,7 @@ void showHelp(QWidget* activeWindow, const QString& fragment)
     QString failure;
     if (page.isEmpty()) {
         failure = QStringLiteral("Cannot find the help file %1.")
-                      .arg(QDir(pageFolder(file)).filePath(pageName(file)));
+                      .arg(QDir(pageFolders(file).constFirst()).filePath(pageName(file)));
     } else {
         page.setFragment(fragment);
         const bool shown = opener() ? opener()(page) : QDesktopServices::openUrl(page);
@@ -84,14 +102,9 @@ QUrl helpPage(const QString& helpFile)
 {
     if (QFileInfo(helpFile).completeBaseName().isEmpty())
         return QUrl();
-    const QDir folder(pageFolder(helpFile));
-    const QString wanted = pageName(helpFile);
-    if (QFileInfo(folder.filePath(wanted)).isFile())
-        return QUrl::fromLocalFile(folder.filePath(wanted));
-    const QStringList entries = folder.entryList(QDir::Files);
-    for (const QString& entry : entries) {
-        if (entry.compare(wanted, Qt::CaseInsensitive) == 0)
-            return QUrl::fromLocalFile(folder.filePath(entry));
+    for (const QString& folder : pageFolders(helpFile)) {
+        if (const QUrl page = pageIn(QDir(folder), pageName(helpFile)); !page.isEmpty())
+            return page;
     }
     return QUrl();
 }

@@ -7,8 +7,9 @@
 class QWidget;
 
 // Help requests. There is no WinHelp here: the help file a window names ("ordelin.hlp") stands
-// for an HTML page beside the executable with the same base name ("ordelin.html", found without
-// regard to case), opened at an anchor for the tab or the context.
+// for an HTML page with the same base name ("ordelin.html", found without regard to case),
+// beside the executable or, for an installed copy, in its data folder (share/ordelin), opened
+// at an anchor for the tab or the context.
 enum class HelpTab { Contents, Index, Search };
 
 // The help file a window names; the application's is used for a window that names none.

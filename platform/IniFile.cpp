@@ -3,10 +3,12 @@
 #include "Error.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <algorithm>
 #include <optional>
 
@@ -232,10 +234,27 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
 
 QString IniFile::applicationIniPath()
 {
-    const QFileInfo exe(QCoreApplication::applicationFilePath());
-    QString name = exe.fileName();
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    if (dot >= 0)
-        name.truncate(dot);
-    return exe.absolutePath() + QLatin1Char('/') + name + QStringLiteral(".INI");
+    return applicationIniPath(QCoreApplication::applicationFilePath());
+}
+
+QString IniFile::applicationIniPath(const QString& executablePath)
+{
+    const QFileInfo exe(executablePath);
+    const QFileInfo folder(exe.absolutePath());
+    // A folder without write bits counts as read-only also for a user whom they do not bind,
+    // as the settings file itself does.
+    const auto writeBits = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    if (folder.isWritable() && (folder.permissions() & writeBits)) {
+        QString name = exe.fileName();
+        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+        if (dot >= 0)
+            name.truncate(dot);
+        return exe.absolutePath() + QLatin1Char('/') + name + QStringLiteral(".INI");
+    }
+    const QDir config(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                      QStringLiteral("/ordelin"));
+    // The writes go through a file saved beside the target, which needs the folder; a folder
+    // that cannot be made shows when the first write names the file.
+    config.mkpath(QStringLiteral("."));
+    return config.filePath(QStringLiteral("ordelin.INI"));
 }

@@ -27,8 +27,11 @@ public:
     void writeString(const QString& section, const QString& key, const QString& value);
 
     // The settings file of this program: the executable's path with its extension replaced by
-    // ".INI" (appended when it has none).
+    // ".INI" (appended when it has none) where the executable's folder is writable; otherwise,
+    // for an installed copy, ordelin.INI in the folder "ordelin" of the user's configuration
+    // folder ($XDG_CONFIG_HOME, by default ~/.config), which is made when missing.
     static QString applicationIniPath();
+    static QString applicationIniPath(const QString& executablePath);
 
 private:
     QString m_path;

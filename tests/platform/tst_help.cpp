@@ -70,6 +70,21 @@ private Q_SLOTS:
         QCOMPARE(found, QUrl::fromLocalFile(page));
     }
 
+    // An installed copy: the program in bin, the page in share/ordelin.
+    void pageInTheInstalledDataFolder()
+    {
+        const QDir data(QCoreApplication::applicationDirPath() +
+                        QStringLiteral("/../share/ordelin"));
+        QVERIFY(data.mkpath(QStringLiteral(".")));
+        const QString page = data.filePath(QStringLiteral("tst_help_installed.html"));
+        QFile file(page);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        const QUrl found = ::helpPage(QStringLiteral("TST_HELP_INSTALLED.hlp"));
+        QFile::remove(page);
+        QCOMPARE(found, QUrl::fromLocalFile(QDir::cleanPath(page)));
+    }
+
     void requestsOpenAnchors()
     {
         QWidget window;
