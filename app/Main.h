@@ -129,6 +129,9 @@ public:
     void FileSaveObjectsAsClick();
     void FileTestLevelClick();
     void Exit1Click();
+    // Open with this file chosen, for the command line, a drop and the recent list: New's
+    // questions, then the level as the Open dialog's choice.
+    void openLevelFile(const QString& fileName);
 
     // Set by New when the user kept the level: Cancel at a question, a cancelled Save As, or a
     // save that failed. Open reads it right after running New.
@@ -187,6 +190,8 @@ private:
     void writePlacement();
 
     // MainFile.cpp
+    // Open's steps after the file has been chosen.
+    void readChosenLevel(const QString& fileName);
     // Save and Save As; false when the user cancelled the Save As dialog.
     bool saveLevel();
     bool saveLevelAs();

@@ -106,18 +106,29 @@ void TMainForm::FileOpenClick()
     FileNewClick();
     if (NewCancelled)
         return;
-    const std::optional<QString> chosen =
-        runFileDialog(this, m_openDialog, QStringLiteral("Open Level"));
-    if (!chosen)
-        return;
+    if (const std::optional<QString> chosen =
+            runFileDialog(this, m_openDialog, QStringLiteral("Open Level")))
+        readChosenLevel(*chosen);
+}
 
-    QFile file(*chosen);
+void TMainForm::openLevelFile(const QString& fileName)
+{
+    FileNewClick();
+    if (NewCancelled)
+        return;
+    m_openDialog.fileName = fileName;
+    readChosenLevel(fileName);
+}
+
+void TMainForm::readChosenLevel(const QString& fileName)
+{
+    QFile file(fileName);
     OpenForReading(file);
     // Read before the name is taken, so that a refused file leaves an unnamed level, which a
     // later Save cannot write over the file.
     const TTileMetrics metrics = ReadLevel(file, m_level);
     file.close();
-    m_level.LevelFileName = *chosen;
+    m_level.LevelFileName = fileName;
     m_saveDialog.fileName = m_level.LevelFileName;
     TTileSet& tiles = m_editor->tileSet();
     tiles.setMetrics(metrics);

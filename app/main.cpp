@@ -1,5 +1,6 @@
 #include "Main.h"
 #include "Application.h"
+#include "CommandLine.h"
 #include "FormFont.h"
 #include "Startup.h"
 
@@ -7,7 +8,9 @@
 
 int main(int argc, char* argv[])
 {
+    answerInformationOptions(argc, argv);
     Application app(argc, argv);
+    const QString level = readCommandLine(app.arguments());
     app.setHelpFile(QStringLiteral("ORDELIN.hlp"));
     app.setTitle(QStringLiteral("Ordelin"));
     app.setFont(formFont());
@@ -18,6 +21,8 @@ int main(int argc, char* argv[])
         return 0;
     }
     MainForm->show();
+    if (!level.isEmpty())
+        openAfterStartup(*MainForm, level);
     app.exec();
     destroyForms();
     return 0;

@@ -91,6 +91,10 @@ done
 
 # The installed programs run from the prefix, without a display.
 nodisplay=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM)
+version=$("${nodisplay[@]}" "$prefix/bin/ordelin" --version) || fail "ordelin --version"
+[[ $version == "ordelin "* ]] || fail "ordelin --version says '$version'"
+"${nodisplay[@]}" "$prefix/bin/ordelin" --help | grep -q "^Usage: .*ordelin \[options\] \[FILE.lev\]" ||
+    fail "ordelin --help"
 "${nodisplay[@]}" "$prefix/bin/ordelin-tool" --help | grep -q "^Usage: ordelin-tool" ||
     fail "the installed ordelin-tool does not run"
 "${nodisplay[@]}" "$prefix/bin/ordelin-tool" info "$source/examples/level.lev" >/dev/null ||
