@@ -31,6 +31,7 @@ TMainForm::TMainForm(const QString& iniPath, QWidget* parent)
     setWindowIcon(QIcon(QStringLiteral(":/ordelin/ordelin.xpm")));
     setFont(formFont());
     setWindowHelpFile(this, QStringLiteral("ordelin.hlp"));
+    setAcceptDrops(true);
 
     createMenu();
     createControls();

@@ -176,6 +176,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // MainOpen.cpp: a level file dropped on the window is opened.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
