@@ -5,9 +5,11 @@
 #include "LevelDocument.h"
 #include "LevelEditor.h"
 #include "ObjectCatalogue.h"
+#include "RecentLevels.h"
 
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class PaintBox;
@@ -88,6 +90,7 @@ public:
     QAction* N2 = nullptr;
     QAction* FileSaveObjectsAs = nullptr;
     QAction* FileTestLevel = nullptr;
+    QMenu* RecentLevels = nullptr;
     QAction* N1 = nullptr;
     QAction* Exit1 = nullptr;
     QMenu* Edit = nullptr;
@@ -132,6 +135,8 @@ public:
     // Open with this file chosen, for the command line, a drop and the recent list: New's
     // questions, then the level as the Open dialog's choice.
     void openLevelFile(const QString& fileName);
+    // The levels last opened or saved, newest first, that File › Recent Levels offers.
+    const QStringList& recentLevels() const;
 
     // Set by New when the user kept the level: Cancel at a question, a cancelled Save As, or a
     // save that failed. Open reads it right after running New.
@@ -192,6 +197,13 @@ private:
     void readPlacement();
     void writePlacement();
 
+    // MainOpen.cpp
+    void createRecentMenu();
+    void refreshRecentMenu();
+    // Puts a level just opened or saved at the top of the recent list.
+    void rememberLevel(const QString& fileName);
+    void openRecentLevel(const QString& fileName);
+
     // MainFile.cpp
     // Open's steps after the file has been chosen.
     void readChosenLevel(const QString& fileName);
@@ -205,6 +217,7 @@ private:
     TLevelDocument m_level;
     TObjectCatalogue m_catalogue;
     std::unique_ptr<TLevelEditor> m_editor;
+    std::unique_ptr<TRecentLevels> m_recent;
     FileDialogRequest m_openDialog;
     FileDialogRequest m_saveDialog;
     FileDialogRequest m_saveObjectAsDialog;

@@ -130,6 +130,7 @@ void TMainForm::readChosenLevel(const QString& fileName)
     file.close();
     m_level.LevelFileName = fileName;
     m_saveDialog.fileName = m_level.LevelFileName;
+    rememberLevel(fileName);
     TTileSet& tiles = m_editor->tileSet();
     tiles.setMetrics(metrics);
 
@@ -153,6 +154,7 @@ void TMainForm::readChosenLevel(const QString& fileName)
 void TMainForm::SaveLevelFile()
 {
     WriteLevel(m_level, m_editor->tileSet().storedMetrics());
+    rememberLevel(m_level.LevelFileName);
     if (!m_catalogue.Modified)
         return;
     if (!m_level.ObjectFileName.isEmpty()) {

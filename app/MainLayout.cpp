@@ -129,6 +129,7 @@ void TMainForm::createMenu()
     FileSaveObjectsAs = addItem(File, "FileSaveObjectsAs", QStringLiteral("Save &Objects As..."));
     FileTestLevel =
         addItem(File, "FileTestLevel", QStringLiteral("&Test Level..."), QKeySequence(Qt::Key_F9));
+    createRecentMenu();
     N1 = addSeparator(File, "N1");
     Exit1 = addItem(File, "Exit1", QStringLiteral("E&xit"));
 

@@ -144,6 +144,9 @@ private Q_SLOTS:
         QTest::newRow("FileTestLevel") << "FileTestLevel"
                                        << "File"
                                        << "&Test Level..." << QKeySequence("F9") << -1;
+        QTest::newRow("RecentLevels") << "RecentLevels"
+                                      << "File"
+                                      << "&Recent Levels" << none << -1;
         QTest::newRow("Exit1") << "Exit1"
                                << "File"
                                << "E&xit" << none << -1;
@@ -221,8 +224,9 @@ private Q_SLOTS:
         QStringList file;
         for (QAction* action : m_form->File->actions())
             file << (action->isSeparator() ? QStringLiteral("-") : action->objectName());
-        QCOMPARE(file, QStringList({"FileNew", "FileOpen", "FileSave", "FileSaveAs", "-",
-                                    "FileSaveObjectsAs", "FileTestLevel", "-", "Exit1"}));
+        QCOMPARE(file,
+                 QStringList({"FileNew", "FileOpen", "FileSave", "FileSaveAs", "-",
+                              "FileSaveObjectsAs", "FileTestLevel", "RecentLevels", "-", "Exit1"}));
         QStringList edit;
         for (QAction* action : m_form->Edit->actions())
             edit << action->text();
