@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QStyle>
+#include <algorithm>
 
 TAbout* About = nullptr;
 
@@ -51,7 +52,8 @@ TAbout::TAbout(QWidget* parent) : QDialog(parent)
     pictureLabel->setObjectName(QStringLiteral("Image1"));
     pictureLabel->setGeometry(32, 24, 68, 66);
     pictureLabel->setAlignment(Qt::AlignCenter);
-    pictureLabel->setPixmap(QPixmap::fromImage(skullPicture()));
+    // Drawn at the screen's scale, so that a scaled screen shows it sharp.
+    pictureLabel->setPixmap(QPixmap::fromImage(skullPicture(std::max(1.0, devicePixelRatioF()))));
 
     titleLabel =
         makeLabel(this, "Label1", {104, 40}, QStringLiteral("Ordelin v1.0"), Qt::green, 35);
@@ -72,9 +74,10 @@ TAbout::TAbout(QWidget* parent) : QDialog(parent)
     connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-QImage TAbout::skullPicture()
+QImage TAbout::skullPicture(qreal ratio)
 {
-    QImage image(68, 66, QImage::Format_RGB32);
+    QImage image((QSizeF(68, 66) * ratio).toSize(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
     image.fill(Qt::black);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);

@@ -15,8 +15,9 @@ class TAbout : public QDialog
 public:
     explicit TAbout(QWidget* parent = nullptr);
 
-    // The 68 x 66 skull on black that the dialog shows.
-    static QImage skullPicture();
+    // The 68 x 66 skull on black that the dialog shows, drawn for a screen of the given scale
+    // (an image of that many pixels per point).
+    static QImage skullPicture(qreal ratio = 1);
 
     QFrame* bevelFrame = nullptr;
     QLabel* pictureLabel = nullptr;

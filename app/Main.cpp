@@ -28,7 +28,9 @@ TMainForm::TMainForm(const QString& iniPath, QWidget* parent)
     Q_INIT_RESOURCE(ordelin);
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Ordelin v1.0"));
-    setWindowIcon(QIcon(QStringLiteral(":/ordelin/ordelin.xpm")));
+    // An installed copy takes the icon theme's pictures, drawn for every size.
+    setWindowIcon(QIcon::fromTheme(QStringLiteral("ordelin"),
+                                   QIcon(QStringLiteral(":/ordelin/ordelin.xpm"))));
     setFont(formFont());
     setWindowHelpFile(this, QStringLiteral("ordelin.hlp"));
     setAcceptDrops(true);

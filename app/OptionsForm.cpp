@@ -38,9 +38,11 @@ SpinEdit* spinEdit(QWidget* parent, int left, int top, int width, int minValue, 
 }
 
 // A check mark, green when enabled, embossed grey when not: the two states of the glyph.
-QPixmap checkMark(const QColor& ink, const QColor& shadow)
+// Drawn for a screen of the given scale, so that it stays sharp there.
+QPixmap checkMark(const QColor& ink, const QColor& shadow, int ratio)
 {
-    QPixmap pixmap(16, 16);
+    QPixmap pixmap(QSize(16, 16) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -59,8 +61,10 @@ QPixmap checkMark(const QColor& ink, const QColor& shadow)
 QIcon okGlyph()
 {
     QIcon icon;
-    icon.addPixmap(checkMark(QColor(0, 128, 0), QColor()), QIcon::Normal);
-    icon.addPixmap(checkMark(QColor(128, 128, 128), Qt::white), QIcon::Disabled);
+    for (const int ratio : {1, 2, 3}) {
+        icon.addPixmap(checkMark(QColor(0, 128, 0), QColor(), ratio), QIcon::Normal);
+        icon.addPixmap(checkMark(QColor(128, 128, 128), Qt::white, ratio), QIcon::Disabled);
+    }
     return icon;
 }
 

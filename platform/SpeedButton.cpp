@@ -43,7 +43,16 @@ void SpeedButton::setGlyph(const QImage& glyph)
         }
     }
     setIconSize(image.size());
-    setIcon(QIcon(QPixmap::fromImage(image)));
+    // The pictures are pixel art: on a scaled screen they are enlarged by whole pixels, where
+    // the icon's own scaling would smooth them.
+    QIcon icon(QPixmap::fromImage(image));
+    for (const int ratio : {2, 3, 4}) {
+        QPixmap enlarged = QPixmap::fromImage(
+            image.scaled(image.size() * ratio, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+        enlarged.setDevicePixelRatio(ratio);
+        icon.addPixmap(enlarged);
+    }
+    setIcon(icon);
 }
 
 void SpeedButton::handleClick()
