@@ -1,6 +1,7 @@
 #include "LevelFile.h"
 
 #include "Error.h"
+#include "RegularFile.h"
 #include "SafeSaveFile.h"
 
 #include <QFile>
@@ -18,6 +19,9 @@ public:
 namespace {
 
 constexpr std::int32_t MaxLevelSide = 1024;
+// One object for every cell of a full map, a file of 16 MiB: far beyond any level made by hand,
+// and small enough that a file announcing two billion records is refused before allocating.
+constexpr std::int32_t MaxLevelObjects = MapColumns * MapRows;
 
 using HeaderBytes = std::uint8_t[LevelHeaderSize];
 using ObjectBytes = std::uint8_t[LevelObjectSize];
@@ -104,7 +108,8 @@ std::int32_t clampSide(std::int32_t side)
 
 [[noreturn]] void refuse(const QFile& file, const QString& fault)
 {
-    throw EReadError(QStringLiteral("Cannot read level file %1: %2").arg(file.fileName(), fault));
+    throw EReadError(
+        QStringLiteral("Cannot read level file %1: %2").arg(ShownFileName(file), fault));
 }
 
 } // namespace
@@ -142,20 +147,14 @@ TLevelExtent TrimmedExtent(const TTileMap& map)
     return {std::max(2, lastColumn + 1), std::max(2, lastRow + 1)};
 }
 
-void WriteLevel(TLevelDocument& doc, const TTileMetrics& metrics)
+TLevelHeader WriteLevelData(const TLevelDocument& doc, const TTileMetrics& metrics,
+                            TSafeSaveFile& file)
 {
-    // Everything that can be refused is checked before the target is touched, and the
-    // document's header only changes once the file is safely in place.
-    const QByteArray tileBitmapName =
-        encodedName(doc.TileBitmapFileName, doc.Header.TileBitmapFile, "tile bitmap");
-    const QByteArray objectName =
-        encodedName(doc.ObjectFileName, doc.Header.ObjectFile, "object catalogue");
-
-    TSafeSaveFile file(doc.LevelFileName);
-
     TLevelHeader header = doc.Header;
-    putName(header.TileBitmapFile, tileBitmapName);
-    putName(header.ObjectFile, objectName);
+    putName(header.TileBitmapFile,
+            encodedName(doc.TileBitmapFileName, doc.Header.TileBitmapFile, "tile bitmap"));
+    putName(header.ObjectFile,
+            encodedName(doc.ObjectFileName, doc.Header.ObjectFile, "object catalogue"));
     header.ObjectCount = doc.ObjectListCount();
     header.TileWidth = metrics.TileWidth;
     header.TileHeight = metrics.TileHeight;
@@ -184,6 +183,17 @@ void WriteLevel(TLevelDocument& doc, const TTileMetrics& metrics)
         encodeObject(doc.ObjectAt(i), record);
         file.write(record, sizeof record);
     }
+    return header;
+}
+
+void WriteLevel(TLevelDocument& doc, const TTileMetrics& metrics)
+{
+    // Names that do not fit are refused before the target is touched, and the document's header
+    // only changes once the file is safely in place.
+    encodedName(doc.TileBitmapFileName, doc.Header.TileBitmapFile, "tile bitmap");
+    encodedName(doc.ObjectFileName, doc.Header.ObjectFile, "object catalogue");
+    TSafeSaveFile file(doc.LevelFileName);
+    const TLevelHeader header = WriteLevelData(doc, metrics, file);
     file.commit();
 
     doc.Header = header;
@@ -204,6 +214,10 @@ TTileMetrics ReadLevel(QFile& file, TLevelDocument& doc)
         refuse(file, QStringLiteral("its height %1 lies outside 0..1024").arg(header.Height));
     if (header.ObjectCount < 0)
         refuse(file, QStringLiteral("its object count %1 is negative").arg(header.ObjectCount));
+    if (header.ObjectCount > MaxLevelObjects)
+        refuse(file, QStringLiteral("its object count %1 is more than the %2 a level may hold")
+                         .arg(header.ObjectCount)
+                         .arg(MaxLevelObjects));
 
     const qint64 rowBytes = qint64(header.Width) * header.Height;
     const qint64 objectBytes = qint64(header.ObjectCount) * LevelObjectSize;
@@ -263,6 +277,5 @@ TTileMetrics ReadLevel(QFile& file, TLevelDocument& doc)
 
 void OpenForReading(QFile& file)
 {
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFOpenError::forFile(file.fileName());
+    OpenRegularFile(file);
 }

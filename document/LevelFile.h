@@ -5,6 +5,7 @@
 #include <cstdint>
 
 class QFile;
+class TSafeSaveFile;
 
 // The tile set's three numbers, as the level header carries them.
 struct TTileMetrics
@@ -44,10 +45,17 @@ constexpr int LevelNameFieldSize = 128;
 // previous file on disk is left as it was and Modified keeps its value.
 void WriteLevel(TLevelDocument& doc, const TTileMetrics& metrics);
 
+// Writes the level as WriteLevel does into file, which the caller commits, and returns the
+// header as stored; the document is left alone (no header change, Modified as it was).
+TLevelHeader WriteLevelData(const TLevelDocument& doc, const TTileMetrics& metrics,
+                            TSafeSaveFile& file);
+
 // Fills a document that Reset has just cleared from an opened file and returns the file's
 // tile metrics as stored. A malformed file (sizes out of range, too short for what its header
 // announces) throws EReadError naming the file and the fault, and leaves the document untouched.
 TTileMetrics ReadLevel(QFile& file, TLevelDocument& doc);
 
-// Opens a file for reading, throwing EFOpenError ("Cannot open file %s") when it cannot.
+// Opens a regular file for reading, throwing EFOpenError ("Cannot open file %s") when it cannot,
+// naming the file and saying so when it is a FIFO, a device or a folder. The file is opened by
+// descriptor (never waiting on a FIFO put in its place): ShownFileName() gives its name after.
 void OpenForReading(QFile& file);

@@ -1,6 +1,7 @@
 #include "ObjectCatalogue.h"
 
 #include "Error.h"
+#include "RegularFile.h"
 #include "SafeSaveFile.h"
 
 #include <QFile>
@@ -64,17 +65,28 @@ void TObjectCatalogue::Load(const QString& fileName)
         return;
     Clear();
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFOpenError::forFile(fileName);
+    OpenRegularFile(file);
+    LoadFrom(file);
+}
 
+void TObjectCatalogue::LoadFrom(QFile& file)
+{
+    Clear();
     auto refuse = [&](const QString& fault) {
         return EReadError(
-            QStringLiteral("Cannot read object catalogue %1: %2").arg(fileName, fault));
+            QStringLiteral("Cannot read object catalogue %1: %2").arg(ShownFileName(file), fault));
     };
     std::uint8_t countBytes[CountSize];
     if (file.read(reinterpret_cast<char*>(countBytes), CountSize) != CountSize)
         throw refuse(QStringLiteral("it is shorter than its count (2 bytes)"));
     const int count = qFromLittleEndian<std::uint16_t>(countBytes);
+    auto shortFile = [&](qint64 complete) {
+        return refuse(QStringLiteral("it ends after %1 of the %2 descriptions its count announces")
+                          .arg(complete)
+                          .arg(count));
+    };
+    if (!file.isSequential() && file.size() - file.pos() < qint64(count) * RecordSize)
+        throw shortFile((file.size() - file.pos()) / RecordSize);
 
     // Read whole before anything is appended, so a short file leaves no partial entry behind.
     std::vector<std::unique_ptr<TObjectInfo>> entries;
@@ -82,10 +94,7 @@ void TObjectCatalogue::Load(const QString& fileName)
     for (int i = 0; i < count; ++i) {
         RecordBytes record;
         if (file.read(reinterpret_cast<char*>(record), RecordSize) != RecordSize)
-            throw refuse(QStringLiteral("it ends after %1 of the %2 descriptions its count "
-                                        "announces")
-                             .arg(i)
-                             .arg(count));
+            throw shortFile(i);
         entries.push_back(std::make_unique<TObjectInfo>(decodeRecord(record)));
     }
     // Bytes behind the last announced record are not part of the catalogue and are ignored.
@@ -97,6 +106,15 @@ void TObjectCatalogue::Save(const QString& fileName)
     if (Count() > MaxEntries)
         throw catalogueFull();
     TSafeSaveFile file(fileName);
+    SaveTo(file);
+    file.commit();
+    Modified = false;
+}
+
+void TObjectCatalogue::SaveTo(TSafeSaveFile& file) const
+{
+    if (Count() > MaxEntries)
+        throw catalogueFull();
     std::uint8_t countBytes[CountSize];
     qToLittleEndian(std::uint16_t(Count()), countBytes);
     file.write(countBytes, CountSize);
@@ -105,8 +123,6 @@ void TObjectCatalogue::Save(const QString& fileName)
         encodeRecord(*entry, record);
         file.write(record, RecordSize);
     }
-    file.commit();
-    Modified = false;
 }
 
 void TObjectCatalogue::Clear()

@@ -7,6 +7,9 @@
 #include <memory>
 #include <vector>
 
+class QFile;
+class TSafeSaveFile;
+
 // One object description, laid out exactly as a record of a catalogue file.
 // Name and BitmapFile are 8-bit text, NUL-terminated within their fields.
 struct TObjectInfo
@@ -45,9 +48,13 @@ public:
     // Throws EFOpenError when the file cannot be opened and EReadError when it is shorter than
     // its count announces; in both cases the catalogue is left empty.
     void Load(const QString& fileName);
+    // Load's reading, from a file opened for reading; Modified is left alone.
+    void LoadFrom(QFile& file);
     // Throws EFCreateError, or EWriteError for a short write or more than MaxEntries entries;
     // the previous file is then left intact and Modified keeps its value.
     void Save(const QString& fileName);
+    // Save's writing into a safe-save file that the caller commits; Modified is left alone.
+    void SaveTo(TSafeSaveFile& file) const;
     void Clear();
     // Removes every entry whose Name equals nameText byte for byte, appends record, sets Modified.
     // Throws EWriteError, changing nothing, when the catalogue would grow past MaxEntries.

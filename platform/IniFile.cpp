@@ -1,13 +1,14 @@
 #include "IniFile.h"
 
 #include "Error.h"
+#include "RegularFile.h"
+#include "SafeSaveFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <algorithm>
 #include <optional>
@@ -24,16 +25,29 @@ struct Lines
     QByteArray newline = "\n";
 };
 
-// std::nullopt when the file exists but cannot be read.
-std::optional<Lines> readLines(const QString& path)
+// A settings file holds a few lines; anything larger is not one, and is never read whole.
+constexpr qint64 MaxFileSize = 1024 * 1024;
+
+enum class Refusal { None, Unreadable, NotRegular, TooLarge };
+
+// A file that is missing gives no lines; one that exists and cannot be read, is no regular
+// file (a FIFO would block the start, /dev/zero never end) or is over the bound is refused.
+Refusal readLines(const QString& path, Lines& result)
 {
-    Lines result;
+    const QByteArray native = QFile::encodeName(path);
     QFile file(path);
     if (!file.exists())
-        return result;
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray bytes = file.readAll();
+        return Refusal::None;
+    try {
+        OpenRegularFile(file, native);
+    } catch (const EFOpenError&) {
+        return IsSpecialFile(native) ? Refusal::NotRegular : Refusal::Unreadable;
+    }
+    if (file.size() > MaxFileSize)
+        return Refusal::TooLarge;
+    const QByteArray bytes = file.read(MaxFileSize + 1);
+    if (bytes.size() > MaxFileSize)
+        return Refusal::TooLarge;
     if (bytes.contains("\r\n"))
         result.newline = "\r\n";
     result.lines = bytes.split('\n');
@@ -44,7 +58,7 @@ std::optional<Lines> readLines(const QString& path)
     // The text's final line break leaves an empty entry behind it.
     if (!result.lines.isEmpty() && result.lines.back().isEmpty())
         result.lines.removeLast();
-    return result;
+    return Refusal::None;
 }
 
 std::optional<QByteArray> sectionName(const QByteArray& line)
@@ -85,13 +99,13 @@ bool sameName(const QByteArray& a, const QByteArray& b)
 
 std::optional<QString> readValue(const QString& path, const QString& section, const QString& key)
 {
-    const std::optional<Lines> file = readLines(path);
-    if (!file)
+    Lines file;
+    if (readLines(path, file) != Refusal::None)
         return std::nullopt;
     const QByteArray sectionBytes = section.toLocal8Bit();
     const QByteArray keyBytes = key.toLocal8Bit();
     bool inSection = false;
-    for (const QByteArray& line : file->lines) {
+    for (const QByteArray& line : file.lines) {
         if (const auto name = sectionName(line)) {
             inSection = sameName(*name, sectionBytes);
             continue;
@@ -141,15 +155,6 @@ std::optional<int> parseInteger(QString text)
     return static_cast<int>(signedValue);
 }
 
-// Without any write permission the file is read-only even for a user whom permissions do not
-// bind.
-bool isReadOnly(const QString& path)
-{
-    const QFileInfo info(path);
-    const auto writeBits = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
-    return info.exists() && (!info.isWritable() || !(info.permissions() & writeBits));
-}
-
 } // namespace
 
 int IniFile::readInteger(const QString& section, const QString& key, int defaultValue) const
@@ -184,14 +189,21 @@ void IniFile::writeBool(const QString& section, const QString& key, bool value)
 void IniFile::writeString(const QString& section, const QString& key, const QString& value)
 {
     const QString fullPath = QFileInfo(m_path).absoluteFilePath();
-    const TError failure(QStringLiteral("Unable to write to %1").arg(fullPath));
-    std::optional<Lines> file = readLines(m_path);
-    // A file we cannot read would be replaced by the one line we write, and a read-only one
-    // is the user's way of keeping it as it is.
-    if (!file || isReadOnly(m_path))
-        throw failure;
+    const QString failure = QStringLiteral("Unable to write to %1").arg(fullPath);
+    Lines file;
+    // A file we cannot read would be replaced by the one line we write.
+    switch (readLines(m_path, file)) {
+    case Refusal::None:
+        break;
+    case Refusal::Unreadable:
+        throw TError(failure);
+    case Refusal::NotRegular:
+        throw TError(failure + QStringLiteral(": it is not a regular file"));
+    case Refusal::TooLarge:
+        throw TError(failure + QStringLiteral(": it is larger than 1 MiB"));
+    }
 
-    QList<QByteArray>& lines = file->lines;
+    QList<QByteArray>& lines = file.lines;
     const QByteArray sectionBytes = section.toLocal8Bit();
     const QByteArray keyBytes = key.toLocal8Bit();
     const QByteArray entry = keyBytes + '=' + value.toLocal8Bit();
@@ -224,12 +236,17 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
         lines.append(entry);
     }
 
-    QSaveFile out(m_path);
-    if (!out.open(QIODevice::WriteOnly))
-        throw failure;
-    const QByteArray bytes = lines.join(file->newline) + file->newline;
-    if (out.write(bytes) != bytes.size() || !out.commit())
-        throw failure;
+    const QByteArray bytes = lines.join(file.newline) + file.newline;
+    // A read-only file is the user's way of keeping it as it is: the safe save refuses it.
+    try {
+        TSafeSaveFile out(m_path);
+        out.write(bytes.constData(), bytes.size());
+        out.commit();
+    } catch (const ESaveError& error) {
+        throw TError(failure + QStringLiteral(": ") + error.reason());
+    } catch (const TError&) {
+        throw TError(failure);
+    }
 }
 
 QString IniFile::applicationIniPath()

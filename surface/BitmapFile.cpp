@@ -1,6 +1,7 @@
 #include "BitmapFile.h"
 
 #include "Error.h"
+#include "RegularFile.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -8,8 +9,7 @@
 QImage LoadBitmapFile(const QString& fileName)
 {
     QFile file(fileName);
-    if (fileName.isEmpty() || !file.open(QIODevice::ReadOnly))
-        throw EFOpenError::forFile(fileName);
+    OpenRegularFile(file);
     QImageReader reader(&file);
     // Windows bitmaps are stored bottom-up or top-down; Qt's reader handles both, and the
     // suffix is no guide, since the original accepted any name.

@@ -1,3 +1,4 @@
+#include "../FullDisk.h"
 #include "Application.h"
 #include "LevelFile.h"
 #include "Main.h"
@@ -14,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -632,6 +634,56 @@ private Q_SLOTS:
         verifyScriptUsedUp();
         QCOMPARE(bytesOf(QStringLiteral("bad.lev")), before);
         QCOMPARE(filesHere(), QStringList{"bad.lev"});
+    }
+
+    void openRefusesSpecialFiles()
+    {
+        // FIFOs nobody writes to: opening any of them for reading would wait for ever.
+        for (const char* name : {"fifo.lev", "fifo.bmp", "fifo.lbj"})
+            QCOMPARE(::mkfifo(name, 0600), 0);
+        writeLevelFile(QStringLiteral("level.lev"), 6, QStringLiteral("fifo.bmp"),
+                       QStringLiteral("fifo.lbj"));
+        script({"fifo.lev", "Ok"});
+        run(&TMainForm::FileOpenClick);
+        verifyScriptUsedUp();
+        QCOMPARE(messagesShown(), QStringList{errorBox(QStringLiteral(
+                                      "Cannot open file fifo.lev: it is not a regular file."))});
+        verifyLevelDiscarded();
+
+        // The level's pictures and catalogue count as not found, and may be looked for.
+        script({"level.lev", "Ok", "-", "Ok", "-"});
+        m_dialogs->messages.clear();
+        run(&TMainForm::FileOpenClick);
+        verifyScriptUsedUp();
+        QCOMPARE(messagesShown().size(), 2);
+        QVERIFY(messagesShown().at(0).contains(QStringLiteral("fifo.bmp")));
+        QVERIFY(messagesShown().at(1).contains(QStringLiteral("fifo.lbj")));
+        QCOMPARE(level().Cell(1, 1), 6);
+        QCOMPARE(form().windowTitle(), QStringLiteral("level.lev - Ordelin"));
+    }
+
+    void fullDiskSaveReportsAndKeepsTheLevel()
+    {
+        writeLevelFile(QStringLiteral("full.lev"), 6, QString(), QString());
+        const QByteArray before = bytesOf(QStringLiteral("full.lev"));
+        editLevel(QStringLiteral("full.lev"));
+        level().SetCell(40, 200, 1); // 8,553 bytes to store
+        script({"Ok"});
+
+        // A file-size limit stands in for a disk with 4 KiB left: a part of the level fits.
+        const QByteArray report = runWithFileSizeLimit(4096, [this]() -> QByteArray {
+            run(&TMainForm::FileSaveClick);
+            return (messagesShown().join(QLatin1Char('\n')) +
+                    (level().Modified ? QStringLiteral(" (modified)") : QString()))
+                .toUtf8();
+        });
+
+        QCOMPARE(report,
+                 errorBox(QStringLiteral("Cannot write file full.lev: File too large.")).toUtf8() +
+                     " (modified)");
+        QCOMPARE(bytesOf(QStringLiteral("full.lev")), before);
+        QCOMPARE(QDir::current().entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("full.lev")});
     }
 
     void openFindsMissingFiles_data()

@@ -1,14 +1,18 @@
+#include "../FullDisk.h"
 #include "Error.h"
 #include "LevelFile.h"
+#include "SafeSaveFile.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
-#include <csignal>
 #include <cstring>
 #include <random>
-#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using Cells = QList<QList<int>>; // {x, y, tile}
 
@@ -98,7 +102,12 @@ private slots:
     void overlongNameRefusesTheSave();
     void unwritableTargetRefusesTheSave_data();
     void unwritableTargetRefusesTheSave();
-    void shortWriteIsAnErrorAndKeepsThePreviousFile();
+    void fullDiskKeepsThePreviousFile_data();
+    void fullDiskKeepsThePreviousFile();
+    void specialFilesAreRefused_data();
+    void specialFilesAreRefused();
+    void hugeObjectCountIsRefusedBeforeAllocating();
+    void writeLevelDataLeavesTheDocumentAlone();
 
     void trimmedExtentMatchesTheScans_data();
     void trimmedExtentMatchesTheScans();
@@ -407,14 +416,14 @@ void TestLevelFile::malformedFileIsRefused()
     m_doc.Reset(16, 16, 4);
     const TLevelHeader before = m_doc.Header;
 
-    QFile level(fixture(file.toLatin1().constData()));
+    const QString name = fixture(file.toLatin1().constData());
+    QFile level(name);
     OpenForReading(level);
     try {
         ReadLevel(level, m_doc);
         QFAIL("the file was accepted");
     } catch (const EReadError& e) {
-        QCOMPARE(e.message(),
-                 QStringLiteral("Cannot read level file %1: %2").arg(level.fileName(), fault));
+        QCOMPARE(e.message(), QStringLiteral("Cannot read level file %1: %2").arg(name, fault));
     }
     QCOMPARE(std::memcmp(&m_doc.Header, &before, sizeof before), 0);
     QVERIFY(mapIsZero(m_doc));
@@ -507,36 +516,133 @@ void TestLevelFile::unwritableTargetRefusesTheSave()
         QCOMPARE(fileBytes(fileName), previous);
 }
 
-void TestLevelFile::shortWriteIsAnErrorAndKeepsThePreviousFile()
+void TestLevelFile::fullDiskKeepsThePreviousFile_data()
 {
-    QVERIFY(QDir(m_dir.path()).mkdir("full"));
-    m_doc.LevelFileName = path("full/full.lev");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<int>("lastColumn");
+    // The first write fails; a part of a small level fits (the case a buffered write hid until
+    // its final flush); a full level's large block fails after the header went out.
+    QTest::newRow("nothing fits") << 0 << 0;
+    QTest::newRow("one page of 9,408 bytes") << 4096 << 8;
+    QTest::newRow("64 KiB of a full level") << 64 * 1024 << 1023;
+}
+
+void TestLevelFile::fullDiskKeepsThePreviousFile()
+{
+    QFETCH(int, limit);
+    QFETCH(int, lastColumn);
+    QTemporaryDir full;
+    m_doc.LevelFileName = full.filePath("full.lev");
     WriteLevel(m_doc, {16, 16, 4});
     const QByteArray previous = fileBytes(m_doc.LevelFileName);
-    m_doc.SetCell(1023, 1023, 1);
+    m_doc.SetCell(lastColumn, 1023, 1);
     m_doc.Modified = true;
 
-    // A file size limit stands in for a full disk: writes past it fail with EFBIG.
-    rlimit saved{};
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 64 * 1024;
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-    bool failed = false;
-    try {
-        WriteLevel(m_doc, {16, 16, 4});
-    } catch (const EWriteError& e) {
-        failed = e.message().startsWith("Cannot write file " + m_doc.LevelFileName);
-    }
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    const QByteArray report = runWithFileSizeLimit(rlim_t(limit), [this]() -> QByteArray {
+        try {
+            WriteLevel(m_doc, {16, 16, 4});
+            return "saved";
+        } catch (const TError& e) {
+            return e.what() + QByteArray(m_doc.Modified ? " (modified" : " (not modified") +
+                   QByteArray(m_doc.Header.Width == 2 ? ", header kept)" : ", header changed)");
+        }
+    });
 
-    QVERIFY(failed);
-    QVERIFY(m_doc.Modified);
-    QCOMPARE(m_doc.Header.Width, 2);
+    QCOMPARE(report, "Cannot write file " + m_doc.LevelFileName.toUtf8() +
+                         ": File too large (modified, header kept)");
     QCOMPARE(fileBytes(m_doc.LevelFileName), previous);
-    QCOMPARE(QDir(path("full")).entryList(QDir::Files), QStringList{"full.lev"});
+    QCOMPARE(QDir(full.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"full.lev"});
+}
+
+void TestLevelFile::specialFilesAreRefused_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("FIFO") << "fifo";
+    QTest::newRow("folder") << "folder";
+    QTest::newRow("link to /dev/zero") << "zero";
+}
+
+void TestLevelFile::specialFilesAreRefused()
+{
+    QFETCH(QString, kind);
+    const QString name = path("special.lev");
+    QFile::remove(name);
+    QDir().rmdir(name);
+    if (kind == "fifo")
+        QCOMPARE(::mkfifo(QFile::encodeName(name).constData(), 0600), 0);
+    else if (kind == "folder")
+        QVERIFY(QDir().mkdir(name));
+    else
+        QVERIFY(QFile::link("/dev/zero", name));
+    const QString refusal = "Cannot open file " + name + ": it is not a regular file";
+
+    // A FIFO without a writer would block an open that waits for one: the test would hang.
+    QFile file(name);
+    try {
+        OpenForReading(file);
+        QFAIL("opened");
+    } catch (const EFOpenError& e) {
+        QCOMPARE(e.message(), refusal);
+    }
+    QVERIFY(!file.isOpen());
+    m_doc.LevelFileName = name;
+    m_doc.Modified = true;
+    if (kind == "folder")
+        QVERIFY_THROWS_EXCEPTION(EFCreateError, WriteLevel(m_doc, {16, 16, 4}));
+    else
+        try {
+            WriteLevel(m_doc, {16, 16, 4});
+            QFAIL("written");
+        } catch (const EFCreateError& e) {
+            QCOMPARE(e.message(), "Cannot create file " + name + ": it is not a regular file");
+        }
+    QVERIFY(m_doc.Modified);
+    QCOMPARE(QFileInfo(name).isFile(), false);
+}
+
+void TestLevelFile::hugeObjectCountIsRefusedBeforeAllocating()
+{
+    // A sparse file as long as its header announces: 2^31 - 1 records, 32 GiB, none on disk.
+    const QString name = path("huge.lev");
+    QByteArray header(LevelHeaderSize, '\0');
+    qToLittleEndian<std::int32_t>(0, header.data() + 24);
+    qToLittleEndian<std::int32_t>(0, header.data() + 28);
+    qToLittleEndian<std::int32_t>(INT32_MAX, header.data() + 32);
+    writeBytes(name, header);
+    QCOMPARE(::truncate(QFile::encodeName(name).constData(),
+                        LevelHeaderSize + qint64(INT32_MAX) * LevelObjectSize),
+             0);
+    try {
+        readInto(m_doc, name);
+        QFAIL("the file was accepted");
+    } catch (const EReadError& e) {
+        QCOMPARE(e.message(), "Cannot read level file " + name +
+                                  ": its object count 2147483647 is more than the 1048576 a "
+                                  "level may hold");
+    }
+    QCOMPARE(m_doc.ObjectListCount(), 0);
+}
+
+void TestLevelFile::writeLevelDataLeavesTheDocumentAlone()
+{
+    m_doc.LevelFileName = path("named.lev");
+    m_doc.SetCell(3, 0, 5);
+    m_doc.AppendObject({1, 2, 3, 4});
+    m_doc.Modified = true;
+    const TLevelHeader before = m_doc.Header;
+    const QString copy = path("copy.lev");
+    TSafeSaveFile file(copy);
+    const TLevelHeader written = WriteLevelData(m_doc, {8, 8, 2}, file);
+    file.commit();
+
+    QVERIFY(m_doc.Modified);
+    QCOMPARE(std::memcmp(&m_doc.Header, &before, sizeof before), 0);
+    QVERIFY(!QFile::exists(m_doc.LevelFileName));
+    QCOMPARE(written.Width, 4);
+    QCOMPARE(written.ObjectCount, 1);
+    // The same bytes as a save of the document itself.
+    WriteLevel(m_doc, {8, 8, 2});
+    QCOMPARE(fileBytes(copy), fileBytes(m_doc.LevelFileName));
 }
 
 void TestLevelFile::trimmedExtentMatchesTheScans_data()

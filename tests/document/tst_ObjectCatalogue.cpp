@@ -1,10 +1,14 @@
+#include "../FullDisk.h"
 #include "Error.h"
 #include "ObjectCatalogue.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace {
 
@@ -56,6 +60,9 @@ private slots:
     void missingFileLeavesTheCatalogueEmpty();
     void unwritableTargetRefusesTheSave();
     void catalogueStopsAtItsLimit();
+    void fullDiskKeepsThePreviousFile_data();
+    void fullDiskKeepsThePreviousFile();
+    void specialFilesAreRefused();
     void setFieldText_data();
     void setFieldText();
     void fieldTextStopsAtTheField();
@@ -267,6 +274,67 @@ void TestObjectCatalogue::catalogueStopsAtItsLimit()
     back.Load(fileName);
     QCOMPARE(back.Count(), TObjectCatalogue::MaxEntries);
     QCOMPARE(back.ObjectAt(TObjectCatalogue::MaxEntries - 1).Type, 42);
+}
+
+void TestObjectCatalogue::fullDiskKeepsThePreviousFile_data()
+{
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<int>("limit");
+    QTest::newRow("nothing fits") << 3 << 0;
+    QTest::newRow("a part of a small one") << 100 << 4096;
+    QTest::newRow("a part of a full one") << TObjectCatalogue::MaxEntries - 1 << 1024 * 1024;
+}
+
+void TestObjectCatalogue::fullDiskKeepsThePreviousFile()
+{
+    QFETCH(int, entries);
+    QFETCH(int, limit);
+    QTemporaryDir full;
+    const QString fileName = full.filePath("objects.lbj");
+    TObjectCatalogue catalogue;
+    catalogue.AddOrReplace(entry("old"), "old");
+    catalogue.Save(fileName);
+    const QByteArray previous = fileBytes(fileName);
+    for (int i = 0; i < entries; ++i)
+        catalogue.appendEntry(entry(QByteArray::number(i)));
+
+    const QByteArray report = runWithFileSizeLimit(rlim_t(limit), [&]() -> QByteArray {
+        try {
+            catalogue.Save(fileName);
+            return "saved";
+        } catch (const TError& e) {
+            return e.what() + QByteArray(catalogue.Modified ? " (modified)" : " (not modified)");
+        }
+    });
+
+    QCOMPARE(report, "Cannot write file " + fileName.toUtf8() + ": File too large (modified)");
+    QCOMPARE(fileBytes(fileName), previous);
+    QCOMPARE(QDir(full.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"objects.lbj"});
+}
+
+void TestObjectCatalogue::specialFilesAreRefused()
+{
+    const QString fifo = m_dir.filePath("fifo.lbj");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    TObjectCatalogue catalogue;
+    catalogue.AddOrReplace(entry("a"), "a");
+    // Without the check, opening a FIFO that nobody writes to never returns.
+    try {
+        catalogue.Load(fifo);
+        QFAIL("a FIFO was loaded");
+    } catch (const EFOpenError& e) {
+        QCOMPARE(e.message(), "Cannot open file " + fifo + ": it is not a regular file");
+    }
+    QCOMPARE(catalogue.Count(), 0);
+    catalogue.AddOrReplace(entry("a"), "a");
+    try {
+        catalogue.Save(fifo);
+        QFAIL("saved into a FIFO");
+    } catch (const EFCreateError& e) {
+        QCOMPARE(e.message(), "Cannot create file " + fifo + ": it is not a regular file");
+    }
+    QVERIFY(catalogue.Modified);
+    QVERIFY(!QFileInfo(fifo).isFile());
 }
 
 void TestObjectCatalogue::setFieldText_data()

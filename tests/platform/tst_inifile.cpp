@@ -1,11 +1,14 @@
+#include "../FullDisk.h"
 #include "Error.h"
 #include "IniFile.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 class TestIniFile : public QObject
 {
@@ -194,6 +197,90 @@ private Q_SLOTS:
         QCOMPARE(message, QStringLiteral("Unable to write to %1").arg(path));
         if (kind != QLatin1String("missing folder"))
             QCOMPARE(contentOf(path), before);
+    }
+
+    void specialOrLargeFileIsNotRead_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("FIFO") << "fifo"
+                              << "it is not a regular file";
+        QTest::newRow("link to /dev/zero") << "zero"
+                                           << "it is not a regular file";
+        QTest::newRow("folder") << "folder"
+                                << "it is not a regular file";
+        QTest::newRow("over 1 MiB") << "large"
+                                    << "it is larger than 1 MiB";
+    }
+    void specialOrLargeFileIsNotRead()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, refusal);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("ORDELIN.INI"));
+        QByteArray large;
+        if (kind == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (kind == QLatin1String("zero")) {
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        } else if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir().mkdir(path));
+        } else {
+            // A valid key in the first line, behind it more than the bound allows.
+            large = "[Form]\nTop=5\n" + QByteArray(1024 * 1024, ';');
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(large), large.size());
+        }
+
+        // Read as missing: without the checks a FIFO blocks here and /dev/zero is read forever.
+        IniFile ini(path);
+        QCOMPARE(ini.readInteger(QStringLiteral("Form"), QStringLiteral("Top"), 100), 100);
+        QCOMPARE(ini.readString(QStringLiteral("Form"), QStringLiteral("Top"), QStringLiteral("d")),
+                 QStringLiteral("d"));
+        QString message;
+        try {
+            ini.writeInteger(QStringLiteral("Form"), QStringLiteral("Top"), 2);
+        } catch (const TError& error) {
+            message = error.message();
+        }
+        QCOMPARE(message, QStringLiteral("Unable to write to %1: %2").arg(path, refusal));
+        if (kind == QLatin1String("large"))
+            QCOMPARE(contentOf(path), large);
+        else
+            QVERIFY(!QFileInfo(path).isFile());
+    }
+
+    void fullDiskKeepsTheFile_data()
+    {
+        QTest::addColumn<int>("limit");
+        QTest::newRow("nothing fits") << 0;
+        QTest::newRow("a part fits") << 16;
+    }
+    void fullDiskKeepsTheFile()
+    {
+        QFETCH(int, limit);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("ORDELIN.INI"));
+        const QByteArray before("[Form]\nTop=1\nLeft=2\n[TestLevelForm]\nGameExe=game\n");
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(before), before.size());
+        }
+        const QByteArray report = runWithFileSizeLimit(rlim_t(limit), [&]() -> QByteArray {
+            try {
+                IniFile(path).writeInteger(QStringLiteral("Form"), QStringLiteral("Top"), 200);
+                return "written";
+            } catch (const TError& error) {
+                return error.what();
+            }
+        });
+        QCOMPARE(report,
+                 QStringLiteral("Unable to write to %1: File too large").arg(path).toUtf8());
+        QCOMPARE(contentOf(path), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("ORDELIN.INI")});
     }
 
     void applicationIniPath()

@@ -2,9 +2,11 @@
 #include "Error.h"
 #include "TileSet.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 class TileSetTest : public QObject
 {
@@ -73,9 +75,14 @@ void TileSetTest::loadConvertsOnceToViewFormat()
 
 void TileSetTest::loadFailures_data()
 {
-    QTest::addColumn<QByteArray>("content"); // empty: no file at all
+    QTest::addColumn<QByteArray>("content"); // empty: no file at all; "@..." a special file
     QTest::addColumn<QString>("message");
+    const QString special = QStringLiteral("Cannot open file %1: it is not a regular file");
     QTest::newRow("missing") << QByteArray() << QStringLiteral("Cannot open file %1");
+    // Opening a FIFO nobody writes to would wait for ever; /dev/zero would be read for ever.
+    QTest::newRow("FIFO") << QByteArray("@fifo") << special;
+    QTest::newRow("link to the zero device") << QByteArray("@zero") << special;
+    QTest::newRow("folder") << QByteArray("@folder") << special;
     QTest::newRow("not a bitmap") << QByteArray("BM not really a bitmap")
                                   << QStringLiteral("Bitmap image is not valid");
 }
@@ -85,7 +92,13 @@ void TileSetTest::loadFailures()
     QFETCH(QByteArray, content);
     QFETCH(QString, message);
     const QString name = m_dir.filePath(QTest::currentDataTag() + QStringLiteral(".bmp"));
-    if (!content.isEmpty()) {
+    if (content == "@fifo") {
+        QCOMPARE(::mkfifo(QFile::encodeName(name).constData(), 0600), 0);
+    } else if (content == "@zero") {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), name));
+    } else if (content == "@folder") {
+        QVERIFY(QDir().mkdir(name));
+    } else if (!content.isEmpty()) {
         QFile file(name);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(content);

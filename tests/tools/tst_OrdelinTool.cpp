@@ -1,11 +1,18 @@
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -16,17 +23,73 @@ struct TRun
     QByteArray err;
 };
 
-TRun runTool(const QStringList& args)
+enum class TOutput { Pipe, Full, Closed };
+
+struct TRunOptions
 {
-    QProcess process;
-    process.start(QStringLiteral(ORDELIN_TOOL), args);
+    rlim_t fileSizeLimit = RLIM_INFINITY; // writes past it fail as on a full disk
+    TOutput output = TOutput::Pipe;
+};
+
+QByteArray readAll(int fd)
+{
+    QByteArray bytes;
+    char chunk[65536];
+    for (ssize_t got; (got = ::read(fd, chunk, sizeof chunk)) != 0;) {
+        if (got > 0)
+            bytes.append(chunk, got);
+        else if (errno != EINTR)
+            break;
+    }
+    ::close(fd);
+    return bytes;
+}
+
+// Runs the tool with its arguments as bytes, as a shell passes them, whatever their encoding.
+TRun runToolWithBytes(const QList<QByteArray>& args, const TRunOptions& options = {})
+{
+    int out[2], err[2];
+    if (::pipe(out) != 0 || ::pipe(err) != 0)
+        return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (options.output == TOutput::Pipe)
+            ::dup2(out[1], 1);
+        else if (options.output == TOutput::Full)
+            ::dup2(::open("/dev/full", O_WRONLY), 1);
+        else
+            ::close(1);
+        ::dup2(err[1], 2);
+        for (int fd : {out[0], out[1], err[0], err[1]})
+            ::close(fd);
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{options.fileSizeLimit, options.fileSizeLimit};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::vector<char*> argv{const_cast<char*>(ORDELIN_TOOL)};
+        for (const QByteArray& arg : args)
+            argv.push_back(const_cast<char*>(arg.constData()));
+        argv.push_back(nullptr);
+        ::execv(ORDELIN_TOOL, argv.data());
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    ::close(err[1]);
     TRun run;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.exitCode = process.exitCode();
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
+    run.out = readAll(out[0]);
+    run.err = readAll(err[0]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+TRun runTool(const QStringList& args, const TRunOptions& options = {})
+{
+    QList<QByteArray> bytes;
+    for (const QString& arg : args)
+        bytes.append(arg.toUtf8());
+    return runToolWithBytes(bytes, options);
 }
 
 QByteArray fileBytes(const QString& path)
@@ -92,6 +155,8 @@ private slots:
     void schemaErrorWritesNothing();
     void unreadableAndUnwritableFiles_data();
     void unreadableAndUnwritableFiles();
+    void fullDiskKeepsThePreviousFile_data();
+    void fullDiskKeepsThePreviousFile();
 
 private:
     QTemporaryDir m_dir;
@@ -344,6 +409,42 @@ void TestOrdelinTool::unreadableAndUnwritableFiles()
     QVERIFY2(run.err.startsWith("ordelin-tool: " + err), run.err.constData());
     QVERIFY(run.out.isEmpty());
     QVERIFY(!QFile::exists(path("c.json")));
+}
+
+void TestOrdelinTool::fullDiskKeepsThePreviousFile_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("limit");
+    QTest::newRow("resave, nothing fits") << "resave" << 0;
+    QTest::newRow("resave, one page of 9,408 bytes") << "resave" << 4096;
+    QTest::newRow("import, one page") << "import" << 4096;
+    QTest::newRow("export, one page") << "export" << 4096;
+}
+
+void TestOrdelinTool::fullDiskKeepsThePreviousFile()
+{
+    QFETCH(QString, command);
+    QFETCH(int, limit);
+    QTemporaryDir dir;
+    // 296 + 40 x 225 cells + 7 records: 9,408 bytes.
+    const QString source = dir.filePath("source.lev");
+    const QString json = dir.filePath("source.json");
+    QByteArray rows = R"({"header": {"fixedWidth": 1, "fixedHeight": 1, "width": 40, "height": 225},
+                         "rows": [[1]], "objects": [{}, {}, {}, {}, {}, {}, {}]})";
+    writeBytes(json, rows);
+    QCOMPARE(runTool({"import", json, source}).exitCode, 0);
+    QCOMPARE(fileBytes(source).size(), 9408);
+    const QString target = dir.filePath(command == "export" ? "target.json" : "target.lev");
+    writeBytes(target, "previous");
+
+    const QStringList args = command == "import" ? QStringList{"import", json, target}
+                                                 : QStringList{command, source, target};
+    const TRun run = runTool(args, {rlim_t(limit)});
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(QString::fromUtf8(run.err),
+             "ordelin-tool: Cannot write file " + target + ": File too large\n");
+    QCOMPARE(fileBytes(target), QByteArray("previous"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
 }
 
 QTEST_GUILESS_MAIN(TestOrdelinTool)
