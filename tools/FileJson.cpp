@@ -15,10 +15,21 @@ std::string hexOf(const std::uint8_t* bytes, int size)
     return QByteArray(reinterpret_cast<const char*>(bytes), size).toHex().toStdString();
 }
 
-// File names are bytes in the local 8-bit encoding; JSON holds them as text.
-std::string nameOf(const QByteArray& bytes)
+// Name bytes that are valid UTF-8 are a JSON string; any others (the original program's
+// Windows-1251 names) an object holding them in hex, so that every byte comes back on import.
+Json nameJson(const QByteArray& bytes)
 {
-    return QFile::decodeName(bytes).toStdString();
+    if (QString::fromUtf8(bytes).toUtf8() == bytes)
+        return bytes.toStdString();
+    return {{"hex", bytes.toHex().toStdString()}};
+}
+
+// The bytes a level name field stands for: those read from the file while the name is
+// unchanged, as the level writer keeps them.
+QByteArray levelNameBytes(const QString& name, const char (&field)[LevelNameFieldSize])
+{
+    const QByteArray stored(field, qstrnlen(field, LevelNameFieldSize));
+    return name == QFile::decodeName(stored) ? stored : QFile::encodeName(name);
 }
 
 [[noreturn]] void fail(const std::string& where, const std::string& fault)
@@ -67,17 +78,50 @@ int64_t integerField(const Json& object, const std::string& where, const char* k
     return found == object.end() ? fallback : integerIn(*found, joined(where, key), low, high);
 }
 
+QByteArray hexBytes(const Json& value, const std::string& place, std::size_t size)
+{
+    const std::string fault =
+        size ? "expected " + std::to_string(2 * size) + " lowercase hexadecimal digits"
+             : "expected lowercase hexadecimal digits in pairs";
+    if (!value.is_string())
+        fail(place, fault);
+    const std::string text = value.get<std::string>();
+    if ((size ? text.size() != 2 * size : text.size() % 2 != 0) ||
+        text.find_first_not_of("0123456789abcdef") != std::string::npos)
+        fail(place, fault);
+    return QByteArray::fromHex(QByteArray::fromStdString(text));
+}
+
 QByteArray nameField(const Json& object, const std::string& where, const char* key)
 {
     const auto found = object.find(key);
     if (found == object.end())
         return {};
-    if (!found->is_string())
-        fail(joined(where, key), "expected a string");
-    const QByteArray bytes = QFile::encodeName(QString::fromStdString(found->get<std::string>()));
+    const std::string place = joined(where, key);
+    QByteArray bytes;
+    if (found->is_string()) {
+        bytes = QByteArray::fromStdString(found->get<std::string>());
+    } else if (found->is_object()) {
+        const Json& hex = objectAt(*found, place, {"hex"});
+        if (!hex.contains("hex"))
+            fail(place, "expected a string or {\"hex\": ...}");
+        bytes = hexBytes(hex["hex"], joined(place, "hex"), 0);
+    } else {
+        fail(place, "expected a string or {\"hex\": ...}");
+    }
     if (bytes.contains('\0'))
-        fail(joined(where, key), "contains a NUL character");
+        fail(place, "contains a NUL character");
     return bytes;
+}
+
+// Sets a level name from its bytes: a name that fits goes into its header field as well, which
+// the writer keeps byte for byte; one that does not is left to the writer to refuse.
+void setLevelName(QString& name, char (&field)[LevelNameFieldSize], const QByteArray& bytes)
+{
+    std::memset(field, 0, sizeof field);
+    if (bytes.size() < LevelNameFieldSize)
+        std::memcpy(field, bytes.constData(), std::size_t(bytes.size()));
+    name = QFile::decodeName(bytes);
 }
 
 void hexField(const Json& object, const std::string& where, const char* key, std::uint8_t* bytes,
@@ -86,16 +130,7 @@ void hexField(const Json& object, const std::string& where, const char* key, std
     const auto found = object.find(key);
     if (found == object.end())
         return;
-    const std::string place = joined(where, key);
-    const std::string fault =
-        "expected " + std::to_string(2 * size) + " lowercase hexadecimal digits";
-    if (!found->is_string())
-        fail(place, fault);
-    const std::string text = found->get<std::string>();
-    if (int(text.size()) != 2 * size ||
-        text.find_first_not_of("0123456789abcdef") != std::string::npos)
-        fail(place, fault);
-    const QByteArray decoded = QByteArray::fromHex(QByteArray::fromStdString(text));
+    const QByteArray decoded = hexBytes(*found, joined(where, key), std::size_t(size));
     std::memcpy(bytes, decoded.constData(), std::size_t(size));
 }
 
@@ -131,8 +166,8 @@ Json LevelToJson(const TLevelDocument& doc, bool withRows)
         {"width", h.Width},
         {"height", h.Height},
         {"objectCount", h.ObjectCount},
-        {"tileBitmapFile", doc.TileBitmapFileName.toStdString()},
-        {"objectFile", doc.ObjectFileName.toStdString()},
+        {"tileBitmapFile", nameJson(levelNameBytes(doc.TileBitmapFileName, h.TileBitmapFile))},
+        {"objectFile", nameJson(levelNameBytes(doc.ObjectFileName, h.ObjectFile))},
         {"trailer", hexOf(h.Trailer, sizeof h.Trailer)},
     };
     if (withRows) {
@@ -181,8 +216,9 @@ TTileMetrics LevelFromJson(const Json& json, TLevelDocument& doc)
     out.Width = int32_t(integerField(header, h, "width", 0));
     out.Height = int32_t(integerField(header, h, "height", 0));
     out.ObjectCount = int32_t(integerField(header, h, "objectCount", 0));
-    doc.TileBitmapFileName = QFile::decodeName(nameField(header, h, "tileBitmapFile"));
-    doc.ObjectFileName = QFile::decodeName(nameField(header, h, "objectFile"));
+    setLevelName(doc.TileBitmapFileName, out.TileBitmapFile,
+                 nameField(header, h, "tileBitmapFile"));
+    setLevelName(doc.ObjectFileName, out.ObjectFile, nameField(header, h, "objectFile"));
 
     if (const Json* rows = arrayField(json, "", "rows")) {
         if (rows->size() > std::size_t(MapRows))
@@ -219,10 +255,10 @@ Json CatalogueToJson(const TObjectCatalogue& catalogue)
         const TObjectInfo& e = catalogue.ObjectAt(i);
         entries.push_back({{"type", e.Type},
                            {"defaultParam", e.DefaultParam},
-                           {"name", nameOf(FieldText(e.Name, sizeof e.Name))},
+                           {"name", nameJson(FieldText(e.Name, sizeof e.Name))},
                            {"width", e.Width},
                            {"height", e.Height},
-                           {"bitmapFile", nameOf(FieldText(e.BitmapFile, sizeof e.BitmapFile))}});
+                           {"bitmapFile", nameJson(FieldText(e.BitmapFile, sizeof e.BitmapFile))}});
     }
     return {{"entries", std::move(entries)}};
 }

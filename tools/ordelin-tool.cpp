@@ -2,14 +2,18 @@
 // same document code as the editor.
 #include "Error.h"
 #include "FileJson.h"
+#include "RegularFile.h"
 #include "SafeSaveFile.h"
 #include "TmxFile.h"
 
 #include <QFile>
-#include <QFileInfo>
-#include <QStringList>
-#include <cstdio>
+#include <QList>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <iostream>
+#include <new>
+#include <unistd.h>
 
 namespace {
 
@@ -31,6 +35,7 @@ const char usageText[] =
     "\n"
     "Options:\n"
     "  -h, --help                         print this help\n"
+    "  --                                 end of options: a file name may begin with -\n"
     "\n"
     "Exit status: 0 on success, 1 when a file cannot be read or written, 2 for wrong usage.\n";
 
@@ -40,54 +45,89 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A file name as given on the command line: its bytes name the file, whatever their encoding;
+// the text only shows it in messages.
+struct TFileName
+{
+    QByteArray bytes;
+    QString shown() const { return QFile::decodeName(bytes); }
+};
+
 enum class TKind { Level, Catalogue };
 
-TKind kindOf(const QString& fileName)
+TKind kindOf(const TFileName& name)
 {
-    const QString suffix = QFileInfo(fileName).suffix().toLower();
-    if (suffix == QLatin1String("lev"))
+    const QByteArray base = name.bytes.mid(name.bytes.lastIndexOf('/') + 1);
+    const QByteArray suffix = base.mid(base.lastIndexOf('.') + 1).toLower();
+    if (base.contains('.') && suffix == "lev")
         return TKind::Level;
-    if (suffix == QLatin1String("lbj"))
+    if (base.contains('.') && suffix == "lbj")
         return TKind::Catalogue;
-    throw TUsageError(QFile::encodeName(fileName).toStdString() +
-                      " is neither a .lev nor a .lbj file");
+    throw TUsageError(name.bytes.toStdString() + " is neither a .lev nor a .lbj file");
 }
 
-TTileMetrics readLevel(const QString& fileName, TLevelDocument& doc)
+// The file opened for reading; QFile's name is only the shown one, the bytes open it.
+void openForReading(QFile& file, const TFileName& name)
+{
+    file.setFileName(name.shown());
+    OpenRegularFile(file, name.bytes);
+}
+
+TTileMetrics readLevel(const TFileName& name, TLevelDocument& doc)
 {
     doc.Reset(16, 16, 4);
-    QFile file(fileName);
-    OpenForReading(file);
+    QFile file;
+    openForReading(file, name);
     return ReadLevel(file, doc);
 }
 
-Json fileJson(const QString& fileName, bool withRows)
+void readCatalogue(const TFileName& name, TObjectCatalogue& catalogue)
 {
-    if (kindOf(fileName) == TKind::Level) {
+    QFile file;
+    openForReading(file, name);
+    catalogue.LoadFrom(file);
+}
+
+void writeLevel(const TLevelDocument& doc, const TTileMetrics& metrics, const TFileName& name)
+{
+    TSafeSaveFile out(name.bytes, name.shown());
+    WriteLevelData(doc, metrics, out);
+    out.commit();
+}
+
+void writeCatalogue(const TObjectCatalogue& catalogue, const TFileName& name)
+{
+    TSafeSaveFile out(name.bytes, name.shown());
+    catalogue.SaveTo(out);
+    out.commit();
+}
+
+Json fileJson(const TFileName& name, bool withRows)
+{
+    if (kindOf(name) == TKind::Level) {
         TLevelDocument doc;
-        readLevel(fileName, doc);
+        readLevel(name, doc);
         return LevelToJson(doc, withRows);
     }
     TObjectCatalogue catalogue;
-    catalogue.Load(fileName);
+    readCatalogue(name, catalogue);
     return CatalogueToJson(catalogue);
 }
 
-Json readJson(const QString& fileName)
+Json readJson(const TFileName& name)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFOpenError::forFile(fileName);
+    QFile file;
+    openForReading(file, name);
     const QByteArray text = file.readAll();
     try {
         return Json::parse(text.constData(), text.constData() + text.size());
     } catch (const Json::parse_error& e) {
-        throw EReadError(
-            QStringLiteral("%1 is not valid JSON: %2").arg(fileName, QString::fromUtf8(e.what())));
+        throw EReadError(QStringLiteral("%1 is not valid JSON: %2")
+                             .arg(name.shown(), QString::fromUtf8(e.what())));
     }
 }
 
-void importFile(const QString& jsonName, const QString& outName)
+void importFile(const TFileName& jsonName, const TFileName& outName)
 {
     const TKind kind = kindOf(outName);
     const Json json = readJson(jsonName);
@@ -95,91 +135,132 @@ void importFile(const QString& jsonName, const QString& outName)
         if (kind == TKind::Level) {
             TLevelDocument doc;
             const TTileMetrics metrics = LevelFromJson(json, doc);
-            doc.LevelFileName = outName;
-            WriteLevel(doc, metrics);
+            writeLevel(doc, metrics, outName);
         } else {
             TObjectCatalogue catalogue;
             CatalogueFromJson(json, catalogue);
-            catalogue.Save(outName);
+            writeCatalogue(catalogue, outName);
         }
     } catch (const TSchemaError& e) {
         throw EReadError(QStringLiteral("%1 does not fit the schema: %2")
-                             .arg(jsonName, QString::fromUtf8(e.what())));
+                             .arg(jsonName.shown(), QString::fromUtf8(e.what())));
     }
 }
 
-void exportFile(const QString& fileName, const QString& jsonName)
+void exportFile(const TFileName& fileName, const TFileName& jsonName)
 {
     const std::string text = FormatJson(fileJson(fileName, true));
-    TSafeSaveFile out(jsonName);
+    TSafeSaveFile out(jsonName.bytes, jsonName.shown());
     out.write(text.data(), qint64(text.size()));
     out.commit();
 }
 
-void resaveFile(const QString& inName, const QString& outName)
+void resaveFile(const TFileName& inName, const TFileName& outName)
 {
     if (kindOf(inName) != kindOf(outName))
         throw TUsageError("resave keeps the kind of file: both names end in .lev or both in .lbj");
     if (kindOf(inName) == TKind::Level) {
         TLevelDocument doc;
         const TTileMetrics metrics = readLevel(inName, doc);
-        doc.LevelFileName = outName;
-        WriteLevel(doc, metrics);
+        writeLevel(doc, metrics, outName);
     } else {
         TObjectCatalogue catalogue;
-        catalogue.Load(inName);
-        catalogue.Save(outName);
+        readCatalogue(inName, catalogue);
+        writeCatalogue(catalogue, outName);
     }
 }
 
-int run(const QStringList& args)
+// Standard output is written unbuffered and checked, so that a full or closed output is an error.
+void writeOutput(const std::string& text)
 {
-    for (const QString& arg : args) {
-        if (arg == QLatin1String("-h") || arg == QLatin1String("--help")) {
-            std::cout << usageText;
-            return 0;
-        }
-        if (arg.startsWith(QLatin1Char('-')) && arg.size() > 1)
-            throw TUsageError("unknown option " + arg.toStdString());
+    const char* data = text.data();
+    for (std::size_t left = text.size(); left > 0;) {
+        const ssize_t written = ::write(STDOUT_FILENO, data, left);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            throw TError(
+                QStringLiteral("Cannot write to standard output: %1")
+                    .arg(QString::fromLocal8Bit(std::strerror(written < 0 ? errno : EIO))));
+        data += written;
+        left -= std::size_t(written);
     }
-    if (args.isEmpty())
+}
+
+int run(const QList<QByteArray>& args)
+{
+    // "--" ends the options: every argument after it is a command or a file name.
+    QList<QByteArray> operands;
+    bool options = true;
+    for (const QByteArray& arg : args) {
+        if (options && arg == "--") {
+            options = false;
+        } else if (options && (arg == "-h" || arg == "--help")) {
+            writeOutput(usageText);
+            return 0;
+        } else if (options && arg.startsWith('-') && arg.size() > 1) {
+            throw TUsageError("unknown option " + arg.toStdString());
+        } else {
+            operands.append(arg);
+        }
+    }
+    if (operands.isEmpty())
         throw TUsageError("no command given");
-    const QString command = args.first();
-    const int operands = command == QLatin1String("info") ? 1 : 2;
-    if (command != QLatin1String("info") && command != QLatin1String("export") &&
-        command != QLatin1String("import") && command != QLatin1String("resave") &&
-        command != QLatin1String("export-tmx") && command != QLatin1String("import-tmx"))
+    const QByteArray command = operands.first();
+    const int count = command == "info" ? 1 : 2;
+    if (command != "info" && command != "export" && command != "import" && command != "resave" &&
+        command != "export-tmx" && command != "import-tmx")
         throw TUsageError("unknown command " + command.toStdString());
-    if (args.size() - 1 != operands)
-        throw TUsageError(command.toStdString() + " takes " + std::to_string(operands) +
-                          (operands == 1 ? " file name" : " file names"));
-    if (command == QLatin1String("export-tmx") && kindOf(args[1]) != TKind::Level)
+    if (operands.size() - 1 != count)
+        throw TUsageError(command.toStdString() + " takes " + std::to_string(count) +
+                          (count == 1 ? " file name" : " file names"));
+    const TFileName first{operands[1]};
+    const TFileName second{count == 2 ? operands[2] : QByteArray()};
+    if (command == "export-tmx" && kindOf(first) != TKind::Level)
         throw TUsageError("export-tmx reads a .lev file");
-    if (command == QLatin1String("import-tmx") && kindOf(args[2]) != TKind::Level)
+    if (command == "import-tmx" && kindOf(second) != TKind::Level)
         throw TUsageError("import-tmx writes a .lev file");
 
-    if (command == QLatin1String("info"))
-        std::cout << FormatJson(fileJson(args[1], false));
-    else if (command == QLatin1String("export"))
-        exportFile(args[1], args[2]);
-    else if (command == QLatin1String("import"))
-        importFile(args[1], args[2]);
-    else if (command == QLatin1String("export-tmx"))
-        ExportTmx(args[1], args[2]);
-    else if (command == QLatin1String("import-tmx"))
-        ImportTmx(args[1], args[2]);
+    if (command == "info")
+        writeOutput(FormatJson(fileJson(first, false)));
+    else if (command == "export")
+        exportFile(first, second);
+    else if (command == "import")
+        importFile(first, second);
+    else if (command == "export-tmx")
+        ExportTmx(first.shown(), second.shown());
+    else if (command == "import-tmx")
+        ImportTmx(first.shown(), second.shown());
     else
-        resaveFile(args[1], args[2]);
+        resaveFile(first, second);
     return 0;
+}
+
+// A closed standard stream would be taken by the next file opened, and the output would go
+// into it; the stream is held by /dev/null instead, read-only for the output, so that writing
+// to it still fails.
+void holdClosedStreams()
+{
+    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        const int held = ::open("/dev/null", fd == STDERR_FILENO ? O_WRONLY : O_RDONLY);
+        if (held >= 0 && held != fd) {
+            ::dup2(held, fd);
+            ::close(held);
+        }
+    }
 }
 
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    QStringList args;
+    holdClosedStreams();
+    QList<QByteArray> args;
     for (int i = 1; i < argc; ++i)
-        args.append(QFile::decodeName(argv[i]));
+        args.append(QByteArray(argv[i]));
+    // Every failure ends in one line on standard error and a non-zero exit status.
     try {
         return run(args);
     } catch (const TUsageError& e) {
@@ -187,6 +268,12 @@ int main(int argc, char* argv[])
         return ExitUsage;
     } catch (const TError& e) {
         std::cerr << "ordelin-tool: " << e.what() << '\n';
-        return ExitFileError;
+    } catch (const std::bad_alloc&) {
+        std::cerr << "ordelin-tool: not enough memory\n";
+    } catch (const std::exception& e) {
+        std::cerr << "ordelin-tool: " << e.what() << '\n';
+    } catch (...) {
+        std::cerr << "ordelin-tool: unexpected failure\n";
     }
+    return ExitFileError;
 }

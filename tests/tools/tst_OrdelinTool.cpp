@@ -1,15 +1,20 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -29,6 +34,7 @@ struct TRunOptions
 {
     rlim_t fileSizeLimit = RLIM_INFINITY; // writes past it fail as on a full disk
     TOutput output = TOutput::Pipe;
+    QByteArray folder; // the working folder, when not this one
 };
 
 QByteArray readAll(int fd)
@@ -62,6 +68,8 @@ TRun runToolWithBytes(const QList<QByteArray>& args, const TRunOptions& options 
         ::dup2(err[1], 2);
         for (int fd : {out[0], out[1], err[0], err[1]})
             ::close(fd);
+        if (!options.folder.isEmpty() && ::chdir(options.folder.constData()) != 0)
+            ::_exit(126);
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{options.fileSizeLimit, options.fileSizeLimit};
         ::setrlimit(RLIMIT_FSIZE, &limit);
@@ -103,6 +111,47 @@ void writeBytes(const QString& path, const QByteArray& bytes)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// The names in a folder, as the file system's bytes.
+QList<QByteArray> namesIn(const QString& folder)
+{
+    QList<QByteArray> names;
+    if (DIR* dir = ::opendir(QFile::encodeName(folder).constData())) {
+        while (const dirent* entry = ::readdir(dir))
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                names.append(entry->d_name);
+        ::closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+QByteArray bytesAt(const QByteArray& name)
+{
+    const int fd = ::open(name.constData(), O_RDONLY);
+    return fd < 0 ? QByteArray("<missing>") : readAll(fd);
+}
+
+// An empty level of 300 bytes whose two name fields hold the given bytes.
+QByteArray levelNamed(const QByteArray& tileBitmap, const QByteArray& objects)
+{
+    QByteArray bytes(300, '\0');
+    qToLittleEndian<std::int32_t>(2, bytes.data() + 24);
+    qToLittleEndian<std::int32_t>(2, bytes.data() + 28);
+    bytes.replace(36, tileBitmap.size(), tileBitmap);
+    bytes.replace(164, objects.size(), objects);
+    return bytes;
+}
+
+// A catalogue of one entry with the given name and picture bytes.
+QByteArray catalogueNamed(const QByteArray& name, const QByteArray& bitmap)
+{
+    QByteArray bytes(2 + 76, '\0');
+    bytes[0] = 1;
+    bytes.replace(2 + 8, name.size(), name);
+    bytes.replace(2 + 42, bitmap.size(), bitmap);
+    return bytes;
 }
 
 QString fixture(const QString& name)
@@ -157,6 +206,14 @@ private slots:
     void unreadableAndUnwritableFiles();
     void fullDiskKeepsThePreviousFile_data();
     void fullDiskKeepsThePreviousFile();
+    void namesThatAreNotUtf8SurviveExportAndImport_data();
+    void namesThatAreNotUtf8SurviveExportAndImport();
+    void fileNamesAreTakenAsBytes();
+    void specialFilesAreRefused();
+    void hugeObjectCountIsOneLine();
+    void unwritableOutputIsAnError_data();
+    void unwritableOutputIsAnError();
+    void doubleDashEndsTheOptions();
 
 private:
     QTemporaryDir m_dir;
@@ -342,6 +399,20 @@ void TestOrdelinTool::schemaErrorWritesNothing_data()
                                       << QByteArray("header.spare: expected 4 lowercase");
     QTest::newRow("name not text") << QByteArray(R"({"header": {"objectFile": 5}})") << "lev"
                                    << QByteArray("header.objectFile: expected a string");
+    QTest::newRow("upper-case hex name")
+        << QByteArray(R"({"header": {"objectFile": {"hex": "E9"}}})") << "lev"
+        << QByteArray("header.objectFile.hex: expected lowercase hexadecimal digits in pairs");
+    QTest::newRow("odd hex name") << QByteArray(R"({"entries": [{"name": {"hex": "e"}}]})") << "lbj"
+                                  << QByteArray("entries[0].name.hex: expected lowercase");
+    QTest::newRow("NUL in a hex name")
+        << QByteArray(R"({"entries": [{"bitmapFile": {"hex": "6100"}}]})") << "lbj"
+        << QByteArray("entries[0].bitmapFile: contains a NUL character");
+    QTest::newRow("hex name with extra")
+        << QByteArray(R"({"header": {"tileBitmapFile": {"hex": "e9", "text": "a"}}})") << "lev"
+        << QByteArray(R"(header.tileBitmapFile: unknown field "text")");
+    QTest::newRow("hex name without hex")
+        << QByteArray(R"({"header": {"tileBitmapFile": {}}})") << "lev"
+        << QByteArray(R"(header.tileBitmapFile: expected a string or {"hex": ...})");
     QTest::newRow("1025 rows") << rows1025 << "lev" << QByteArray("rows: more than 1024 rows");
     QTest::newRow("cell 256") << QByteArray(R"({"rows": [[0, 256]]})") << "lev"
                               << QByteArray("rows[0][1]: out of range 0..255");
@@ -439,12 +510,164 @@ void TestOrdelinTool::fullDiskKeepsThePreviousFile()
 
     const QStringList args = command == "import" ? QStringList{"import", json, target}
                                                  : QStringList{command, source, target};
-    const TRun run = runTool(args, {rlim_t(limit)});
+    const TRun run = runTool(args, {rlim_t(limit), TOutput::Pipe, {}});
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(QString::fromUtf8(run.err),
              "ordelin-tool: Cannot write file " + target + ": File too large\n");
     QCOMPARE(fileBytes(target), QByteArray("previous"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
+}
+
+void TestOrdelinTool::namesThatAreNotUtf8SurviveExportAndImport_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<QByteArray>("names"); // the record's name fields as exported
+    // "Плитки.bmp" and "Дверь" as the original program wrote them, in Windows-1251.
+    const QByteArray tiles("\xcf\xeb\xe8\xf2\xea\xe8.bmp");
+    const QByteArray door("\xc4\xe2\xe5\xf0\xfc");
+    QTest::newRow("level") << levelNamed(tiles, "ключи.lbj") << "lev"
+                           << QByteArray(R"({"tileBitmapFile": {"hex": "cfebe8f2eae82e626d70"},
+                                             "objectFile": "ключи.lbj"})");
+    QTest::newRow("catalogue") << catalogueNamed(door, "d\xfc.bmp") << "lbj"
+                               << QByteArray(R"({"name": {"hex": "c4e2e5f0fc"},
+                                                 "bitmapFile": {"hex": "64fc2e626d70"}})");
+}
+
+void TestOrdelinTool::namesThatAreNotUtf8SurviveExportAndImport()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, extension);
+    QFETCH(QByteArray, names);
+    const QString original = path("cp1251." + extension);
+    const QString json = path("cp1251-" + extension + ".json");
+    const QString back = path("back." + extension);
+    writeBytes(original, file);
+
+    QCOMPARE(runTool({"export", original, json}).exitCode, 0);
+    const QJsonObject exported = jsonOf(fileBytes(json));
+    const QJsonObject record = extension == "lev" ? exported["header"].toObject()
+                                                  : exported["entries"].toArray().at(0).toObject();
+    const QJsonObject expected = jsonOf(names);
+    QVERIFY(!expected.isEmpty());
+    for (auto it = expected.begin(); it != expected.end(); ++it)
+        QCOMPARE(record[it.key()], it.value());
+    const TRun imported = runTool({"import", json, back});
+    QVERIFY2(imported.exitCode == 0, imported.err.constData());
+    QCOMPARE(fileBytes(back), file);
+}
+
+void TestOrdelinTool::fileNamesAreTakenAsBytes()
+{
+    QTemporaryDir dir;
+    const QByteArray folder = QFile::encodeName(dir.path()) + '/';
+    const QByteArray level = levelNamed("t.bmp", "o.lbj");
+    // "é.lev" in Latin-1: the byte 0xE9 alone is no UTF-8.
+    const QByteArray in = folder + "\xe9.lev";
+    {
+        const int fd = ::open(in.constData(), O_WRONLY | O_CREAT, 0644);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, level.constData(), std::size_t(level.size())), ssize_t(level.size()));
+        ::close(fd);
+    }
+
+    const TRun info = runToolWithBytes({"info", in});
+    QVERIFY2(info.exitCode == 0, info.err.constData());
+    QVERIFY(info.out.contains(R"("tileBitmapFile": "t.bmp")"));
+    QCOMPARE(runToolWithBytes({"resave", in, folder + "\xe9\xe8.lev"}).exitCode, 0);
+    QCOMPARE(runToolWithBytes({"export", in, folder + "\xe9.json"}).exitCode, 0);
+    QCOMPARE(runToolWithBytes({"import", folder + "\xe9.json", folder + "\xe8.lev"}).exitCode, 0);
+
+    QCOMPARE(namesIn(dir.path()),
+             (QList<QByteArray>{"\xe8.lev", "\xe9.json", "\xe9.lev", "\xe9\xe8.lev"}));
+    QCOMPARE(bytesAt(folder + "\xe9\xe8.lev"), level);
+    QCOMPARE(bytesAt(folder + "\xe8.lev"), level);
+    // QTemporaryDir names its files as text and could not remove these.
+    for (const QByteArray& name : namesIn(dir.path()))
+        ::unlink((folder + name).constData());
+}
+
+void TestOrdelinTool::specialFilesAreRefused()
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("fifo.lev");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    writeBytes(dir.filePath("in.json"), "{}");
+    // A FIFO nobody writes to: opening it to read would wait for ever, to write replace it.
+    const TRun read = runTool({"info", fifo});
+    QCOMPARE(read.exitCode, 1);
+    QCOMPARE(QString::fromUtf8(read.err),
+             "ordelin-tool: Cannot open file " + fifo + ": it is not a regular file\n");
+    const TRun written = runTool({"import", dir.filePath("in.json"), fifo});
+    QCOMPARE(written.exitCode, 1);
+    QCOMPARE(QString::fromUtf8(written.err),
+             "ordelin-tool: Cannot create file " + fifo + ": it is not a regular file\n");
+    const TRun zero = runTool({"export", "/dev/zero", dir.filePath("x.json")});
+    QCOMPARE(zero.exitCode, 2); // not a .lev name; a link with one is refused like the FIFO
+    QVERIFY(QFile::link("/dev/zero", dir.filePath("zero.lbj")));
+    const TRun link = runTool({"info", dir.filePath("zero.lbj")});
+    QCOMPARE(link.exitCode, 1);
+    QVERIFY(link.err.endsWith(": it is not a regular file\n"));
+    QCOMPARE(QFileInfo(fifo).isFile(), false);
+}
+
+void TestOrdelinTool::hugeObjectCountIsOneLine()
+{
+    // A sparse file as long as its header's 2^31 - 1 records need: 32 GiB, none of it on disk.
+    QTemporaryDir dir;
+    const QString name = dir.filePath("huge.lev");
+    QByteArray header(296, '\0');
+    qToLittleEndian<std::int32_t>(INT32_MAX, header.data() + 32);
+    writeBytes(name, header);
+    QCOMPARE(::truncate(QFile::encodeName(name).constData(), 296 + qint64(INT32_MAX) * 16), 0);
+    const TRun run = runTool({"info", name});
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(QString::fromUtf8(run.err), "ordelin-tool: Cannot read level file " + name +
+                                             ": its object count 2147483647 is more than the "
+                                             "1048576 a level may hold\n");
+}
+
+void TestOrdelinTool::unwritableOutputIsAnError_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("output");
+    QTest::addColumn<QByteArray>("reason");
+    const QStringList info{"info", fixture("level_carried_bytes.lev")};
+    QTest::newRow("info to /dev/full")
+        << info << int(TOutput::Full) << QByteArray("No space left on device");
+    QTest::newRow("info, output closed")
+        << info << int(TOutput::Closed) << QByteArray("Bad file descriptor");
+    QTest::newRow("help to /dev/full")
+        << QStringList{"--help"} << int(TOutput::Full) << QByteArray("No space left on device");
+}
+
+void TestOrdelinTool::unwritableOutputIsAnError()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, output);
+    QFETCH(QByteArray, reason);
+    const TRun run = runTool(args, {RLIM_INFINITY, TOutput(output), {}});
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.err, "ordelin-tool: Cannot write to standard output: " + reason + "\n");
+}
+
+void TestOrdelinTool::doubleDashEndsTheOptions()
+{
+    QTemporaryDir dir;
+    QVERIFY(QFile::copy(fixture("level_zero_metrics.lev"), dir.filePath("-level.lev")));
+    const QByteArray folder = QFile::encodeName(dir.path());
+    const TRun option =
+        runToolWithBytes({"info", "-level.lev"}, {RLIM_INFINITY, TOutput::Pipe, folder});
+    QCOMPARE(option.exitCode, 2);
+    QVERIFY(option.err.startsWith("ordelin-tool: unknown option -level.lev"));
+    const TRun info =
+        runToolWithBytes({"info", "--", "-level.lev"}, {RLIM_INFINITY, TOutput::Pipe, folder});
+    QVERIFY2(info.exitCode == 0, info.err.constData());
+    QVERIFY(info.out.contains("\"header\""));
+    const TRun resave = runToolWithBytes({"--", "resave", "-level.lev", "--help.lev"},
+                                         {RLIM_INFINITY, TOutput::Pipe, folder});
+    QCOMPARE(resave.exitCode, 0);
+    QCOMPARE(fileBytes(dir.filePath("--help.lev")), fileBytes(dir.filePath("-level.lev")));
 }
 
 QTEST_GUILESS_MAIN(TestOrdelinTool)
