@@ -2,13 +2,18 @@
 # make test  installs what is missing, builds and runs every test
 # make bench builds and runs the benchmarks (ratios measured in one run)
 # make install PREFIX=/usr/local   builds and installs the editor as a desktop program
+# make fuzz  builds the fuzz targets with clang and runs each for FUZZ_SECONDS
 
 BUILD ?= build
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps configure build run test bench look install clean
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 600
+FUZZ_TARGETS ?= $(patsubst fuzz/fuzz_%.cpp,%,$(wildcard fuzz/fuzz_*.cpp))
+
+.PHONY: all deps configure build run test bench look install fuzz clean
 
 all: build
 
@@ -40,5 +45,18 @@ install: build
 look:
 	@bash scripts/install-deps --look
 
+# New inputs go to a working corpus in the fuzz build; the committed one in fuzz/corpus only
+# seeds it. Findings are written to $(FUZZ_BUILD)/findings/<target>/.
+fuzz:
+	@bash scripts/install-deps --fuzz
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORDELIN_FUZZ=ON
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(addprefix fuzz_,$(FUZZ_TARGETS))
+	@for target in $(FUZZ_TARGETS); do \
+	    mkdir -p $(FUZZ_BUILD)/corpus/$$target $(FUZZ_BUILD)/findings/$$target && \
+	    QT_QPA_PLATFORM=offscreen $(FUZZ_BUILD)/fuzz/fuzz_$$target -max_total_time=$(FUZZ_SECONDS) \
+	        -artifact_prefix=$(FUZZ_BUILD)/findings/$$target/ \
+	        $(FUZZ_BUILD)/corpus/$$target fuzz/corpus/$$target || exit 1; \
+	done
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD)

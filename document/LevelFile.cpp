@@ -67,11 +67,13 @@ TLevelObject decodeObject(const ObjectBytes& in)
             qFromLittleEndian<std::int32_t>(in + 8), qFromLittleEndian<std::int32_t>(in + 12)};
 }
 
-// The name and its NUL go over the start of the field; the bytes behind stay as they were.
+// The name and its NUL go over the start of the field; the bytes behind stay as they were. A
+// name read from a field it fills has no NUL, and is written back so.
 void putName(char (&field)[LevelNameFieldSize], const QByteArray& name)
 {
     std::memcpy(field, name.constData(), std::size_t(name.size()));
-    field[name.size()] = '\0';
+    if (name.size() < LevelNameFieldSize)
+        field[name.size()] = '\0';
 }
 
 QByteArray fieldBytes(const char (&field)[LevelNameFieldSize])
@@ -90,7 +92,9 @@ QString nameText(const char (&field)[LevelNameFieldSize])
 QByteArray encodedName(const QString& name, const char (&field)[LevelNameFieldSize],
                        const char* role)
 {
-    QByteArray bytes = name == nameText(field) ? fieldBytes(field) : QFile::encodeName(name);
+    if (name == nameText(field))
+        return fieldBytes(field);
+    QByteArray bytes = QFile::encodeName(name);
     if (bytes.size() >= LevelNameFieldSize)
         throw EWriteError(QStringLiteral("The %1 file name is %2 bytes long; a level file holds at "
                                          "most %3 bytes: %4")

@@ -321,6 +321,8 @@ void TestLevelFile::unchangedNamesKeepTheirBytes_data()
                       "\xF3\xED\xEA\xE8\\\xCF\xEB\xE8\xF2\xEA\xE8\\\xEF\xEB\xE8\xF2\xEA\xE8_\xEF"
                       "\xE5\xF0\xE2\xEE\xE3\xEE_\xF3\xF0\xEE\xE2\xED\xFF.bmp")
         << QByteArray("objects.lbj");
+    // A name of 128 bytes fills its field without a NUL: read to the field's end, kept as read.
+    QTest::newRow("full field") << QByteArray(128, '\x96') << QByteArray("objects.lbj");
 }
 
 void TestLevelFile::unchangedNamesKeepTheirBytes()
