@@ -22,19 +22,21 @@ bool writable(const QByteArray& text, bool isName)
            !text.startsWith(';');
 }
 
+// The file's lines with their endings, so that a line ending changed is a line changed.
 QList<QByteArray> linesOf(const QByteArray& bytes)
 {
-    QList<QByteArray> lines = bytes.split('\n');
-    for (QByteArray& line : lines)
-        if (line.endsWith('\r'))
-            line.chop(1);
-    if (!lines.isEmpty() && lines.back().isEmpty())
-        lines.removeLast();
+    QList<QByteArray> lines;
+    for (qsizetype start = 0; start < bytes.size();) {
+        const qsizetype end = bytes.indexOf('\n', start);
+        const qsizetype next = end < 0 ? bytes.size() : end + 1;
+        lines.append(bytes.mid(start, next - start));
+        start = next;
+    }
     return lines;
 }
 
 // A write replaces one line or inserts one, or appends a section of its own at the end: a blank
-// line, the section's header and the entry.
+// line, the section's header and the entry. Every other byte stays.
 bool isOneWrite(const QList<QByteArray>& old, const QList<QByteArray>& now)
 {
     qsizetype same = 0;
@@ -86,6 +88,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         keyText.compare(QStringLiteral("Top"), Qt::CaseInsensitive) != 0)
         FUZZ_CHECK(ini.readString(QStringLiteral("Form"), QStringLiteral("Top"), {}) == before);
 
-    FUZZ_CHECK(isOneWrite(linesOf(content), linesOf(fileBytes(path))));
+    // A last line without an ending gets one when a line goes in behind it.
+    const QList<QByteArray> now = linesOf(fileBytes(path));
+    const QByteArray newline = content.contains("\r\n") ? "\r\n" : "\n";
+    FUZZ_CHECK(isOneWrite(linesOf(content), now) || isOneWrite(linesOf(content + newline), now));
     return 0;
 }

@@ -18,11 +18,30 @@ namespace {
 const qsizetype maxStringLength = 2047;
 
 // The file is handled as bytes, line by line: only the line written is encoded, so text in
-// another encoding (a Windows-1251 path, say) stays exactly as it was.
+// another encoding (a Windows-1251 path, say) stays exactly as it was. Each line keeps its own
+// ending ("\r\n", "\n", or none for a last line without one); a line written anew gets the
+// file's usual one.
 struct Lines
 {
     QList<QByteArray> lines;
+    QList<QByteArray> endings;
     QByteArray newline = "\n";
+
+    void insert(qsizetype at, const QByteArray& line)
+    {
+        // The line before an insertion at the end needs an ending of its own first.
+        if (at == lines.size() && at > 0 && endings.back().isEmpty())
+            endings.back() = newline;
+        lines.insert(at, line);
+        endings.insert(at, newline);
+    }
+    QByteArray bytes() const
+    {
+        QByteArray result;
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            result += lines[i] + endings[i];
+        return result;
+    }
 };
 
 // A settings file holds a few lines; anything larger is not one, and is never read whole.
@@ -50,14 +69,18 @@ Refusal readLines(const QString& path, Lines& result)
         return Refusal::TooLarge;
     if (bytes.contains("\r\n"))
         result.newline = "\r\n";
-    result.lines = bytes.split('\n');
-    for (QByteArray& line : result.lines) {
-        if (line.endsWith('\r'))
-            line.chop(1);
+    for (qsizetype start = 0; start < bytes.size();) {
+        qsizetype end = bytes.indexOf('\n', start);
+        if (end < 0) {
+            result.lines.append(bytes.mid(start));
+            result.endings.append(QByteArray());
+            break;
+        }
+        const bool crlf = end > start && bytes[end - 1] == '\r';
+        result.lines.append(bytes.mid(start, end - start - (crlf ? 1 : 0)));
+        result.endings.append(crlf ? "\r\n" : "\n");
+        start = end + 1;
     }
-    // The text's final line break leaves an empty entry behind it.
-    if (!result.lines.isEmpty() && result.lines.back().isEmpty())
-        result.lines.removeLast();
     return Refusal::None;
 }
 
@@ -228,15 +251,15 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
         }
     }
     if (!written && sectionStart >= 0) {
-        lines.insert(lastEntry + 1, entry);
+        file.insert(lastEntry + 1, entry);
     } else if (!written) {
         if (!lines.isEmpty() && !lines.back().trimmed().isEmpty())
-            lines.append(QByteArray());
-        lines.append('[' + sectionBytes + ']');
-        lines.append(entry);
+            file.insert(lines.size(), QByteArray());
+        file.insert(lines.size(), '[' + sectionBytes + ']');
+        file.insert(lines.size(), entry);
     }
 
-    const QByteArray bytes = lines.join(file.newline) + file.newline;
+    const QByteArray bytes = file.bytes();
     // A read-only file is the user's way of keeping it as it is: the safe save refuses it.
     try {
         TSafeSaveFile out(m_path);

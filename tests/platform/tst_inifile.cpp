@@ -146,6 +146,14 @@ private Q_SLOTS:
         QTest::newRow("comment and key")
             << QByteArray("; \xEE\xEA\xED\xEE\n[form]\n\xCA\xEB\xFE\xF7=1\n")
             << QByteArray("; \xEE\xEA\xED\xEE\n[form]\n\xCA\xEB\xFE\xF7=1\nTop=5\n");
+        // Each line keeps its own ending; only the line written gets the file's usual one.
+        QTest::newRow("mixed line endings") << QByteArray("[Form]\r\nLeft=1\nTop=1\r\nX=2\n")
+                                            << QByteArray("[Form]\r\nLeft=1\nTop=5\r\nX=2\n");
+        QTest::newRow("no final line break")
+            << QByteArray("[Other]\r\nX=1")
+            << QByteArray("[Other]\r\nX=1\r\n\r\n[Form]\r\nTop=5\r\n");
+        QTest::newRow("carriage returns at the end")
+            << QByteArray("[Form]\nX=1\r\r") << QByteArray("[Form]\nX=1\r\r\nTop=5\n");
     }
     void writeKeepsOtherBytes()
     {
