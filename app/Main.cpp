@@ -3,6 +3,7 @@
 #include "AboutForm.h"
 #include "Application.h"
 #include "Edit.h"
+#include "Error.h"
 #include "FormFont.h"
 #include "Help.h"
 #include "Hints.h"
@@ -90,6 +91,12 @@ void TMainForm::createEditor()
     m_editor->setShowObjectDescription([] {
         if (EditObjectForm)
             EditObjectForm->exec();
+    });
+    // An unreadable object picture is told once, in the error box, and the object shows as its
+    // number until the file changes.
+    m_editor->setPictureFailureHandler([](const TError& error) {
+        if (auto* app = Application::instance())
+            app->showException(error);
     });
 }
 

@@ -55,31 +55,31 @@ public:
 
     // Controls, by their layout names.
     QFrame* Panel = nullptr;
-    QFrame* CoolBar1 = nullptr;
-    QFrame* CoolBar2 = nullptr;
+    QFrame* fileButtonFrame = nullptr;
+    QFrame* alignButtonFrame = nullptr;
     QComboBox* ObjectBox = nullptr;
     ::PaintBox* ItemBox = nullptr;
     QScrollBar* ItemScrollBar = nullptr;
-    QFrame* Bevel1 = nullptr;
+    QFrame* panelBevel = nullptr;
     QStatusBar* StatusBar = nullptr;
     QScrollBar* BottomScrollBar = nullptr;
     QScrollBar* RightScrollBar = nullptr;
     ::PaintBox* PaintBox = nullptr;
 
-    SpeedButton* SpeedButton1 = nullptr;
-    SpeedButton* SpeedButton2 = nullptr;
-    SpeedButton* SpeedButton3 = nullptr;
-    SpeedButton* SpeedButton4 = nullptr;
+    SpeedButton* newButton = nullptr;
+    SpeedButton* openButton = nullptr;
+    SpeedButton* saveButton = nullptr;
+    SpeedButton* testLevelButton = nullptr;
     SpeedButton* AddObjectSpeedButton = nullptr;
     SpeedButton* DeleteObjectButton = nullptr;
-    SpeedButton* SpeedButton5 = nullptr;
-    SpeedButton* SpeedButton6 = nullptr;
-    SpeedButton* SpeedButton7 = nullptr;
-    SpeedButton* SpeedButton8 = nullptr;
-    SpeedButton* SpeedButton9 = nullptr;
-    SpeedButton* SpeedButton10 = nullptr;
-    SpeedButton* SpeedButton11 = nullptr;
-    SpeedButton* SpeedButton12 = nullptr;
+    SpeedButton* alignHorizontalNoneButton = nullptr;
+    SpeedButton* alignVerticalNoneButton = nullptr;
+    SpeedButton* alignBottomButton = nullptr;
+    SpeedButton* showObjectsButton = nullptr;
+    SpeedButton* alignTopButton = nullptr;
+    SpeedButton* alignLeftButton = nullptr;
+    SpeedButton* alignRightButton = nullptr;
+    SpeedButton* showGridButton = nullptr;
 
     // Menu.
     QMenu* File = nullptr;
@@ -87,18 +87,21 @@ public:
     QAction* FileOpen = nullptr;
     QAction* FileSave = nullptr;
     QAction* FileSaveAs = nullptr;
-    QAction* N2 = nullptr;
+    QAction* catalogueSeparator = nullptr;
     QAction* FileSaveObjectsAs = nullptr;
     QAction* FileTestLevel = nullptr;
     QMenu* RecentLevels = nullptr;
-    QAction* N1 = nullptr;
-    QAction* Exit1 = nullptr;
+    QAction* exitSeparator = nullptr;
+    QAction* exitItem = nullptr;
     QMenu* Edit = nullptr;
-    QMenu* VerticalAlignObjects1 = nullptr;
+    QAction* EditUndo = nullptr;
+    QAction* EditRedo = nullptr;
+    QAction* undoSeparator = nullptr;
+    QMenu* verticalAlignMenu = nullptr;
     QAction* VNone = nullptr;
     QAction* VTop = nullptr;
     QAction* VBottom = nullptr;
-    QMenu* HorisontalAlignObject1 = nullptr;
+    QMenu* horizontalAlignMenu = nullptr;
     QAction* HNone = nullptr;
     QAction* HLeft = nullptr;
     QAction* HRight = nullptr;
@@ -108,11 +111,11 @@ public:
     QMenu* View = nullptr;
     QAction* ViewLevelObject = nullptr;
     QAction* ViewGrid = nullptr;
-    QMenu* Help1 = nullptr;
-    QAction* Contents1 = nullptr;
-    QAction* Index1 = nullptr;
-    QAction* SearchforHelpOn1 = nullptr;
-    QAction* About1 = nullptr;
+    QMenu* helpMenu = nullptr;
+    QAction* helpContents = nullptr;
+    QAction* helpIndex = nullptr;
+    QAction* helpSearch = nullptr;
+    QAction* helpAbout = nullptr;
     QActionGroup* VerticalAlignGroup = nullptr;   // radio group 5
     QActionGroup* HorizontalAlignGroup = nullptr; // radio group 6
 

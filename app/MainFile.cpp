@@ -43,8 +43,10 @@ std::optional<QString> runFileDialog(QWidget* owner, FileDialogRequest& dialog,
 
 // One of the files a level names, loaded during Open. When it is missing the user is told and
 // may look for it; what was chosen is loaded, and a second failure is the caller's.
-void loadOrFind(QWidget* owner, QString& fileName, const char* message, const QString& caption,
-                FileDialogRequest* findDialog, const std::function<void(const QString&)>& load)
+void loadOrFind(QWidget* owner, const QString& fileName, const char* message,
+                const QString& caption, FileDialogRequest* findDialog,
+                const std::function<void(const QString&)>& rename,
+                const std::function<void(const QString&)>& load)
 {
     try {
         load(fileName);
@@ -56,8 +58,8 @@ void loadOrFind(QWidget* owner, QString& fileName, const char* message, const QS
     dialogs().message(
         owner, {QString::fromUtf8(message).arg(fileName), caption, MsgButtons::Ok, MsgIcon::None});
     if (const std::optional<QString> chosen = runFileDialog(owner, *findDialog)) {
-        fileName = *chosen;
-        load(fileName);
+        rename(*chosen);
+        load(*chosen);
     }
 }
 
@@ -67,7 +69,7 @@ void TMainForm::FileNewClick()
 {
     NewCancelled = false;
     try {
-        if (m_level.Modified) {
+        if (m_level.Modified()) {
             const MsgResult answer =
                 askToSave(this, QStringLiteral("The current level has changed. Save changes?"));
             // An unnamed level whose Save As is cancelled would be lost: that counts as Cancel.
@@ -128,49 +130,53 @@ void TMainForm::readChosenLevel(const QString& fileName)
     // later Save cannot write over the file.
     const TTileMetrics metrics = ReadLevel(file, m_level);
     file.close();
-    m_level.LevelFileName = fileName;
-    m_saveDialog.fileName = m_level.LevelFileName;
+    m_level.setLevelFileName(fileName);
+    m_saveDialog.fileName = m_level.LevelFileName();
     rememberLevel(fileName);
     TTileSet& tiles = m_editor->tileSet();
     tiles.setMetrics(metrics);
 
-    loadOrFind(this, m_level.TileBitmapFileName,
-               "Не найден файл рисунка \n%1.\nПопробуйте найти его сами.",
-               QStringLiteral("Ошибка загрузки рисунка"),
-               Options ? &Options->OpenPictureDialog1() : nullptr,
-               [&tiles](const QString& name) { tiles.LoadTileBitmap(name); });
-    loadOrFind(this, m_level.ObjectFileName,
-               "Не найден файл описаний объектов \n%1.\nПопробуйте найти его сами.",
-               QStringLiteral("Ошибка загрузки объектов"),
-               Options ? &Options->OpenDialog2() : nullptr,
-               [this](const QString& name) { m_catalogue.Load(name); });
+    loadOrFind(
+        this, m_level.TileBitmapFileName(),
+        "Не найден файл рисунка \n%1.\nПопробуйте найти его сами.",
+        QStringLiteral("Ошибка загрузки рисунка"),
+        Options ? &Options->OpenPictureDialog1() : nullptr,
+        [this](const QString& name) { m_level.setTileBitmapFileName(name); },
+        [&tiles](const QString& name) { tiles.LoadTileBitmap(name); });
+    loadOrFind(
+        this, m_level.ObjectFileName(),
+        "Не найден файл описаний объектов \n%1.\nПопробуйте найти его сами.",
+        QStringLiteral("Ошибка загрузки объектов"), Options ? &Options->OpenDialog2() : nullptr,
+        [this](const QString& name) { m_level.setObjectFileName(name); },
+        [this](const QString& name) { m_catalogue.Load(name); });
 
     m_editor->RefillObjectBox();
     postPaint();
     ItemBoxPaint();
-    setWindowTitle(m_level.LevelFileName + QStringLiteral(" - Ordelin"));
+    setWindowTitle(m_level.LevelFileName() + QStringLiteral(" - Ordelin"));
 }
 
 void TMainForm::SaveLevelFile()
 {
     WriteLevel(m_level, m_editor->tileSet().storedMetrics());
-    rememberLevel(m_level.LevelFileName);
+    m_editor->history().markSaved();
+    rememberLevel(m_level.LevelFileName());
     if (!m_catalogue.Modified)
         return;
-    if (!m_level.ObjectFileName.isEmpty()) {
-        m_catalogue.Save(m_level.ObjectFileName);
+    if (!m_level.ObjectFileName().isEmpty()) {
+        m_catalogue.Save(m_level.ObjectFileName());
         return;
     }
     if (const std::optional<QString> chosen =
             runFileDialog(this, m_saveObjectAsDialog, QStringLiteral("Save Objects info"))) {
-        m_level.ObjectFileName = *chosen;
-        m_catalogue.Save(m_level.ObjectFileName);
+        m_level.setObjectFileName(*chosen);
+        m_catalogue.Save(m_level.ObjectFileName());
     }
 }
 
 bool TMainForm::saveLevel()
 {
-    if (m_level.LevelFileName.isEmpty())
+    if (m_level.LevelFileName().isEmpty())
         return saveLevelAs();
     SaveLevelFile();
     return true;
@@ -182,20 +188,20 @@ bool TMainForm::saveLevelAs()
         runFileDialog(this, m_saveDialog, QStringLiteral("Save As"));
     if (!chosen)
         return false;
-    m_level.LevelFileName = *chosen;
-    setWindowTitle(m_level.LevelFileName + QStringLiteral(" - Ordelin"));
+    m_level.setLevelFileName(*chosen);
+    setWindowTitle(m_level.LevelFileName() + QStringLiteral(" - Ordelin"));
     SaveLevelFile();
     return true;
 }
 
 void TMainForm::saveCatalogueBeforeDiscard()
 {
-    if (m_level.ObjectFileName.isEmpty()) {
+    if (m_level.ObjectFileName().isEmpty()) {
         const std::optional<QString> chosen =
             runFileDialog(this, m_saveObjectAsDialog, QStringLiteral("Save Objects data"));
-        m_level.ObjectFileName = chosen.value_or(DefaultCatalogueName);
+        m_level.setObjectFileName(chosen.value_or(DefaultCatalogueName));
     }
-    m_catalogue.Save(m_level.ObjectFileName);
+    m_catalogue.Save(m_level.ObjectFileName());
 }
 
 void TMainForm::FileSaveClick()
@@ -228,7 +234,7 @@ bool TMainForm::FormCloseQuery()
     // The close event cannot carry an exception: a failed save is reported here and keeps
     // the window open.
     try {
-        if (m_level.Modified) {
+        if (m_level.Modified()) {
             const MsgResult answer =
                 confirm(this, QStringLiteral("Would you like to save changes to the level?"));
             if (answer == MsgResult::Cancel || (answer == MsgResult::Yes && !saveLevel()))

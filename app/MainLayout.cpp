@@ -125,34 +125,40 @@ void TMainForm::createMenu()
     FileSave =
         addItem(File, "FileSave", QStringLiteral("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S));
     FileSaveAs = addItem(File, "FileSaveAs", QStringLiteral("Save &As..."));
-    N2 = addSeparator(File, "N2");
+    catalogueSeparator = addSeparator(File, "N2");
     FileSaveObjectsAs = addItem(File, "FileSaveObjectsAs", QStringLiteral("Save &Objects As..."));
     FileTestLevel =
         addItem(File, "FileTestLevel", QStringLiteral("&Test Level..."), QKeySequence(Qt::Key_F9));
     createRecentMenu();
-    N1 = addSeparator(File, "N1");
-    Exit1 = addItem(File, "Exit1", QStringLiteral("E&xit"));
+    exitSeparator = addSeparator(File, "N1");
+    exitItem = addItem(File, "Exit1", QStringLiteral("E&xit"));
 
     Edit = addMenu(this, bar, nullptr, "Edit", QStringLiteral("&Edit"));
-    VerticalAlignObjects1 = addMenu(this, bar, Edit, "VerticalAlignObjects1",
-                                    QStringLiteral("&Vertical Align Objects"));
+    // The edit history names the step in their captions once the editor exists.
+    EditUndo =
+        addItem(Edit, "EditUndo", QStringLiteral("&Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    EditRedo = addItem(Edit, "EditRedo", QStringLiteral("&Redo"));
+    EditRedo->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    undoSeparator = addSeparator(Edit, "undoSeparator");
+    verticalAlignMenu = addMenu(this, bar, Edit, "VerticalAlignObjects1",
+                                QStringLiteral("&Vertical Align Objects"));
     VerticalAlignGroup = new QActionGroup(this);
     VerticalAlignGroup->setExclusive(true);
-    VNone =
-        addRadio(VerticalAlignObjects1, VerticalAlignGroup, "VNone", QStringLiteral("&None"), true);
-    VTop = addRadio(VerticalAlignObjects1, VerticalAlignGroup, "VTop", QStringLiteral("On &Top"),
-                    false);
-    VBottom = addRadio(VerticalAlignObjects1, VerticalAlignGroup, "VBottom",
+    VNone = addRadio(verticalAlignMenu, VerticalAlignGroup, "VNone", QStringLiteral("&None"), true);
+    VTop =
+        addRadio(verticalAlignMenu, VerticalAlignGroup, "VTop", QStringLiteral("On &Top"), false);
+    VBottom = addRadio(verticalAlignMenu, VerticalAlignGroup, "VBottom",
                        QStringLiteral("On &Bottom"), false);
-    HorisontalAlignObject1 = addMenu(this, bar, Edit, "HorisontalAlignObject1",
-                                     QStringLiteral("&Horizontal Align Object"));
+    horizontalAlignMenu = addMenu(this, bar, Edit, "HorisontalAlignObject1",
+                                  QStringLiteral("&Horizontal Align Object"));
     HorizontalAlignGroup = new QActionGroup(this);
     HorizontalAlignGroup->setExclusive(true);
-    HNone = addRadio(HorisontalAlignObject1, HorizontalAlignGroup, "HNone", QStringLiteral("&None"),
-                     true);
-    HLeft = addRadio(HorisontalAlignObject1, HorizontalAlignGroup, "HLeft",
-                     QStringLiteral("On &Left"), false);
-    HRight = addRadio(HorisontalAlignObject1, HorizontalAlignGroup, "HRight",
+    HNone =
+        addRadio(horizontalAlignMenu, HorizontalAlignGroup, "HNone", QStringLiteral("&None"), true);
+    HLeft = addRadio(horizontalAlignMenu, HorizontalAlignGroup, "HLeft", QStringLiteral("On &Left"),
+                     false);
+    HRight = addRadio(horizontalAlignMenu, HorizontalAlignGroup, "HRight",
                       QStringLiteral("On &Right"), false);
     EditAddObject = addItem(Edit, "EditAddObject", QStringLiteral("&Add Object..."),
                             QKeySequence(Qt::CTRL | Qt::Key_A));
@@ -167,14 +173,15 @@ void TMainForm::createMenu()
     ViewGrid = addItem(View, "ViewGrid", QStringLiteral("Grid Lines"));
     ViewGrid->setCheckable(true);
 
-    Help1 = addMenu(this, bar, nullptr, "Help1", QStringLiteral("&Help"));
-    Contents1 = addItem(Help1, "Contents1", QStringLiteral("&Contents"), QKeySequence(Qt::Key_F1));
-    Index1 = addItem(Help1, "Index1", QStringLiteral("&Index"));
-    SearchforHelpOn1 = addItem(Help1, "SearchforHelpOn1", QStringLiteral("&Search"));
-    About1 = addItem(Help1, "About1", QStringLiteral("&About..."));
+    helpMenu = addMenu(this, bar, nullptr, "Help1", QStringLiteral("&Help"));
+    helpContents =
+        addItem(helpMenu, "Contents1", QStringLiteral("&Contents"), QKeySequence(Qt::Key_F1));
+    helpIndex = addItem(helpMenu, "Index1", QStringLiteral("&Index"));
+    helpSearch = addItem(helpMenu, "SearchforHelpOn1", QStringLiteral("&Search"));
+    helpAbout = addItem(helpMenu, "About1", QStringLiteral("&About..."));
 
     // The shortcuts act anywhere in the window, whichever control has the focus.
-    for (QMenu* menu : {File, Edit, VerticalAlignObjects1, HorisontalAlignObject1, View, Help1})
+    for (QMenu* menu : {File, Edit, verticalAlignMenu, horizontalAlignMenu, View, helpMenu})
         for (QAction* action : menu->actions())
             if (!action->isSeparator() && !action->menu())
                 addAction(action);
@@ -195,16 +202,15 @@ void TMainForm::createControls()
     Panel->setFixedHeight(81);
     column->addWidget(Panel);
 
-    CoolBar1 = makeFrame(Panel, "CoolBar1", QRect(9, 9, 144, 40));
-    SpeedButton1 = makeButton(CoolBar1, "SpeedButton1", {8, 8}, QStringLiteral("New (Ctrl+N)"),
-                              ToolbarPicture::BlankPage);
-    SpeedButton2 = makeButton(CoolBar1, "SpeedButton2", {40, 8},
-                              QStringLiteral("Open Level (Ctrl+O)"), ToolbarPicture::PageWithLines);
-    SpeedButton3 =
-        makeButton(CoolBar1, "SpeedButton3", {72, 8}, QStringLiteral("Save Level (Ctrl+S)"),
-                   ToolbarPicture::SaveToDiskette);
-    SpeedButton4 = makeButton(CoolBar1, "SpeedButton4", {104, 8}, QStringLiteral("Test Level (F9)"),
-                              ToolbarPicture::Go);
+    fileButtonFrame = makeFrame(Panel, "CoolBar1", QRect(9, 9, 144, 40));
+    newButton = makeButton(fileButtonFrame, "SpeedButton1", {8, 8}, QStringLiteral("New (Ctrl+N)"),
+                           ToolbarPicture::BlankPage);
+    openButton = makeButton(fileButtonFrame, "SpeedButton2", {40, 8},
+                            QStringLiteral("Open Level (Ctrl+O)"), ToolbarPicture::PageWithLines);
+    saveButton = makeButton(fileButtonFrame, "SpeedButton3", {72, 8},
+                            QStringLiteral("Save Level (Ctrl+S)"), ToolbarPicture::SaveToDiskette);
+    testLevelButton = makeButton(fileButtonFrame, "SpeedButton4", {104, 8},
+                                 QStringLiteral("Test Level (F9)"), ToolbarPicture::Go);
 
     ObjectBox = new QComboBox(Panel);
     ObjectBox->setObjectName(QStringLiteral("ObjectBox"));
@@ -231,34 +237,35 @@ void TMainForm::createControls()
     DeleteObjectButton = makeButton(Panel, "DeleteObjectButton", {424, 48},
                                     QStringLiteral("Delete Object (Del)"), ToolbarPicture::Del);
 
-    CoolBar2 = makeFrame(Panel, "CoolBar2", QRect(456, 8, 137, 65));
-    SpeedButton6 =
-        makeButton(CoolBar2, "SpeedButton6", {8, 8}, QStringLiteral("Vertical Align None"),
+    alignButtonFrame = makeFrame(Panel, "CoolBar2", QRect(456, 8, 137, 65));
+    alignVerticalNoneButton =
+        makeButton(alignButtonFrame, "SpeedButton6", {8, 8}, QStringLiteral("Vertical Align None"),
                    ToolbarPicture::AlignMiddle, 5, true);
-    SpeedButton9 = makeButton(CoolBar2, "SpeedButton9", {32, 8},
-                              QStringLiteral("Vertical Align to Top"), ToolbarPicture::AlignTop, 5);
-    SpeedButton7 =
-        makeButton(CoolBar2, "SpeedButton7", {56, 8}, QStringLiteral("Vertical Align to Bottom"),
-                   ToolbarPicture::AlignBottom, 5);
-    SpeedButton8 = makeButton(CoolBar2, "SpeedButton8", {96, 8}, QStringLiteral("Show Objects"),
-                              ToolbarPicture::SmilingFace);
-    SpeedButton5 =
-        makeButton(CoolBar2, "SpeedButton5", {8, 32}, QStringLiteral("Horizontal Align None"),
-                   ToolbarPicture::AlignMiddle, 6, true);
-    SpeedButton10 =
-        makeButton(CoolBar2, "SpeedButton10", {32, 32}, QStringLiteral("Horizontal Align to Left"),
-                   ToolbarPicture::AlignLeft, 6);
-    SpeedButton11 =
-        makeButton(CoolBar2, "SpeedButton11", {56, 32}, QStringLiteral("Horizontal Align to Right"),
-                   ToolbarPicture::AlignRight, 6);
-    SpeedButton12 = makeButton(CoolBar2, "SpeedButton12", {96, 32}, QStringLiteral("Show Grid"),
-                               ToolbarPicture::BlueGrid);
+    alignTopButton =
+        makeButton(alignButtonFrame, "SpeedButton9", {32, 8},
+                   QStringLiteral("Vertical Align to Top"), ToolbarPicture::AlignTop, 5);
+    alignBottomButton =
+        makeButton(alignButtonFrame, "SpeedButton7", {56, 8},
+                   QStringLiteral("Vertical Align to Bottom"), ToolbarPicture::AlignBottom, 5);
+    showObjectsButton = makeButton(alignButtonFrame, "SpeedButton8", {96, 8},
+                                   QStringLiteral("Show Objects"), ToolbarPicture::SmilingFace);
+    alignHorizontalNoneButton =
+        makeButton(alignButtonFrame, "SpeedButton5", {8, 32},
+                   QStringLiteral("Horizontal Align None"), ToolbarPicture::AlignMiddle, 6, true);
+    alignLeftButton =
+        makeButton(alignButtonFrame, "SpeedButton10", {32, 32},
+                   QStringLiteral("Horizontal Align to Left"), ToolbarPicture::AlignLeft, 6);
+    alignRightButton =
+        makeButton(alignButtonFrame, "SpeedButton11", {56, 32},
+                   QStringLiteral("Horizontal Align to Right"), ToolbarPicture::AlignRight, 6);
+    showGridButton = makeButton(alignButtonFrame, "SpeedButton12", {96, 32},
+                                QStringLiteral("Show Grid"), ToolbarPicture::BlueGrid);
 
-    Bevel1 = new QFrame(client);
-    Bevel1->setObjectName(QStringLiteral("Bevel1"));
-    Bevel1->setFrameStyle(QFrame::HLine | QFrame::Sunken);
-    Bevel1->setFixedHeight(2);
-    column->addWidget(Bevel1);
+    panelBevel = new QFrame(client);
+    panelBevel->setObjectName(QStringLiteral("Bevel1"));
+    panelBevel->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+    panelBevel->setFixedHeight(2);
+    column->addWidget(panelBevel);
 
     auto* viewRow = new QHBoxLayout;
     viewRow->setContentsMargins(0, 0, 0, 0);
@@ -305,7 +312,7 @@ void TMainForm::connectHandlers()
     connect(FileSaveAs, &QAction::triggered, this, &TMainForm::FileSaveAsClick);
     connect(FileSaveObjectsAs, &QAction::triggered, this, &TMainForm::FileSaveObjectsAsClick);
     connect(FileTestLevel, &QAction::triggered, this, &TMainForm::FileTestLevelClick);
-    connect(Exit1, &QAction::triggered, this, &TMainForm::Exit1Click);
+    connect(exitItem, &QAction::triggered, this, &TMainForm::Exit1Click);
 
     connect(VNone, &QAction::triggered, this, &TMainForm::VNoneClick);
     connect(VTop, &QAction::triggered, this, &TMainForm::VTopClick);
@@ -317,38 +324,33 @@ void TMainForm::connectHandlers()
     connect(EditDeleteObject, &QAction::triggered, this, &TMainForm::DeleteObjectButtonClick);
     connect(EditOptions, &QAction::triggered, this, &TMainForm::EditOptionsClick);
 
-    // The View items' ticks are the settings. A checkable action inverts its own tick when
-    // triggered, and their handlers invert it themselves, so the action's own change is taken
-    // back first; the tool bar buttons trigger the action, so the tick changes just once.
-    connect(ViewLevelObject, &QAction::triggered, this, [this] {
-        ViewLevelObject->setChecked(!ViewLevelObject->isChecked());
-        ViewLevelObjectClick();
-    });
-    connect(ViewGrid, &QAction::triggered, this, [this] {
-        ViewGrid->setChecked(!ViewGrid->isChecked());
-        ViewGridClick();
-    });
+    // The View items' ticks mirror the editor's settings, which their handlers invert; the
+    // tool bar buttons trigger the items.
+    connect(ViewLevelObject, &QAction::triggered, this, &TMainForm::ViewLevelObjectClick);
+    connect(ViewGrid, &QAction::triggered, this, &TMainForm::ViewGridClick);
+    m_editor->history().bindUndoAction(EditUndo);
+    m_editor->history().bindRedoAction(EditRedo);
 
-    connect(Contents1, &QAction::triggered, this, &TMainForm::Contents1Click);
-    connect(Index1, &QAction::triggered, this, &TMainForm::Index1Click);
-    connect(SearchforHelpOn1, &QAction::triggered, this, &TMainForm::SearchforHelpOn1Click);
-    connect(About1, &QAction::triggered, this, &TMainForm::HelpAboutClick);
+    connect(helpContents, &QAction::triggered, this, &TMainForm::Contents1Click);
+    connect(helpIndex, &QAction::triggered, this, &TMainForm::Index1Click);
+    connect(helpSearch, &QAction::triggered, this, &TMainForm::SearchforHelpOn1Click);
+    connect(helpAbout, &QAction::triggered, this, &TMainForm::HelpAboutClick);
 
-    connect(SpeedButton1, &SpeedButton::clicked, this, &TMainForm::SpeedButton1Click);
-    connect(SpeedButton2, &SpeedButton::clicked, this, &TMainForm::SpeedButton2Click);
-    connect(SpeedButton3, &SpeedButton::clicked, this, &TMainForm::SpeedButton3Click);
-    connect(SpeedButton4, &SpeedButton::clicked, this, &TMainForm::SpeedButton4Click);
+    connect(newButton, &SpeedButton::clicked, this, &TMainForm::SpeedButton1Click);
+    connect(openButton, &SpeedButton::clicked, this, &TMainForm::SpeedButton2Click);
+    connect(saveButton, &SpeedButton::clicked, this, &TMainForm::SpeedButton3Click);
+    connect(testLevelButton, &SpeedButton::clicked, this, &TMainForm::SpeedButton4Click);
     connect(AddObjectSpeedButton, &SpeedButton::clicked, this,
             &TMainForm::AddObjectSpeedButtonClick);
     connect(DeleteObjectButton, &SpeedButton::clicked, this, &TMainForm::DeleteObjectButtonClick);
-    connect(SpeedButton6, &SpeedButton::clicked, this, &TMainForm::VNoneClick);
-    connect(SpeedButton9, &SpeedButton::clicked, this, &TMainForm::VTopClick);
-    connect(SpeedButton7, &SpeedButton::clicked, this, &TMainForm::VBottomClick);
-    connect(SpeedButton5, &SpeedButton::clicked, this, &TMainForm::HNoneClick);
-    connect(SpeedButton10, &SpeedButton::clicked, this, &TMainForm::HLeftClick);
-    connect(SpeedButton11, &SpeedButton::clicked, this, &TMainForm::HRightClick);
-    connect(SpeedButton8, &SpeedButton::clicked, ViewLevelObject, &QAction::trigger);
-    connect(SpeedButton12, &SpeedButton::clicked, ViewGrid, &QAction::trigger);
+    connect(alignVerticalNoneButton, &SpeedButton::clicked, this, &TMainForm::VNoneClick);
+    connect(alignTopButton, &SpeedButton::clicked, this, &TMainForm::VTopClick);
+    connect(alignBottomButton, &SpeedButton::clicked, this, &TMainForm::VBottomClick);
+    connect(alignHorizontalNoneButton, &SpeedButton::clicked, this, &TMainForm::HNoneClick);
+    connect(alignLeftButton, &SpeedButton::clicked, this, &TMainForm::HLeftClick);
+    connect(alignRightButton, &SpeedButton::clicked, this, &TMainForm::HRightClick);
+    connect(showObjectsButton, &SpeedButton::clicked, ViewLevelObject, &QAction::trigger);
+    connect(showGridButton, &SpeedButton::clicked, ViewGrid, &QAction::trigger);
 
     connect(PaintBox, &::PaintBox::paint, this, &TMainForm::PaintBoxPaint);
     connect(PaintBox, &::PaintBox::mouseDown, this, &TMainForm::PaintBoxMouseDown);

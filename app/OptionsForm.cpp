@@ -1,5 +1,7 @@
 #include "OptionsForm.h"
 
+#include "EditCommands.h"
+#include "EditHistory.h"
 #include "FormFont.h"
 #include "FormLayout.h"
 #include "Help.h"
@@ -170,8 +172,10 @@ TOptions::TOptions(QWidget* parent) : QDialog(parent)
     connect(helpButton, &QPushButton::clicked, this, [this] { helpButtonClick(helpButton); });
 }
 
-void TOptions::Bind(TTileSet& tiles, TLevelDocument& document, TObjectCatalogue& catalogue)
+void TOptions::Bind(TTileSet& tiles, TLevelDocument& document, TObjectCatalogue& catalogue,
+                    TEditHistory* history)
 {
+    m_history = history;
     m_tiles = &tiles;
     m_document = &document;
     m_catalogue = &catalogue;
@@ -184,9 +188,9 @@ void TOptions::FormShow()
     tileHeightEdit->setValue(m_tiles->TileHeight);
     tileWidthEdit->setValue(m_tiles->TileWidth);
     tilesPerRowEdit->setValue(m_tiles->TilesPerRow);
-    tileBitmapEdit->setText(m_document->TileBitmapFileName);
-    objectFileEdit->setText(m_document->ObjectFileName);
-    const TLevelHeader& header = m_document->Header;
+    tileBitmapEdit->setText(m_document->TileBitmapFileName());
+    objectFileEdit->setText(m_document->ObjectFileName());
+    const TLevelHeader& header = m_document->Header();
     fixedHeightCheckBox->setChecked(header.FixedHeight != 0);
     fixedWidthCheckBox->setChecked(header.FixedWidth != 0);
     heightLimitEdit->setValue(header.Height);
@@ -221,6 +225,37 @@ void TOptions::WidhtCheckBoxClick()
     widthLimitEdit->setEnabled(fixedWidthCheckBox->isChecked());
 }
 
+namespace {
+
+// Records the level's settings when made and, when left, pushes what changed since as a step.
+class TSettingsStep
+{
+public:
+    TSettingsStep(TEditHistory* history, TLevelSettingsTarget target)
+        : m_history(history), m_target(target), m_before(target.capture())
+    {
+    }
+    ~TSettingsStep()
+    {
+        if (!m_history)
+            return;
+        TLevelSettings after = m_target.capture();
+        if (after.sameAs(m_before))
+            return;
+        try {
+            m_history->push(new TChangeSettingsCommand(m_target, std::move(m_before), after));
+        } catch (...) { // leaving by an exception already, which the user is told of
+        }
+    }
+
+private:
+    TEditHistory* m_history;
+    TLevelSettingsTarget m_target;
+    TLevelSettings m_before;
+};
+
+} // namespace
+
 void TOptions::BitBtn1Click()
 {
     if (!m_tiles || !m_document || !m_catalogue) {
@@ -234,14 +269,14 @@ void TOptions::BitBtn1Click()
     refusal.buttons = MsgButtons::Ok;
     // Only a name the user changed is measured: one kept from the level file keeps its own bytes
     // when the level is saved, whatever its text encodes to.
-    if (bitmapName != m_document->TileBitmapFileName && tooLong(bitmapName)) {
+    if (bitmapName != m_document->TileBitmapFileName() && tooLong(bitmapName)) {
         refusal.text = QStringLiteral(" Длинна имени файла картинки превышает 127 символов, что "
                                       "недопустимо. Попробуйте указать относительный путь к "
                                       "файлу или изменить его положение в файловой системе.");
         dialogs().message(this, refusal);
         return;
     }
-    if (objectName != m_document->ObjectFileName && tooLong(objectName)) {
+    if (objectName != m_document->ObjectFileName() && tooLong(objectName)) {
         refusal.text = QStringLiteral(" Длинна имени файла объектов превышает 127 символов, что "
                                       "недопустимо. Попробуйте указать относительный путь к "
                                       "файлу или изменить его положение в файловой системе.");
@@ -249,23 +284,27 @@ void TOptions::BitBtn1Click()
         return;
     }
 
+    // The settings are applied one by one, and OK may end part-way (a refused catalogue, an
+    // unreadable bitmap): whatever was applied by then is one step of the history.
+    TSettingsStep step(m_history, {m_document, m_tiles, m_catalogue});
     m_tiles->TileHeight = tileHeightEdit->value();
     m_tiles->TileWidth = tileWidthEdit->value();
     m_tiles->TilesPerRow = tilesPerRowEdit->value();
 
-    if (bitmapName != m_document->TileBitmapFileName) {
+    if (bitmapName != m_document->TileBitmapFileName()) {
         m_tiles->LoadTileBitmap(bitmapName);
-        m_document->TileBitmapFileName = bitmapName;
+        m_document->setTileBitmapFileName(bitmapName);
     }
 
-    if (objectName != m_document->ObjectFileName && !switchCatalogue())
+    if (objectName != m_document->ObjectFileName() && !switchCatalogue())
         return;
 
-    TLevelHeader& header = m_document->Header;
+    TLevelHeader header = m_document->Header();
     header.FixedHeight = fixedHeightCheckBox->isChecked() ? 1 : 0;
     header.FixedWidth = fixedWidthCheckBox->isChecked() ? 1 : 0;
     header.Height = heightLimitEdit->value();
     header.Width = widthLimitEdit->value();
+    m_document->setHeader(header);
     accept();
 }
 
@@ -281,15 +320,15 @@ bool TOptions::switchCatalogue()
         if (answer != MsgResult::Yes && answer != MsgResult::No)
             return false;
         if (answer == MsgResult::Yes) {
-            if (m_document->ObjectFileName.isEmpty()) {
+            if (m_document->ObjectFileName().isEmpty()) {
                 m_saveObjectAsDialog.title = QStringLiteral("Save Objects data");
                 const std::optional<QString> chosen =
                     dialogs().fileDialog(this, m_saveObjectAsDialog);
                 if (chosen)
                     m_saveObjectAsDialog.fileName = *chosen;
-                m_document->ObjectFileName = chosen ? *chosen : DefaultObjectFile;
+                m_document->setObjectFileName(chosen ? *chosen : DefaultObjectFile);
             }
-            m_catalogue->Save(m_document->ObjectFileName);
+            m_catalogue->Save(m_document->ObjectFileName());
         }
     }
     const QString objectName = objectFileEdit->text();
@@ -301,7 +340,7 @@ bool TOptions::switchCatalogue()
         loaded.Modified = m_catalogue->Modified;
         *m_catalogue = std::move(loaded);
     }
-    m_document->ObjectFileName = objectName;
+    m_document->setObjectFileName(objectName);
     return true;
 }
 

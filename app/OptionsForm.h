@@ -9,6 +9,7 @@ class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class SpinEdit;
+class TEditHistory;
 class TLevelDocument;
 class TObjectCatalogue;
 class TTileSet;
@@ -21,7 +22,9 @@ class TOptions : public QDialog
 public:
     explicit TOptions(QWidget* parent = nullptr);
 
-    void Bind(TTileSet& tiles, TLevelDocument& document, TObjectCatalogue& catalogue);
+    // With a history, what OK changes of the level's settings is a step of it.
+    void Bind(TTileSet& tiles, TLevelDocument& document, TObjectCatalogue& catalogue,
+              TEditHistory* history = nullptr);
 
     // The file dialogs; Open borrows the first two to find a missing tile bitmap or catalogue.
     FileDialogRequest& OpenPictureDialog1() { return m_openPictureDialog1; }
@@ -64,6 +67,7 @@ private:
 
     TTileSet* m_tiles = nullptr;
     TLevelDocument* m_document = nullptr;
+    TEditHistory* m_history = nullptr;
     TObjectCatalogue* m_catalogue = nullptr;
     FileDialogRequest m_openPictureDialog1;
     FileDialogRequest m_openDialog2;

@@ -1,5 +1,8 @@
 #include "Prop.h"
 
+#include "EditCommands.h"
+#include "EditHistory.h"
+
 #include "FormFont.h"
 #include "FormLayout.h"
 #include "Help.h"
@@ -98,9 +101,11 @@ TObjectProp::TObjectProp(QWidget* parent) : QDialog(parent)
     connect(helpButton, &QPushButton::clicked, this, [this] { helpButtonClick(helpButton); });
 }
 
-void TObjectProp::Bind(TLevelDocument& document, std::function<int()> propertiesIndex)
+void TObjectProp::Bind(TLevelDocument& document, std::function<int()> propertiesIndex,
+                       TEditHistory* history)
 {
     m_document = &document;
+    m_history = history;
     m_propertiesIndex = std::move(propertiesIndex);
 }
 
@@ -148,7 +153,13 @@ void TObjectProp::BitBtn1Click()
             ParamValue |= (std::uint32_t(byteEdits[i]->value()) & 0xff) << (8 * i);
     }
     object.Param = std::int32_t(ParamValue);
-    m_document->ReplaceObject(index, object);
+    // A record the dialog leaves as it was is no change of the level.
+    if (object == m_document->ObjectAt(index))
+        return;
+    if (m_history)
+        m_history->push(new TChangeObjectCommand(*m_document, index, object));
+    else
+        m_document->ReplaceObject(index, object);
 }
 
 void TObjectProp::showEvent(QShowEvent* event)

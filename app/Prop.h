@@ -9,6 +9,7 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 class SpinEdit;
+class TEditHistory;
 class TLevelDocument;
 
 // "Object Properties": type, position and parameter of one placed object.
@@ -19,7 +20,9 @@ public:
     explicit TObjectProp(QWidget* parent = nullptr);
 
     // The document whose object it edits, and where to find that object's index when shown.
-    void Bind(TLevelDocument& document, std::function<int()> propertiesIndex);
+    // With a history, a confirmed change of the record is a step of it.
+    void Bind(TLevelDocument& document, std::function<int()> propertiesIndex,
+              TEditHistory* history = nullptr);
 
     std::uint32_t ParamValue = 0;
 
@@ -49,6 +52,7 @@ private:
     bool hasObject() const;
 
     TLevelDocument* m_document = nullptr;
+    TEditHistory* m_history = nullptr;
     std::function<int()> m_propertiesIndex;
 };
 

@@ -42,9 +42,10 @@ void createForms(const QString& iniPath)
     }
     TestLevelForm->Bind(MainForm->level());
     TLevelEditor& editor = MainForm->editor();
-    Options->Bind(editor.tileSet(), MainForm->level(), MainForm->catalogue());
+    Options->Bind(editor.tileSet(), MainForm->level(), MainForm->catalogue(), &editor.history());
     EditObjectForm->Bind(MainForm->catalogue(), editor.objectImage());
-    ObjectProp->Bind(MainForm->level(), [&editor] { return editor.state().PropertiesIndex; });
+    ObjectProp->Bind(
+        MainForm->level(), [&editor] { return editor.state().PropertiesIndex; }, &editor.history());
 }
 
 void destroyForms()

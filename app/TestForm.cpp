@@ -86,7 +86,7 @@ void TTestLevelForm::Bind(const TLevelDocument& document)
 void TTestLevelForm::FormShow()
 {
     // The game splits its parameters into words: a path with blanks goes as one quoted word.
-    const QString level = m_document ? m_document->LevelFileName : QString();
+    const QString level = m_document ? m_document->LevelFileName() : QString();
     paramsEdit->setText(level.isEmpty() ? QString() : quoteParameter(level));
 }
 

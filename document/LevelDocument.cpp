@@ -4,27 +4,78 @@
 #include <cstring>
 #include <stdexcept>
 
+namespace {
+
+bool insideMap(int x, int y)
+{
+    return x >= 0 && x < MapColumns && y >= 0 && y < MapRows;
+}
+
+} // namespace
+
 TLevelDocument::TLevelDocument()
 {
-    std::memset(&Header, 0, sizeof Header);
+    std::memset(&m_header, 0, sizeof m_header);
+}
+
+TLevelDocument::~TLevelDocument() = default;
+
+void TLevelDocument::setHeader(const TLevelHeader& header)
+{
+    TLevelHeader next = header;
+    next.ObjectCount = ObjectListCount();
+    if (std::memcmp(&next, &m_header, sizeof next) == 0)
+        return;
+    m_header = next;
+    markModified();
+    Q_EMIT headerChanged();
+}
+
+void TLevelDocument::setLevelFileName(const QString& name)
+{
+    if (name == m_levelFileName)
+        return;
+    m_levelFileName = name;
+    Q_EMIT headerChanged();
+}
+
+void TLevelDocument::setObjectFileName(const QString& name)
+{
+    if (name == m_objectFileName)
+        return;
+    m_objectFileName = name;
+    Q_EMIT headerChanged();
+}
+
+void TLevelDocument::setTileBitmapFileName(const QString& name)
+{
+    if (name == m_tileBitmapFileName)
+        return;
+    m_tileBitmapFileName = name;
+    Q_EMIT headerChanged();
+}
+
+void TLevelDocument::setModified(bool modified)
+{
+    if (modified == m_modified)
+        return;
+    m_modified = modified;
+    Q_EMIT modifiedChanged(modified);
 }
 
 void TLevelDocument::Reset(std::int32_t tileWidth, std::int32_t tileHeight,
                            std::int32_t tilesPerRow)
 {
-    LevelFileName.clear();
-    ObjectFileName.clear();
+    m_levelFileName.clear();
+    m_objectFileName.clear();
     std::fill_n(m_map.data(), TTileMap::ByteCount, std::uint8_t(0));
     m_objects.clear();
-    Modified = false;
-    Header.TileWidth = tileWidth;
-    Header.TileHeight = tileHeight;
-    Header.TilesPerRow = tilesPerRow;
-}
-
-static bool insideMap(int x, int y)
-{
-    return x >= 0 && x < MapColumns && y >= 0 && y < MapRows;
+    m_header.TileWidth = tileWidth;
+    m_header.TileHeight = tileHeight;
+    m_header.TilesPerRow = tilesPerRow;
+    m_header.ObjectCount = 0;
+    setModified(false);
+    Q_EMIT levelReset();
 }
 
 std::uint8_t TLevelDocument::Cell(int x, int y) const
@@ -34,8 +85,11 @@ std::uint8_t TLevelDocument::Cell(int x, int y) const
 
 void TLevelDocument::SetCell(int x, int y, std::uint8_t tile)
 {
-    if (insideMap(x, y))
-        m_map.row(y)[x] = tile;
+    if (!insideMap(x, y) || m_map.row(y)[x] == tile)
+        return;
+    m_map.row(y)[x] = tile;
+    markModified();
+    Q_EMIT cellsChanged(QRect(x, y, 1, 1));
 }
 
 bool TLevelDocument::ColumnHasContent(int x) const
@@ -56,19 +110,80 @@ bool TLevelDocument::RowHasContent(int y) const
     return std::any_of(row, row + MapColumns, [](std::uint8_t c) { return c != 0; });
 }
 
+void TLevelDocument::checkIndex(int index, int last, const char* operation) const
+{
+    if (index < 0 || index > last)
+        throw std::out_of_range(std::string(operation) + ": no placed object at this index");
+}
+
 void TLevelDocument::ReplaceObject(int index, const TLevelObject& object)
 {
-    *m_objects.at(std::size_t(index)) = object;
+    checkIndex(index, ObjectListCount() - 1, "ReplaceObject");
+    TLevelObject& slot = m_objects[std::size_t(index)];
+    if (slot == object)
+        return;
+    const TLevelObject before = slot;
+    slot = object;
+    markModified();
+    Q_EMIT objectReplaced(index, before);
 }
 
 void TLevelDocument::AppendObject(const TLevelObject& object)
 {
-    m_objects.push_back(std::make_unique<TLevelObject>(object));
+    InsertObject(ObjectListCount(), object);
+}
+
+void TLevelDocument::InsertObject(int index, const TLevelObject& object)
+{
+    checkIndex(index, ObjectListCount(), "InsertObject");
+    m_objects.insert(m_objects.begin() + std::ptrdiff_t(index), object);
+    m_header.ObjectCount = ObjectListCount();
+    markModified();
+    Q_EMIT objectInserted(index);
 }
 
 void TLevelDocument::DeleteObject(int index)
 {
-    if (index < 0 || index >= ObjectListCount())
-        throw std::out_of_range("DeleteObject: no placed object at this index");
+    checkIndex(index, ObjectListCount() - 1, "DeleteObject");
+    const TLevelObject removed = m_objects[std::size_t(index)];
     m_objects.erase(m_objects.begin() + std::ptrdiff_t(index));
+    m_header.ObjectCount = ObjectListCount();
+    markModified();
+    Q_EMIT objectRemoved(index, removed);
+}
+
+TCellEdit::~TCellEdit()
+{
+    // Listeners only draw; should one fail here, the edit that is being left by an exception
+    // already has an error to report.
+    try {
+        finish();
+    } catch (...) {
+    }
+}
+
+void TCellEdit::set(int x, int y, std::uint8_t tile)
+{
+    if (!insideMap(x, y))
+        return;
+    std::uint8_t& cell = m_document.m_map.row(y)[x];
+    if (cell == tile)
+        return;
+    cell = tile;
+    touch(QRect(x, y, 1, 1));
+}
+
+void TCellEdit::touch(const QRect& cells)
+{
+    m_touched |= cells.intersected(QRect(0, 0, MapColumns, MapRows));
+}
+
+void TCellEdit::finish()
+{
+    if (m_touched.isEmpty())
+        return;
+    const QRect touched = m_touched;
+    m_touched = QRect();
+    m_document.markModified();
+    Q_EMIT m_document.cellsChanged(touched);
 }

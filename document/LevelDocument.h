@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QObject>
+#include <QRect>
 #include <QString>
 #include <cstddef>
 #include <cstdint>
@@ -73,38 +75,109 @@ struct TLevelObject
 
 static_assert(sizeof(TLevelObject) == 16);
 
-// The level being edited. Every change to the map and the object list goes through the
-// operations below, so that later tools (undo) have one place to hook into.
-class TLevelDocument
+// The level being edited. Its data is reached through the operations below only: each keeps
+// the level's invariants (the header's ObjectCount follows the object list), marks the level
+// modified when it changes what the next save writes, and reports what changed to whoever
+// listens (the view, the edit history, the object index).
+class TLevelDocument : public QObject
 {
+    Q_OBJECT
 public:
     TLevelDocument();
+    ~TLevelDocument() override;
 
-    TLevelHeader Header{};
-    QString LevelFileName;
-    QString ObjectFileName;
-    QString TileBitmapFileName;
-    bool Modified = false;
+    const TLevelHeader& Header() const { return m_header; }
+    // Takes every field but ObjectCount, which stays the length of the object list.
+    void setHeader(const TLevelHeader& header);
+    // Changes a copy of the header, then takes it as setHeader does.
+    template <typename Change> void editHeader(Change&& change)
+    {
+        TLevelHeader header = m_header;
+        change(header);
+        setHeader(header);
+    }
 
+    // The file names. They are set by the file commands and by the edit history, whose own
+    // rules decide whether the level counts as modified, so setting one marks nothing.
+    const QString& LevelFileName() const { return m_levelFileName; }
+    const QString& ObjectFileName() const { return m_objectFileName; }
+    const QString& TileBitmapFileName() const { return m_tileBitmapFileName; }
+    void setLevelFileName(const QString& name);
+    void setObjectFileName(const QString& name);
+    void setTileBitmapFileName(const QString& name);
+
+    bool Modified() const { return m_modified; }
+    void setModified(bool modified);
+
+    // Every cell 0, no objects, no level or catalogue name, not modified, the header's tile
+    // metrics the given ones; the rest of the header and the tile bitmap name stay.
     void Reset(std::int32_t tileWidth, std::int32_t tileHeight, std::int32_t tilesPerRow);
 
     std::uint8_t Cell(int x, int y) const;
+    // Outside the map nothing is written.
     void SetCell(int x, int y, std::uint8_t tile);
     bool ColumnHasContent(int x) const;
     bool RowHasContent(int y) const;
+    const TTileMap& Map() const { return m_map; }
 
     int ObjectListCount() const { return int(m_objects.size()); }
-    const TLevelObject& ObjectAt(int index) const { return *m_objects.at(std::size_t(index)); }
-    // The one place where a placed record is changed in place (the properties dialog).
+    const TLevelObject& ObjectAt(int index) const { return m_objects.at(std::size_t(index)); }
     void ReplaceObject(int index, const TLevelObject& object);
     void AppendObject(const TLevelObject& object);
+    // index may be ObjectListCount(), which appends.
+    void InsertObject(int index, const TLevelObject& object);
     void DeleteObject(int index);
 
-    const TTileMap& Map() const { return m_map; }
+Q_SIGNALS:
+    // Cells inside this rectangle (in cells, within the map) may hold other tiles.
+    void cellsChanged(const QRect& cells);
+    void objectInserted(int index);
+    void objectRemoved(int index, const TLevelObject& removed);
+    void objectReplaced(int index, const TLevelObject& before);
+    // The header or one of the names.
+    void headerChanged();
+    void modifiedChanged(bool modified);
+    // Everything may have changed: New, or a level read from a file.
+    void levelReset();
 
 private:
     friend class TLevelFileAccess;
+    friend class TCellEdit;
+
+    void markModified() { setModified(true); }
+    void checkIndex(int index, int last, const char* operation) const;
 
     TTileMap m_map;
-    std::vector<std::unique_ptr<TLevelObject>> m_objects;
+    TLevelHeader m_header{};
+    QString m_levelFileName;
+    QString m_objectFileName;
+    QString m_tileBitmapFileName;
+    bool m_modified = false;
+    std::vector<TLevelObject> m_objects;
+};
+
+// Writes many cells and reports them as one change when done: the rows are reached directly,
+// so that a fill of the whole map costs no more than a pass over it. Cells written through
+// row() count once the written area is named with touch().
+class TCellEdit
+{
+public:
+    explicit TCellEdit(TLevelDocument& document) : m_document(document) {}
+    TCellEdit(const TCellEdit&) = delete;
+    TCellEdit& operator=(const TCellEdit&) = delete;
+    // Reports what is left unreported; an edit that throws half-way still reports its cells.
+    ~TCellEdit();
+
+    std::uint8_t Cell(int x, int y) const { return m_document.Cell(x, y); }
+    // Outside the map nothing is written; a cell that keeps its tile counts as unchanged.
+    void set(int x, int y, std::uint8_t tile);
+    // Row y (0..1023) to write into; the caller names the written cells with touch().
+    std::uint8_t* row(int y) { return m_document.m_map.row(y); }
+    void touch(const QRect& cells);
+    // Reports the cells written so far and marks the level modified when any changed.
+    void finish();
+
+private:
+    TLevelDocument& m_document;
+    QRect m_touched;
 };

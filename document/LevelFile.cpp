@@ -9,12 +9,6 @@
 #include <algorithm>
 #include <cstring>
 
-// The reader fills the map in place; nothing else outside the document may.
-class TLevelFileAccess
-{
-public:
-    static TTileMap& map(TLevelDocument& doc) { return doc.m_map; }
-};
 
 namespace {
 
@@ -118,6 +112,30 @@ std::int32_t clampSide(std::int32_t side)
 
 } // namespace
 
+// The reader fills the map and the header in place, and the writer records what it wrote,
+// without either counting as an edit; nothing else outside the document may.
+class TLevelFileAccess
+{
+public:
+    static TTileMap& map(TLevelDocument& doc) { return doc.m_map; }
+    static void readHeader(TLevelDocument& doc, const TLevelHeader& header,
+                           std::vector<TLevelObject> objects)
+    {
+        doc.m_header = header;
+        doc.m_objects = std::move(objects);
+        doc.m_header.ObjectCount = doc.ObjectListCount();
+        doc.m_tileBitmapFileName = nameText(header.TileBitmapFile);
+        doc.m_objectFileName = nameText(header.ObjectFile);
+        Q_EMIT doc.levelReset();
+    }
+    static void written(TLevelDocument& doc, const TLevelHeader& header)
+    {
+        doc.m_header = header;
+        Q_EMIT doc.headerChanged();
+        doc.setModified(false);
+    }
+};
+
 TTileMetrics UsableMetrics(const TTileMetrics& metrics)
 {
     auto usable = [](std::int32_t v) { return std::clamp(v, std::int32_t(1), MaxTileMetric); };
@@ -154,11 +172,11 @@ TLevelExtent TrimmedExtent(const TTileMap& map)
 TLevelHeader WriteLevelData(const TLevelDocument& doc, const TTileMetrics& metrics,
                             TSafeSaveFile& file)
 {
-    TLevelHeader header = doc.Header;
+    TLevelHeader header = doc.Header();
     putName(header.TileBitmapFile,
-            encodedName(doc.TileBitmapFileName, doc.Header.TileBitmapFile, "tile bitmap"));
+            encodedName(doc.TileBitmapFileName(), doc.Header().TileBitmapFile, "tile bitmap"));
     putName(header.ObjectFile,
-            encodedName(doc.ObjectFileName, doc.Header.ObjectFile, "object catalogue"));
+            encodedName(doc.ObjectFileName(), doc.Header().ObjectFile, "object catalogue"));
     header.ObjectCount = doc.ObjectListCount();
     header.TileWidth = metrics.TileWidth;
     header.TileHeight = metrics.TileHeight;
@@ -194,14 +212,13 @@ void WriteLevel(TLevelDocument& doc, const TTileMetrics& metrics)
 {
     // Names that do not fit are refused before the target is touched, and the document's header
     // only changes once the file is safely in place.
-    encodedName(doc.TileBitmapFileName, doc.Header.TileBitmapFile, "tile bitmap");
-    encodedName(doc.ObjectFileName, doc.Header.ObjectFile, "object catalogue");
-    TSafeSaveFile file(doc.LevelFileName);
+    encodedName(doc.TileBitmapFileName(), doc.Header().TileBitmapFile, "tile bitmap");
+    encodedName(doc.ObjectFileName(), doc.Header().ObjectFile, "object catalogue");
+    TSafeSaveFile file(doc.LevelFileName());
     const TLevelHeader header = WriteLevelData(doc, metrics, file);
     file.commit();
 
-    doc.Header = header;
-    doc.Modified = false;
+    TLevelFileAccess::written(doc, header);
 }
 
 TTileMetrics ReadLevel(QFile& file, TLevelDocument& doc)
@@ -271,11 +288,7 @@ TTileMetrics ReadLevel(QFile& file, TLevelDocument& doc)
     }
 
     // Bytes behind the last announced record are not part of the level and are ignored.
-    doc.Header = header;
-    doc.TileBitmapFileName = nameText(header.TileBitmapFile);
-    doc.ObjectFileName = nameText(header.ObjectFile);
-    for (const TLevelObject& object : objects)
-        doc.AppendObject(object);
+    TLevelFileAccess::readHeader(doc, header, std::move(objects));
     return {header.TileWidth, header.TileHeight, header.TilesPerRow};
 }
 

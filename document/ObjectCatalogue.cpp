@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QtEndian>
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace {
@@ -99,6 +100,7 @@ void TObjectCatalogue::LoadFrom(QFile& file)
     }
     // Bytes behind the last announced record are not part of the catalogue and are ignored.
     m_entries = std::move(entries);
+    changed();
 }
 
 void TObjectCatalogue::Save(const QString& fileName)
@@ -128,6 +130,30 @@ void TObjectCatalogue::SaveTo(TSafeSaveFile& file) const
 void TObjectCatalogue::Clear()
 {
     m_entries.clear();
+    changed();
+}
+
+std::vector<TObjectInfo> TObjectCatalogue::entries() const
+{
+    std::vector<TObjectInfo> values;
+    values.reserve(m_entries.size());
+    for (const auto& entry : m_entries)
+        values.push_back(*entry);
+    return values;
+}
+
+void TObjectCatalogue::replaceEntries(const std::vector<TObjectInfo>& entries)
+{
+    m_entries.clear();
+    for (const TObjectInfo& entry : entries)
+        m_entries.push_back(std::make_unique<TObjectInfo>(entry));
+    changed();
+}
+
+void TObjectCatalogue::changed()
+{
+    static std::atomic<std::uint64_t> last{0};
+    m_generation = ++last;
 }
 
 void TObjectCatalogue::AddOrReplace(const TObjectInfo& record, const QByteArray& nameText)
@@ -141,6 +167,7 @@ void TObjectCatalogue::AddOrReplace(const TObjectInfo& record, const QByteArray&
     std::erase_if(m_entries, named);
     m_entries.push_back(std::make_unique<TObjectInfo>(record));
     Modified = true;
+    changed();
 }
 
 void TObjectCatalogue::appendEntry(const TObjectInfo& record)
@@ -149,6 +176,7 @@ void TObjectCatalogue::appendEntry(const TObjectInfo& record)
         throw catalogueFull();
     m_entries.push_back(std::make_unique<TObjectInfo>(record));
     Modified = true;
+    changed();
 }
 
 const TObjectInfo* TObjectCatalogue::FindByType(std::int32_t type) const

@@ -67,6 +67,18 @@ public:
     int Count() const { return int(m_entries.size()); }
     const TObjectInfo& ObjectAt(int index) const { return *m_entries.at(std::size_t(index)); }
 
+    // The entries as values, and the reverse: the catalogue as an edit step recorded it.
+    std::vector<TObjectInfo> entries() const;
+    void replaceEntries(const std::vector<TObjectInfo>& entries);
+
+    // Changes whenever the entries do, to a value no catalogue of this run had before: who keeps
+    // an entry's index (the object box) keeps the generation with it, and an index whose
+    // generation is gone stands for nothing.
+    std::uint64_t generation() const { return m_generation; }
+
 private:
+    void changed();
+
     std::vector<std::unique_ptr<TObjectInfo>> m_entries;
+    std::uint64_t m_generation = 0;
 };

@@ -1,42 +1,25 @@
 #include "EditingTools.h"
 
+#include "BrushTool.h"
+#include "EditHistory.h"
 #include "LevelDocument.h"
 #include "LevelView.h"
 #include "ObjectCatalogue.h"
-#include "ObjectImage.h"
-#include "PaintBox.h"
+#include "ObjectHitTest.h"
+#include "ObjectTools.h"
 #include "SurfaceContext.h"
-#include "TileSet.h"
 
-#include <QAction>
 #include <QComboBox>
-#include <initializer_list>
-
-namespace {
-
-void tick(QAction* chosen, std::initializer_list<QAction*> group)
-{
-    for (QAction* item : group)
-        item->setChecked(item == chosen);
-}
-
-// Ticking a radio item unticks the others of its group.
-void tickVertical(const TEditorControls& k, QAction* chosen)
-{
-    tick(chosen, {k.vNone, k.vTop, k.vBottom});
-}
-
-void tickHorizontal(const TEditorControls& k, QAction* chosen)
-{
-    tick(chosen, {k.hNone, k.hLeft, k.hRight});
-}
-
-} // namespace
 
 TEditingTools::TEditingTools(TSurfaceContext& context, TLevelView& view)
-    : m_context(context), m_view(view)
+    : m_context(context), m_view(view), m_none(std::make_unique<TNoTool>(context, view)),
+      m_brush(std::make_unique<TBrushTool>(context, view)),
+      m_putObject(std::make_unique<TPutObjectTool>(context, view)),
+      m_deleteObject(std::make_unique<TDeleteObjectTool>(context, view))
 {
 }
+
+TEditingTools::~TEditingTools() = default;
 
 QString TEditingTools::putTileText(int x, int y, int tile)
 {
@@ -60,13 +43,47 @@ QString TEditingTools::searchTargetText()
     return QStringLiteral("Search target for delete");
 }
 
+TTool& TEditingTools::toolFor(int mode)
+{
+    switch (mode) {
+    case emPutTile:
+        return *m_brush;
+    case emPutObject:
+        return *m_putObject;
+    case emDeleteObject:
+        return *m_deleteObject;
+    default:
+        return *m_none;
+    }
+}
+
+TTool& TEditingTools::activeTool()
+{
+    const int mode = m_context.state.Mode;
+    if (mode != m_activeMode) {
+        if (m_activeMode != -1)
+            toolFor(m_activeMode).leave();
+        m_activeMode = mode;
+        m_lastPosition.reset();
+    }
+    return toolFor(mode);
+}
+
+void TEditingTools::finishEdits()
+{
+    m_brush->endStroke();
+}
+
 void TEditingTools::PaintBoxMouseDown(Qt::MouseButton button)
 {
     TEditorState& s = m_context.state;
     if (button == Qt::LeftButton) {
         s.Dragging = true;
+        m_pressed = &activeTool();
+        m_pressed->press(button);
     } else if (button == Qt::RightButton) {
         s.Mode = emIdle;
+        activeTool();
         if (m_context.setHint)
             m_context.setHint(QString());
         m_view.PaintBoxPaint();
@@ -76,196 +93,94 @@ void TEditingTools::PaintBoxMouseDown(Qt::MouseButton button)
 void TEditingTools::PaintBoxMouseUp()
 {
     m_context.state.Dragging = false;
-}
-
-bool TEditingTools::cellInMap(int col, int row) const
-{
-    return col >= 0 && col < MapColumns && row >= 0 && row < MapRows;
-}
-
-void TEditingTools::putCurrentTile()
-{
-    const TEditorState& s = m_context.state;
-    const int col = s.ScrollX + s.CursorCellX;
-    const int row = s.ScrollY + s.CursorCellY;
-    if (cellInMap(col, row))
-        m_context.document.SetCell(col, row, std::uint8_t(s.CurrentTile & 0xff));
-}
-
-void TEditingTools::outline(int x, int y, int width, int height)
-{
-    PaintBox* box = m_context.controls.paintBox;
-    box->frameRect(QRect(x, y, width, height), box->faceColor());
+    if (TTool* pressed = std::exchange(m_pressed, nullptr))
+        pressed->release();
+    m_view.flush();
 }
 
 void TEditingTools::PaintBoxMouseMove(int X, int Y)
 {
     TSurfaceContext& c = m_context;
     TEditorState& s = c.state;
-    const TTileMetrics m = c.tiles.metrics();
-    c.images.beginPass();
+    TTool& tool = activeTool();
+    const QPoint pointer(X, Y);
     s.PreviewX = X;
     s.PreviewY = Y;
-    s.CursorCellX = X / m.TileWidth;
-    s.CursorCellY = Y / m.TileHeight;
-
-    QString text;
-    switch (s.Mode) {
-    case emPutTile:
-        if (s.Dragging) {
-            putCurrentTile();
-            // Drawn straight away with the view's copy mode; the next redraw restores the grid.
-            c.controls.paintBox->copyRect(
-                QRect(s.CursorCellX * m.TileWidth, s.CursorCellY * m.TileHeight, m.TileWidth,
-                      m.TileHeight),
-                c.tiles.TileBitmap, c.tiles.TileSourceRect(s.CurrentTile));
-            c.document.Modified = true;
-        }
-        text = putTileText(s.ScrollX + s.CursorCellX, s.ScrollY + s.CursorCellY, s.CurrentTile);
-        break;
-    case emPutObject:
-        m_view.PaintBoxPaint();
-        SnapPreview();
-        outline(s.PreviewX, s.PreviewY, s.ObjectWidth, s.ObjectHeight);
-        text = putObjectText(s.PreviewX, s.PreviewY, s.ObjectType, s.ObjectParam);
-        break;
-    case emDeleteObject: {
-        m_view.PaintBoxPaint();
-        const int originX = s.ScrollX * m.TileWidth;
-        const int originY = s.ScrollY * m.TileHeight;
-        const int i = FindObjectAt(originX + X, originY + Y);
-        if (i == -1) {
-            text = searchTargetText();
-            break;
-        }
-        const TLevelObject& object = c.document.ObjectAt(i);
-        const QRect rect = c.images.RenderObjectImage(object.Type, c.objectImage);
-        outline(object.X - originX, object.Y - originY, rect.width(), rect.height());
-        text = deleteObjectText(object);
-        break;
-    }
-    case emNone:
-    case emIdle:
-        break;
-    }
+    const QPoint cell = c.viewport().viewCell(pointer);
+    s.CursorCellX = cell.x();
+    s.CursorCellY = cell.y();
+    const QPoint position = tool.track(pointer);
+    if (m_lastPosition == position)
+        return;
+    m_lastPosition = position;
+    tool.moved();
+    // The tool's state is complete before anything is drawn, so the status text follows even
+    // when the redraw fails.
+    const QString text = tool.statusText();
     if (c.setHint)
         c.setHint(text);
+    m_view.flush();
 }
 
 void TEditingTools::PaintBoxClick()
 {
-    TSurfaceContext& c = m_context;
-    TEditorState& s = c.state;
-    const TTileMetrics m = c.tiles.metrics();
-    c.images.beginPass();
-    switch (s.Mode) {
-    case emPutTile:
-        putCurrentTile();
-        // Marked before the redraw, which may fail on an unreadable picture.
-        c.document.Modified = true;
-        m_view.PaintBoxPaint();
-        break;
-    case emPutObject: {
-        TLevelObject object;
-        object.Type = s.ObjectType;
-        object.Param = s.ObjectParam;
-        object.X = s.ScrollX * m.TileWidth + s.PreviewX;
-        object.Y = s.ScrollY * m.TileHeight + s.PreviewY;
-        c.document.AppendObject(object);
-        c.document.Header.ObjectCount = c.document.ObjectListCount();
-        c.document.Modified = true;
-        break;
-    }
-    case emDeleteObject: {
-        const int i = FindObjectAt(s.ScrollX * m.TileWidth + s.PreviewX,
-                                   s.ScrollY * m.TileHeight + s.PreviewY);
-        if (i == -1)
-            break;
-        c.document.DeleteObject(i);
-        // The header's count follows the list, so that nothing reads it as more objects than
-        // there are.
-        c.document.Header.ObjectCount = c.document.ObjectListCount();
-        c.document.Modified = true;
-        m_view.PaintBoxPaint();
-        break;
-    }
-    case emNone:
-    case emIdle:
-        break;
-    }
+    activeTool().click();
+    m_view.flush();
 }
 
 void TEditingTools::PaintBoxDblClick()
 {
     TSurfaceContext& c = m_context;
     TEditorState& s = c.state;
-    const TTileMetrics m = c.tiles.metrics();
-    c.images.beginPass();
-    const int i =
-        FindObjectAt(s.ScrollX * m.TileWidth + s.PreviewX, s.ScrollY * m.TileHeight + s.PreviewY);
+    // In put-object mode the point is the snapped one.
+    const QPoint point = c.viewport().levelPixel(QPoint(s.PreviewX, s.PreviewY));
+    const int i = FindObjectAt(point.x(), point.y());
     if (i != -1) {
         s.PropertiesIndex = i;
+        finishEdits();
         if (showObjectProperties)
             showObjectProperties();
     }
     s.Mode = emIdle;
+    activeTool();
+    m_view.flush();
 }
 
 int TEditingTools::FindObjectAt(int x, int y)
 {
-    TSurfaceContext& c = m_context;
-    for (int i = 0; i < c.document.ObjectListCount(); ++i) {
-        const TLevelObject& object = c.document.ObjectAt(i);
-        const QRect rect = c.images.RenderObjectImage(object.Type, c.objectImage);
-        // Right and bottom count as inside too: (left, top, right, bottom) with right and bottom
-        // taken as the width and height.
-        const qint64 left = qint64(object.X) + rect.left();
-        const qint64 top = qint64(object.Y) + rect.top();
-        if (left <= x && x <= left + rect.width() && top <= y && y <= top + rect.height())
-            return i;
-    }
-    return -1;
+    return ::FindObjectAt(m_context.document, m_context.images, m_context.objectImage,
+                          QPoint(x, y));
 }
 
 void TEditingTools::SnapPreview()
 {
-    const TEditorControls& k = m_context.controls;
-    TEditorState& s = m_context.state;
-    const TTileMetrics m = m_context.tiles.metrics();
-    const int tw = m.TileWidth;
-    const int th = m.TileHeight;
-    if (k.vTop->isChecked())
-        s.PreviewY -= s.PreviewY % th;
-    if (k.hLeft->isChecked())
-        s.PreviewX -= s.PreviewX % tw;
-    if (k.vBottom->isChecked())
-        s.PreviewY = s.PreviewY + th - (s.PreviewY + s.ObjectHeight) % th;
-    if (k.hRight->isChecked())
-        s.PreviewX = s.PreviewX + tw - (s.PreviewX + s.ObjectWidth) % tw;
+    TPutObjectTool::SnapPreview(m_context);
 }
 
 void TEditingTools::ObjectBoxChange()
 {
     TSurfaceContext& c = m_context;
     QComboBox* box = c.controls.objectBox;
-    const int index = box->currentIndex();
-    if (index < 0)
+    const int item = box->currentIndex();
+    // Only an item of the catalogue as it stands stands for an entry.
+    if (item < 0 || !objectBoxIsCurrent())
         return;
-    const auto* carried =
-        reinterpret_cast<const TObjectInfo*>(box->itemData(index).value<quintptr>());
-    // Only an entry the catalogue still holds is read; a stale item is ignored.
-    for (int i = 0; i < c.catalogue.Count(); ++i) {
-        const TObjectInfo& info = c.catalogue.ObjectAt(i);
-        if (&info != carried)
-            continue;
-        TEditorState& s = c.state;
-        s.ObjectType = info.Type;
-        s.ObjectWidth = info.Width;
-        s.ObjectHeight = info.Height;
-        s.ObjectParam = info.DefaultParam;
-        s.Mode = emPutObject;
+    const int index = box->itemData(item).toInt();
+    if (index < 0 || index >= c.catalogue.Count())
         return;
-    }
+    const TObjectInfo& info = c.catalogue.ObjectAt(index);
+    TEditorState& s = c.state;
+    s.ObjectType = info.Type;
+    s.ObjectWidth = info.Width;
+    s.ObjectHeight = info.Height;
+    s.ObjectParam = info.DefaultParam;
+    s.Mode = emPutObject;
+    forgetPointer();
+}
+
+bool TEditingTools::objectBoxIsCurrent() const
+{
+    return m_boxGeneration == m_context.catalogue.generation();
 }
 
 void TEditingTools::AddObjectSpeedButtonClick()
@@ -288,38 +203,54 @@ void TEditingTools::RefillObjectBox()
     box->clear();
     for (int i = 0; i < m_context.catalogue.Count(); ++i) {
         const TObjectInfo& info = m_context.catalogue.ObjectAt(i);
-        box->addItem(QString::fromLocal8Bit(FieldText(info.Name, sizeof info.Name)),
-                     QVariant::fromValue(reinterpret_cast<quintptr>(&info)));
+        box->addItem(QString::fromLocal8Bit(FieldText(info.Name, sizeof info.Name)), i);
     }
     box->setCurrentIndex(-1);
+    m_boxGeneration = m_context.catalogue.generation();
 }
+
+namespace {
+
+void align(TSurfaceContext& c, TVerticalAlign vertical)
+{
+    c.state.VerticalAlign = vertical;
+    mirrorViewSettings(c.controls, c.state);
+}
+
+void align(TSurfaceContext& c, THorizontalAlign horizontal)
+{
+    c.state.HorizontalAlign = horizontal;
+    mirrorViewSettings(c.controls, c.state);
+}
+
+} // namespace
 
 void TEditingTools::VNoneClick()
 {
-    tickVertical(m_context.controls, m_context.controls.vNone);
+    align(m_context, TVerticalAlign::None);
 }
 
 void TEditingTools::VTopClick()
 {
-    tickVertical(m_context.controls, m_context.controls.vTop);
+    align(m_context, TVerticalAlign::Top);
 }
 
 void TEditingTools::VBottomClick()
 {
-    tickVertical(m_context.controls, m_context.controls.vBottom);
+    align(m_context, TVerticalAlign::Bottom);
 }
 
 void TEditingTools::HNoneClick()
 {
-    tickHorizontal(m_context.controls, m_context.controls.hNone);
+    align(m_context, THorizontalAlign::None);
 }
 
 void TEditingTools::HLeftClick()
 {
-    tickHorizontal(m_context.controls, m_context.controls.hLeft);
+    align(m_context, THorizontalAlign::Left);
 }
 
 void TEditingTools::HRightClick()
 {
-    tickHorizontal(m_context.controls, m_context.controls.hRight);
+    align(m_context, THorizontalAlign::Right);
 }

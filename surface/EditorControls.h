@@ -1,5 +1,6 @@
 #pragma once
 
+struct TEditorState;
 class PaintBox;
 class QAction;
 class QComboBox;
@@ -15,7 +16,8 @@ struct TEditorControls
     PaintBox* itemBox = nullptr;           // ItemBox: the tile palette
     QScrollBar* itemScrollBar = nullptr;   // ItemScrollBar
     QComboBox* objectBox = nullptr;        // ObjectBox
-    // Checkable menu items; their ticks are the only record of these settings.
+    // Checkable menu items that mirror the view's settings in the editor state; any may be
+    // missing.
     QAction* viewLevelObject = nullptr;
     QAction* viewGrid = nullptr;
     QAction* vNone = nullptr;
@@ -25,3 +27,6 @@ struct TEditorControls
     QAction* hLeft = nullptr;
     QAction* hRight = nullptr;
 };
+
+// Ticks the menu items as the editor state's view settings say.
+void mirrorViewSettings(const TEditorControls& controls, const TEditorState& state);

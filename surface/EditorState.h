@@ -11,6 +11,10 @@ enum TEditMode : std::int32_t {
     emIdle = 5, // tool dropped
 };
 
+// How placed objects snap to tile edges (Edit > Vertical / Horizontal Align).
+enum class TVerticalAlign { None, Top, Bottom };
+enum class THorizontalAlign { None, Left, Right };
+
 struct TEditorState
 {
     TEditMode Mode = emNone;
@@ -29,4 +33,10 @@ struct TEditorState
     std::int32_t ScrollY = 0;
     bool Dragging = false;
     std::int32_t PropertiesIndex = 0;
+
+    // The view's settings; the menu items mirror them.
+    bool ShowObjects = true; // View > "Level Objects"
+    bool ShowGrid = false;   // View > "Grid Lines"
+    TVerticalAlign VerticalAlign = TVerticalAlign::None;
+    THorizontalAlign HorizontalAlign = THorizontalAlign::None;
 };

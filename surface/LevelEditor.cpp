@@ -1,5 +1,8 @@
 #include "LevelEditor.h"
 
+#include "Error.h"
+#include "LevelDocument.h"
+#include "ObjectCatalogue.h"
 #include "PaintBox.h"
 
 #include <QAction>
@@ -17,15 +20,32 @@ constexpr int NotchDelta = 120; // QWheelEvent's angle delta of one wheel notch
 TLevelEditor::TLevelEditor(TLevelDocument& document, const TObjectCatalogue& catalogue,
                            const TEditorControls& controls, HintSetter setHint, QObject* parent,
                            int drawingHelpers)
-    : QObject(parent), m_objectImage(1, 1, QImage::Format_RGB32),
-      m_images(catalogue, m_tiles), m_context{document, catalogue,         m_tiles,
-                                              m_images, m_state,           m_objectImage,
-                                              controls, std::move(setHint)},
+    : QObject(parent), m_objectImage(1, 1, QImage::Format_RGB32), m_images(catalogue, m_tiles),
+      m_history(document), m_context{document,      catalogue, m_tiles,  m_images,          m_state,
+                                     m_objectImage, m_history, controls, std::move(setHint)},
       m_view(m_context, drawingHelpers), m_palette(m_context), m_tools(m_context, m_view)
 {
     m_objectImage.fill(Qt::white);
     if (controls.paintBox)
         controls.paintBox->installEventFilter(this);
+    mirrorViewSettings(controls, m_state);
+
+    // A stroke whose button is still held becomes a step before the history moves.
+    m_history.beforeChange = [this] { m_tools.finishEdits(); };
+    m_history.afterChange = [this] { afterUndoOrRedo(); };
+    // What lies under the pointer may have changed: the next movement reaches the tool.
+    const auto forget = [this] { m_tools.forgetPointer(); };
+    connect(&document, &TLevelDocument::cellsChanged, this, forget);
+    connect(&document, &TLevelDocument::objectInserted, this, forget);
+    connect(&document, &TLevelDocument::objectRemoved, this, forget);
+    connect(&document, &TLevelDocument::objectReplaced, this, forget);
+    connect(&document, &TLevelDocument::headerChanged, this, forget);
+    connect(&document, &TLevelDocument::levelReset, this, forget);
+    // Changes made outside a handler of the surface are shown once the loop is idle.
+    m_view.onStale = [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { m_view.flush(); }, Qt::QueuedConnection);
+    };
 }
 
 void TLevelEditor::setShowObjectProperties(std::function<void()> show)
@@ -38,8 +58,48 @@ void TLevelEditor::setShowObjectDescription(std::function<void()> show)
     m_tools.showObjectDescription = std::move(show);
 }
 
+void TLevelEditor::setPictureFailureHandler(std::function<void(const TError&)> report)
+{
+    m_reportPictureFailure = std::move(report);
+    if (!m_reportPictureFailure) {
+        m_images.setFailureHandler({});
+        return;
+    }
+    // Told after the redraw: a message box inside a paint would run a loop in the middle of it.
+    m_images.setFailureHandler([this](const TError& error) {
+        if (m_pictureFailures.isEmpty())
+            QMetaObject::invokeMethod(this, &TLevelEditor::reportPictureFailures,
+                                      Qt::QueuedConnection);
+        m_pictureFailures << error.message();
+    });
+}
+
+void TLevelEditor::reportPictureFailures()
+{
+    const QStringList failures = std::exchange(m_pictureFailures, {});
+    for (const QString& failure : failures)
+        if (m_reportPictureFailure)
+            m_reportPictureFailure(TError(failure));
+}
+
+void TLevelEditor::ItemBoxClick()
+{
+    m_palette.ItemBoxClick();
+    m_tools.forgetPointer();
+}
+
+void TLevelEditor::afterUndoOrRedo()
+{
+    // An options step may have brought back another catalogue and tile bitmap.
+    if (!m_tools.objectBoxIsCurrent())
+        m_tools.RefillObjectBox();
+    m_palette.ItemBoxPaint();
+    m_view.flush();
+}
+
 void TLevelEditor::resetForNewLevel()
 {
+    m_tools.finishEdits();
     m_state.Mode = emNone;
     m_state.ScrollX = 0;
     m_state.ScrollY = 0;
@@ -49,6 +109,7 @@ void TLevelEditor::resetForNewLevel()
     m_state.PaletteFirst = 0;
     m_state.Dragging = false;
     m_context.controls.objectBox->clear();
+    m_history.clear();
 }
 
 void TLevelEditor::connectControls()
@@ -70,13 +131,10 @@ void TLevelEditor::connectControls()
     connect(k.itemBox, &PaintBox::click, this, [this] { ItemBoxClick(); });
     connect(k.itemScrollBar, &QScrollBar::valueChanged, this, [this] { ItemBoxPaint(); });
     connect(k.objectBox, &QComboBox::activated, this, [this] { ObjectBoxChange(); });
-    // Checkable items tick themselves when triggered; the handlers set the tick they want.
+    // The handlers set the settings; the items only mirror them.
     const auto bind = [this](QAction* item, void (TLevelEditor::*handler)()) {
-        connect(item, &QAction::triggered, this, [this, item, handler] {
-            if (item->isCheckable())
-                item->setChecked(!item->isChecked());
-            (this->*handler)();
-        });
+        if (item)
+            connect(item, &QAction::triggered, this, handler);
     };
     bind(k.viewLevelObject, &TLevelEditor::ViewLevelObjectClick);
     bind(k.viewGrid, &TLevelEditor::ViewGridClick);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EditHistory.h"
 #include "EditingTools.h"
 #include "EditorControls.h"
 #include "EditorState.h"
@@ -12,15 +13,17 @@
 #include <QImage>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
+class TError;
 class TLevelDocument;
 class TObjectCatalogue;
 
 // The editing surface of the main window: owns the tile set, the scratch object image, the
-// grid image and the editor state, and has one method per main-window handler, so the window
-// only forwards its controls' events here. Mouse wheel over the view scrolls it (three cells a
-// notch, Shift for horizontal) through the scroll bars.
+// editor state, the edit history, the view, the palette and the tools, and has one method per
+// main-window handler, so the window only forwards its controls' events here. Mouse wheel over
+// the view scrolls it (three cells a notch, Shift for horizontal) through the scroll bars.
 class TLevelEditor : public QObject
 {
     Q_OBJECT
@@ -40,9 +43,14 @@ public:
     TLevelView& view() { return m_view; }
     TTilePalette& palette() { return m_palette; }
     TEditingTools& tools() { return m_tools; }
+    TEditHistory& history() { return m_history; }
+    TLevelDocument& document() { return m_context.document; }
 
     void setShowObjectProperties(std::function<void()> show);
     void setShowObjectDescription(std::function<void()> show);
+    // Hears of each object picture that cannot be read, once until its file changes, after
+    // the redraw that met it; meanwhile the object shows as its number.
+    void setPictureFailureHandler(std::function<void(const TError&)> report);
 
     // Level view (FormPaint forwards to PaintBoxPaint too).
     void PaintBoxPaint() { m_view.PaintBoxPaint(); }
@@ -53,7 +61,7 @@ public:
     // Tile palette.
     void ItemBoxPaint() { m_palette.ItemBoxPaint(); }
     void ItemBoxMouseMove(int X) { m_palette.ItemBoxMouseMove(X); }
-    void ItemBoxClick() { m_palette.ItemBoxClick(); }
+    void ItemBoxClick();
 
     // Tools.
     void PaintBoxMouseDown(Qt::MouseButton button) { m_tools.PaintBoxMouseDown(button); }
@@ -72,9 +80,13 @@ public:
     void HLeftClick() { m_tools.HLeftClick(); }
     void HRightClick() { m_tools.HRightClick(); }
 
-    // New's part: editor state back to its start (ObjectWidth, ObjectHeight, PaletteColumn and
-    // PropertiesIndex stay) and the object box emptied, since the catalogue entries its items
-    // carried are gone.
+    // Edit > Undo and Redo.
+    void EditUndoClick() { m_history.undo(); }
+    void EditRedoClick() { m_history.redo(); }
+
+    // New's part: editor state back to its start (ObjectWidth, ObjectHeight, PaletteColumn,
+    // PropertiesIndex and the view's settings stay), the object box emptied, since the
+    // catalogue entries its items stood for are gone, and no history.
     void resetForNewLevel();
 
     // Connects every control's event to its handler, for a window that wants no wiring of its
@@ -86,15 +98,20 @@ protected:
 
 private:
     void wheel(int delta, bool horizontal);
+    void afterUndoOrRedo();
+    void reportPictureFailures();
 
     TTileSet m_tiles;
     TEditorState m_state;
     QImage m_objectImage;
     TObjectImages m_images;
+    TEditHistory m_history;
     TSurfaceContext m_context;
     TLevelView m_view;
     TTilePalette m_palette;
     TEditingTools m_tools;
+    std::function<void(const TError&)> m_reportPictureFailure;
+    QStringList m_pictureFailures; // met by a redraw, not told yet
     int m_wheelRemainderX = 0;
     int m_wheelRemainderY = 0;
 };

@@ -2,18 +2,20 @@
 
 #include "EditorControls.h"
 #include "EditorState.h"
+#include "Viewport.h"
 
 #include <QImage>
 #include <QString>
 #include <functional>
 
+class TEditHistory;
 class TLevelDocument;
 class TObjectCatalogue;
 class TObjectImages;
 class TTileSet;
 
 // What the view, the palette and the tools share: the document and catalogue they work on, the
-// surface's own state, and the main window's controls and hint.
+// edit history, the surface's own state, and the main window's controls and hint.
 struct TSurfaceContext
 {
     TLevelDocument& document;
@@ -22,6 +24,10 @@ struct TSurfaceContext
     TObjectImages& images;
     TEditorState& state;
     QImage& objectImage; // the scratch object image
+    TEditHistory& history;
     TEditorControls controls;
     std::function<void(const QString&)> setHint; // the main window's own hint text
+
+    // Where the view stands now.
+    TViewport viewport() const;
 };

@@ -21,7 +21,7 @@ void TTilePalette::ItemBoxPaint()
     QPainter p(&box->surface());
     for (int i = 0; i < SlotCount; ++i) {
         copyPixels(tile, QPoint(0, 0), c.tiles.TileBitmap,
-                   c.tiles.TileSourceRect(c.state.PaletteFirst + i), CopyMode::SrcCopy);
+                   c.tiles.TileSourceRect(c.state.PaletteFirst + i), TRasterOp::Copy);
         // Stretched as it is, without smoothing: tiles are pixel art.
         p.drawImage(QRect(SlotSize * i, 0, SlotSize, SlotSize), tile);
     }

@@ -153,7 +153,7 @@ std::string indexed(const std::string& where, std::size_t index)
 
 Json LevelToJson(const TLevelDocument& doc, bool withRows)
 {
-    const TLevelHeader& h = doc.Header;
+    const TLevelHeader& h = doc.Header();
     Json json;
     json["header"] = {
         {"prefix", hexOf(h.Prefix, sizeof h.Prefix)},
@@ -166,8 +166,8 @@ Json LevelToJson(const TLevelDocument& doc, bool withRows)
         {"width", h.Width},
         {"height", h.Height},
         {"objectCount", h.ObjectCount},
-        {"tileBitmapFile", nameJson(levelNameBytes(doc.TileBitmapFileName, h.TileBitmapFile))},
-        {"objectFile", nameJson(levelNameBytes(doc.ObjectFileName, h.ObjectFile))},
+        {"tileBitmapFile", nameJson(levelNameBytes(doc.TileBitmapFileName(), h.TileBitmapFile))},
+        {"objectFile", nameJson(levelNameBytes(doc.ObjectFileName(), h.ObjectFile))},
         {"trailer", hexOf(h.Trailer, sizeof h.Trailer)},
     };
     if (withRows) {
@@ -201,13 +201,15 @@ TTileMetrics LevelFromJson(const Json& json, TLevelDocument& doc)
     const std::string h = "header";
 
     // What a freshly started editor has: a zero header, tile metrics 16, 16 and 4.
-    std::memset(&doc.Header, 0, sizeof doc.Header);
-    doc.TileBitmapFileName.clear();
     const TTileMetrics metrics{int32_t(integerField(header, h, "tileWidth", 16)),
                                int32_t(integerField(header, h, "tileHeight", 16)),
                                int32_t(integerField(header, h, "tilesPerRow", 4))};
     doc.Reset(metrics.TileWidth, metrics.TileHeight, metrics.TilesPerRow);
-    TLevelHeader& out = doc.Header;
+    TLevelHeader out;
+    std::memset(&out, 0, sizeof out);
+    out.TileWidth = metrics.TileWidth;
+    out.TileHeight = metrics.TileHeight;
+    out.TilesPerRow = metrics.TilesPerRow;
     hexField(header, h, "prefix", out.Prefix, sizeof out.Prefix);
     hexField(header, h, "spare", out.Spare, sizeof out.Spare);
     hexField(header, h, "trailer", out.Trailer, sizeof out.Trailer);
@@ -215,10 +217,15 @@ TTileMetrics LevelFromJson(const Json& json, TLevelDocument& doc)
     out.FixedHeight = std::uint8_t(integerField(header, h, "fixedHeight", 0, 0, 255));
     out.Width = int32_t(integerField(header, h, "width", 0));
     out.Height = int32_t(integerField(header, h, "height", 0));
-    out.ObjectCount = int32_t(integerField(header, h, "objectCount", 0));
-    setLevelName(doc.TileBitmapFileName, out.TileBitmapFile,
-                 nameField(header, h, "tileBitmapFile"));
-    setLevelName(doc.ObjectFileName, out.ObjectFile, nameField(header, h, "objectFile"));
+    // The count is checked for its range only: a level's count is always that of its list.
+    integerField(header, h, "objectCount", 0);
+    QString tileBitmapName;
+    QString objectName;
+    setLevelName(tileBitmapName, out.TileBitmapFile, nameField(header, h, "tileBitmapFile"));
+    setLevelName(objectName, out.ObjectFile, nameField(header, h, "objectFile"));
+    doc.setHeader(out);
+    doc.setTileBitmapFileName(tileBitmapName);
+    doc.setObjectFileName(objectName);
 
     if (const Json* rows = arrayField(json, "", "rows")) {
         if (rows->size() > std::size_t(MapRows))

@@ -67,9 +67,9 @@ int main()
     for (int y = 0; y < MapRows; ++y)
         for (int x = 0; x < MapColumns; ++x)
             doc.SetCell(x, y, std::uint8_t((x + y) % 255 + 1));
-    doc.LevelFileName = dir.filePath("level.lev");
+    doc.setLevelFileName(dir.filePath("level.lev"));
     WriteLevel(doc, metrics);
-    QFile written(doc.LevelFileName);
+    QFile written(doc.LevelFileName());
     if (!written.open(QIODevice::ReadOnly))
         return 1;
     const QByteArray levelBytes = written.readAll();
@@ -93,12 +93,12 @@ int main()
     const Figure load = pairedRatio(
         runs,
         [&] {
-            QFile file(doc.LevelFileName);
+            QFile file(doc.LevelFileName());
             OpenForReading(file);
             ReadLevel(file, loaded);
         },
         [&] {
-            QFile file(doc.LevelFileName);
+            QFile file(doc.LevelFileName());
             OpenForReading(file);
             file.read(buffer.data(), buffer.size());
         },
@@ -107,7 +107,7 @@ int main()
     // The pairs may end with the baseline after a Reset, so the result is read once more.
     loaded.Reset(16, 16, 4);
     {
-        QFile file(doc.LevelFileName);
+        QFile file(doc.LevelFileName());
         OpenForReading(file);
         ReadLevel(file, loaded);
     }

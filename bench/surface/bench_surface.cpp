@@ -170,7 +170,8 @@ int main(int argc, char** argv)
         for (int i = 0; i < 1000; ++i)
             v.document.AppendObject(TLevelObject{1 + i % 10, i, originX + random.bounded(1880),
                                                  originY + random.bounded(1040)});
-        v.document.Header.ObjectCount = v.document.ObjectListCount();
+        v.document.editHeader(
+            [&](TLevelHeader& h) { h.ObjectCount = v.document.ObjectListCount(); });
         v.editor->DeleteObjectButtonClick();
         // A point no object covers: the hit test walks all of them.
         v.document.AppendObject(TLevelObject{1, 0, originX - 100, originY - 100});

@@ -104,7 +104,7 @@ private Q_SLOTS:
             else
                 QTest::mouseClick(About->okButton, Qt::LeftButton);
         });
-        MainForm->About1->trigger();
+        MainForm->helpAbout->trigger();
         QVERIFY(modal);
         QVERIFY(!About->isVisible());
         QCOMPARE(About->result(), int(QDialog::Accepted));

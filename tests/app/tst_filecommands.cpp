@@ -161,9 +161,9 @@ void writeLevelFile(const QString& fileName, std::uint8_t tile, const QString& b
     doc.Reset(8, 8, 4);
     doc.SetCell(1, 1, tile);
     doc.AppendObject({2, 77, 40, 24});
-    doc.TileBitmapFileName = bitmap;
-    doc.ObjectFileName = catalogue;
-    doc.LevelFileName = fileName;
+    doc.setTileBitmapFileName(bitmap);
+    doc.setObjectFileName(catalogue);
+    doc.setLevelFileName(fileName);
     WriteLevel(doc, {8, 8, 4});
 }
 
@@ -257,25 +257,25 @@ class TestFileCommands : public QObject
     // Cell (3, 2) = 7 and one object: what the tests expect to be kept or saved.
     void editLevel(const QString& fileName = QString())
     {
-        level().LevelFileName = fileName;
+        level().setLevelFileName(fileName);
         level().SetCell(3, 2, 7);
         level().AppendObject({4, 9, 100, 50});
-        level().Modified = true;
+        level().setModified(true);
     }
 
     void verifyLevelKept()
     {
         QCOMPARE(level().Cell(3, 2), 7);
         QCOMPARE(level().ObjectListCount(), 1);
-        QVERIFY(level().Modified);
+        QVERIFY(level().Modified());
     }
 
     void verifyLevelDiscarded()
     {
         QCOMPARE(level().Cell(3, 2), 0);
         QCOMPARE(level().ObjectListCount(), 0);
-        QVERIFY(level().LevelFileName.isEmpty());
-        QVERIFY(!level().Modified);
+        QVERIFY(level().LevelFileName().isEmpty());
+        QVERIFY(!level().Modified());
     }
 
     static bool holdsEdit(const QString& fileName)
@@ -288,7 +288,7 @@ class TestFileCommands : public QObject
 
     void editCatalogue(const QString& fileName = QString())
     {
-        level().ObjectFileName = fileName;
+        level().setObjectFileName(fileName);
         catalogue().AddOrReplace(entry("Door", 5), "Door");
         QVERIFY(catalogue().Modified);
     }
@@ -321,13 +321,13 @@ private Q_SLOTS:
         tiles.setMetrics({24, 20, 8});
         QVERIFY(writeBitmap(QStringLiteral("tiles.bmp"), Qt::red));
         tiles.LoadTileBitmap(QStringLiteral("tiles.bmp"));
-        level().TileBitmapFileName = QStringLiteral("tiles.bmp");
-        level().ObjectFileName = QStringLiteral("cat.lbj");
-        level().LevelFileName = QStringLiteral("old.lev");
+        level().setTileBitmapFileName(QStringLiteral("tiles.bmp"));
+        level().setObjectFileName(QStringLiteral("cat.lbj"));
+        level().setLevelFileName(QStringLiteral("old.lev"));
         level().SetCell(5, 5, 3);
-        level().Header.FixedWidth = 1;
-        level().Header.Width = 30;
-        level().Modified = false;
+        level().editHeader([&](TLevelHeader& h) { h.FixedWidth = 1; });
+        level().editHeader([&](TLevelHeader& h) { h.Width = 30; });
+        level().setModified(false);
         catalogue().AddOrReplace(entry("Door", 5), "Door");
         catalogue().Modified = false;
         form().editor().RefillObjectBox();
@@ -346,11 +346,11 @@ private Q_SLOTS:
         QVERIFY(m_dialogs->fileDialogs.isEmpty());
         QVERIFY(!form().NewCancelled);
         QCOMPARE(level().Cell(5, 5), 0);
-        QVERIFY(level().LevelFileName.isEmpty());
-        QVERIFY(level().ObjectFileName.isEmpty());
-        QCOMPARE(level().Header.TileWidth, 24);
-        QCOMPARE(level().Header.TileHeight, 20);
-        QCOMPARE(level().Header.TilesPerRow, 8);
+        QVERIFY(level().LevelFileName().isEmpty());
+        QVERIFY(level().ObjectFileName().isEmpty());
+        QCOMPARE(level().Header().TileWidth, 24);
+        QCOMPARE(level().Header().TileHeight, 20);
+        QCOMPARE(level().Header().TilesPerRow, 8);
         QCOMPARE(catalogue().Count(), 0);
         QVERIFY(!catalogue().Modified);
         QCOMPARE(form().ObjectBox->count(), 0);
@@ -362,11 +362,11 @@ private Q_SLOTS:
         // Left alone.
         QCOMPARE(form().OpenDialog().fileName, QStringLiteral("picked.lev"));
         QCOMPARE(form().windowTitle(), QStringLiteral("old.lev - Ordelin"));
-        QCOMPARE(level().TileBitmapFileName, QStringLiteral("tiles.bmp"));
+        QCOMPARE(level().TileBitmapFileName(), QStringLiteral("tiles.bmp"));
         QCOMPARE(tiles.TileBitmap.pixel(0, 0), QColor(Qt::red).rgb());
         QCOMPARE(tiles.storedMetrics(), (TTileMetrics{24, 20, 8}));
-        QCOMPARE(level().Header.FixedWidth, 1);
-        QCOMPARE(level().Header.Width, 30);
+        QCOMPARE(level().Header().FixedWidth, 1);
+        QCOMPARE(level().Header().Width, 30);
         QVERIFY(filesHere().isEmpty());
     }
 
@@ -461,7 +461,7 @@ private Q_SLOTS:
             QCOMPARE(catalogueInFile(savedTo), QList<QByteArray>{"Door"});
         QCOMPARE(catalogue().Count(), cancelled ? 1 : 0);
         QCOMPARE(catalogue().Modified, cancelled);
-        QCOMPARE(level().ObjectFileName, cancelled ? catalogueName : QString());
+        QCOMPARE(level().ObjectFileName(), cancelled ? catalogueName : QString());
     }
 
     void newCancelAtTheCatalogueKeepsTheLevelSave()
@@ -480,7 +480,7 @@ private Q_SLOTS:
         QVERIFY(form().NewCancelled);
         QCOMPARE(filesHere(), QStringList{"a.lev"});
         QVERIFY(holdsEdit(QStringLiteral("a.lev")));
-        QVERIFY(!level().Modified);
+        QVERIFY(!level().Modified());
         QCOMPARE(level().Cell(3, 2), 7);
         QCOMPARE(catalogue().Count(), 1);
         QVERIFY(catalogue().Modified);
@@ -561,11 +561,11 @@ private Q_SLOTS:
         verifyScriptUsedUp();
         QVERIFY(m_dialogs->messages.isEmpty());
         QCOMPARE(fileDialogsShown(), QStringList{openDialog()});
-        QCOMPARE(level().LevelFileName, path);
+        QCOMPARE(level().LevelFileName(), path);
         QCOMPARE(level().Cell(1, 1), 6);
         QCOMPARE(level().ObjectListCount(), 1);
         QCOMPARE(level().ObjectAt(0), (TLevelObject{2, 77, 40, 24}));
-        QVERIFY(!level().Modified);
+        QVERIFY(!level().Modified());
         TTileSet& tiles = form().editor().tileSet();
         QCOMPARE(tiles.storedMetrics(), (TTileMetrics{8, 8, 4}));
         QCOMPARE(tiles.TileBitmap.pixel(0, 0), QColor(Qt::blue).rgb());
@@ -628,7 +628,7 @@ private Q_SLOTS:
         QVERIFY(form().SaveDialog().fileName.isEmpty());
 
         // Saving the empty level cannot reach the refused file without the user naming it.
-        level().Modified = true;
+        level().setModified(true);
         script({"-"});
         form().FileSaveClick();
         verifyScriptUsedUp();
@@ -781,11 +781,11 @@ private Q_SLOTS:
         QCOMPARE(messagesShown(), messages);
         QCOMPARE(fileDialogsShown(), fileDialogs);
         // The level itself is read in every case.
-        QCOMPARE(level().LevelFileName, QStringLiteral("level.lev"));
+        QCOMPARE(level().LevelFileName(), QStringLiteral("level.lev"));
         QCOMPARE(level().Cell(1, 1), 6);
-        QCOMPARE(level().TileBitmapFileName, bitmapNameAfter);
+        QCOMPARE(level().TileBitmapFileName(), bitmapNameAfter);
         QCOMPARE(form().editor().tileSet().TileBitmap.pixel(0, 0), pixel);
-        QCOMPARE(level().ObjectFileName, catalogueNameAfter);
+        QCOMPARE(level().ObjectFileName(), catalogueNameAfter);
         QCOMPARE(catalogue().Count(), entries);
         QCOMPARE(form().ObjectBox->count(), completed ? entries : 0);
         QCOMPARE(form().windowTitle(),
@@ -801,7 +801,7 @@ private Q_SLOTS:
 
         QVERIFY(m_dialogs->messages.isEmpty());
         QVERIFY(m_dialogs->fileDialogs.isEmpty());
-        QVERIFY(!level().Modified);
+        QVERIFY(!level().Modified());
         QVERIFY(holdsEdit(QStringLiteral("a.lev")));
         QFile file(QStringLiteral("a.lev"));
         OpenForReading(file);
@@ -837,12 +837,12 @@ private Q_SLOTS:
         QCOMPARE(fileDialogsShown(), QStringList{saveAsDialog()});
         if (chosen == QLatin1String("-")) {
             verifyLevelKept();
-            QVERIFY(level().LevelFileName.isEmpty());
+            QVERIFY(level().LevelFileName().isEmpty());
             QCOMPARE(form().windowTitle(), StartTitle);
             QVERIFY(filesHere().isEmpty());
         } else {
-            QCOMPARE(level().LevelFileName, chosen);
-            QVERIFY(!level().Modified);
+            QCOMPARE(level().LevelFileName(), chosen);
+            QVERIFY(!level().Modified());
             QCOMPARE(form().windowTitle(), chosen + QStringLiteral(" - Ordelin"));
             QCOMPARE(filesHere(), QStringList{chosen});
             QVERIFY(holdsEdit(chosen));
@@ -886,19 +886,19 @@ private Q_SLOTS:
         QCOMPARE(catalogue().Modified, !saved);
         if (!saved)
             return;
-        QCOMPARE(level().ObjectFileName, files.at(1));
+        QCOMPARE(level().ObjectFileName(), files.at(1));
         QCOMPARE(catalogueInFile(files.at(1)), QList<QByteArray>{"Door"});
         // The level file was complete before the catalogue got its name; the next save adds it.
-        QCOMPARE(readLevelFile(QStringLiteral("a.lev"))->ObjectFileName, catalogueName);
+        QCOMPARE(readLevelFile(QStringLiteral("a.lev"))->ObjectFileName(), catalogueName);
         form().FileSaveClick();
-        QCOMPARE(readLevelFile(QStringLiteral("a.lev"))->ObjectFileName, files.at(1));
+        QCOMPARE(readLevelFile(QStringLiteral("a.lev"))->ObjectFileName(), files.at(1));
         verifyScriptUsedUp();
     }
 
     void unmodifiedCatalogueIsNotSavedWithTheLevel()
     {
         editLevel(QStringLiteral("a.lev"));
-        level().ObjectFileName = QStringLiteral("cat.lbj");
+        level().setObjectFileName(QStringLiteral("cat.lbj"));
 
         form().FileSaveClick();
 
@@ -931,7 +931,7 @@ private Q_SLOTS:
         QVERIFY(m_dialogs->messages.isEmpty());
         QCOMPARE(fileDialogsShown(),
                  QStringList{catalogueDialog(QStringLiteral("Save Objects Data As"))});
-        QCOMPARE(level().ObjectFileName, catalogueName);
+        QCOMPARE(level().ObjectFileName(), catalogueName);
         const bool cancelled = chosen == QLatin1String("-");
         QCOMPARE(catalogue().Modified, cancelled);
         QCOMPARE(filesHere(), cancelled ? QStringList() : QStringList{chosen});
@@ -1025,10 +1025,10 @@ private Q_SLOTS:
         if (catalogueOnly) {
             QCOMPARE(catalogue().Count(), 1);
             QVERIFY(catalogue().Modified);
-            QCOMPARE(level().ObjectFileName, name);
+            QCOMPARE(level().ObjectFileName(), name);
         } else {
             verifyLevelKept();
-            QCOMPARE(level().LevelFileName, name);
+            QCOMPARE(level().LevelFileName(), name);
         }
     }
 

@@ -52,7 +52,7 @@ private Q_SLOTS:
         QCOMPARE(m_form->PaintBox->size(), QSize(585, 289));
         QCOMPARE(m_form->PaintBox->mapTo(m_form->centralWidget(), QPoint(0, 0)), QPoint(0, 83));
         QCOMPARE(m_form->Panel->size(), QSize(598, 81));
-        QCOMPARE(m_form->Bevel1->height(), 2);
+        QCOMPARE(m_form->panelBevel->height(), 2);
         QCOMPARE(m_form->RightScrollBar->geometry(), QRect(585, 83, 13, 289));
         QCOMPARE(m_form->BottomScrollBar->geometry(), QRect(0, 372, 598, 15));
         QCOMPARE(m_form->StatusBar->geometry(), QRect(0, 387, 598, 19));
@@ -230,8 +230,9 @@ private Q_SLOTS:
         QStringList edit;
         for (QAction* action : m_form->Edit->actions())
             edit << action->text();
-        QCOMPARE(edit, QStringList({"&Vertical Align Objects", "&Horizontal Align Object",
-                                    "&Add Object...", "&Delete Object", "&Options..."}));
+        QCOMPARE(edit, QStringList({"&Undo", "&Redo", "", "&Vertical Align Objects",
+                                    "&Horizontal Align Object", "&Add Object...", "&Delete Object",
+                                    "&Options..."}));
     }
 
     void toolbarButtons_data()
@@ -331,22 +332,22 @@ private Q_SLOTS:
     void alignmentButtonsTickTheirMenuItems()
     {
         showForm();
-        QTest::mouseClick(m_form->SpeedButton9, Qt::LeftButton);
+        QTest::mouseClick(m_form->alignTopButton, Qt::LeftButton);
         QVERIFY(m_form->VTop->isChecked());
         QVERIFY(!m_form->VNone->isChecked());
-        QVERIFY(m_form->SpeedButton9->isDown());
-        QVERIFY(!m_form->SpeedButton6->isDown());
+        QVERIFY(m_form->alignTopButton->isDown());
+        QVERIFY(!m_form->alignVerticalNoneButton->isDown());
 
         // The down button of group 5 comes up; its handler still ticks the item.
-        QTest::mouseClick(m_form->SpeedButton9, Qt::LeftButton);
-        QVERIFY(!m_form->SpeedButton9->isDown());
+        QTest::mouseClick(m_form->alignTopButton, Qt::LeftButton);
+        QVERIFY(!m_form->alignTopButton->isDown());
         QVERIFY(m_form->VTop->isChecked());
 
-        QTest::mouseClick(m_form->SpeedButton11, Qt::LeftButton);
+        QTest::mouseClick(m_form->alignRightButton, Qt::LeftButton);
         QVERIFY(m_form->HRight->isChecked());
-        QTest::mouseClick(m_form->SpeedButton11, Qt::LeftButton);
-        QVERIFY(m_form->SpeedButton11->isDown());
-        QVERIFY(!m_form->SpeedButton5->isDown());
+        QTest::mouseClick(m_form->alignRightButton, Qt::LeftButton);
+        QVERIFY(m_form->alignRightButton->isDown());
+        QVERIFY(!m_form->alignHorizontalNoneButton->isDown());
     }
 
     void menuChoiceLeavesTheButtonsAlone()
@@ -354,11 +355,11 @@ private Q_SLOTS:
         m_form->VTop->trigger();
         QVERIFY(m_form->VTop->isChecked());
         QVERIFY(!m_form->VNone->isChecked());
-        QVERIFY(m_form->SpeedButton6->isDown());
+        QVERIFY(m_form->alignVerticalNoneButton->isDown());
         m_form->HLeft->trigger();
         m_form->HLeft->trigger();
         QVERIFY(m_form->HLeft->isChecked());
-        QVERIFY(m_form->SpeedButton5->isDown());
+        QVERIFY(m_form->alignHorizontalNoneButton->isDown());
         m_form->HNoneClick();
         QVERIFY(m_form->HNone->isChecked());
         QVERIFY(!m_form->HLeft->isChecked());
@@ -368,15 +369,15 @@ private Q_SLOTS:
     {
         showForm();
         QSignalSpy objects(m_form->ViewLevelObject, &QAction::triggered);
-        QTest::mouseClick(m_form->SpeedButton8, Qt::LeftButton);
+        QTest::mouseClick(m_form->showObjectsButton, Qt::LeftButton);
         QCOMPARE(objects.count(), 1);
         QVERIFY(!m_form->ViewLevelObject->isChecked());
         m_form->ViewLevelObject->trigger();
         QVERIFY(m_form->ViewLevelObject->isChecked());
 
-        QTest::mouseClick(m_form->SpeedButton12, Qt::LeftButton);
+        QTest::mouseClick(m_form->showGridButton, Qt::LeftButton);
         QVERIFY(m_form->ViewGrid->isChecked());
-        QVERIFY(!m_form->SpeedButton12->isDown());
+        QVERIFY(!m_form->showGridButton->isDown());
 
         // The handlers themselves invert the tick, also when called on their own.
         m_form->ViewLevelObjectClick();
@@ -436,7 +437,7 @@ private Q_SLOTS:
 
         QTest::mouseMove(m_form->ItemBox, QPoint(20, 20));
         QTRY_COMPARE(status->currentMessage(), QStringLiteral(" Click here for select tile"));
-        QTest::mouseMove(m_form->SpeedButton12, QPoint(5, 5));
+        QTest::mouseMove(m_form->showGridButton, QPoint(5, 5));
         QTRY_COMPARE(status->currentMessage(), QStringLiteral("Show Grid"));
         QTest::mouseMove(m_form->ObjectBox, QPoint(5, 5));
         QTRY_COMPARE(status->currentMessage(), QStringLiteral(" Select Object Box"));

@@ -108,12 +108,12 @@ private:
                 m_tiles.TileWidth,
                 m_tiles.TilesPerRow,
                 m_tiles.TileBitmap,
-                m_document.TileBitmapFileName,
-                m_document.ObjectFileName,
+                m_document.TileBitmapFileName(),
+                m_document.ObjectFileName(),
                 names(m_catalogue),
                 m_catalogue.Modified,
-                m_document.Modified,
-                bytesOf(m_document.Header)};
+                m_document.Modified(),
+                bytesOf(m_document.Header())};
     }
     QRgb bitmapPixel() const { return m_tiles.TileBitmap.pixel(0, 0); }
     void clickOk() { QTest::mouseClick(m_form->okButton, Qt::LeftButton); }
@@ -148,13 +148,13 @@ private slots:
         m_tiles = TTileSet();
         m_tiles.LoadTileBitmap(QStringLiteral("red.bmp"));
         m_document.Reset(16, 16, 4);
-        m_document.TileBitmapFileName = QStringLiteral("red.bmp");
-        m_document.ObjectFileName = QStringLiteral("one.lbj");
-        m_document.Header.FixedHeight = 1;
-        m_document.Header.Height = 100;
-        m_document.Header.FixedWidth = 0;
-        m_document.Header.Width = 200;
-        m_document.Modified = true;
+        m_document.setTileBitmapFileName(QStringLiteral("red.bmp"));
+        m_document.setObjectFileName(QStringLiteral("one.lbj"));
+        m_document.editHeader([&](TLevelHeader& h) { h.FixedHeight = 1; });
+        m_document.editHeader([&](TLevelHeader& h) { h.Height = 100; });
+        m_document.editHeader([&](TLevelHeader& h) { h.FixedWidth = 0; });
+        m_document.editHeader([&](TLevelHeader& h) { h.Width = 200; });
+        m_document.setModified(true);
         m_catalogue.Load(QStringLiteral("one.lbj"));
         m_catalogue.Modified = false;
 
@@ -288,12 +288,12 @@ private slots:
         m_tiles.TileHeight = stored[0];
         m_tiles.TileWidth = stored[1];
         m_tiles.TilesPerRow = stored[2];
-        m_document.Header.FixedHeight = quint8(stored[3]);
-        m_document.Header.FixedWidth = quint8(stored[4]);
-        m_document.Header.Height = stored[5];
-        m_document.Header.Width = stored[6];
-        m_document.TileBitmapFileName = QStringLiteral("blue.bmp");
-        m_document.ObjectFileName = QStringLiteral("two.lbj");
+        m_document.editHeader([&](TLevelHeader& h) { h.FixedHeight = quint8(stored[3]); });
+        m_document.editHeader([&](TLevelHeader& h) { h.FixedWidth = quint8(stored[4]); });
+        m_document.editHeader([&](TLevelHeader& h) { h.Height = stored[5]; });
+        m_document.editHeader([&](TLevelHeader& h) { h.Width = stored[6]; });
+        m_document.setTileBitmapFileName(QStringLiteral("blue.bmp"));
+        m_document.setObjectFileName(QStringLiteral("two.lbj"));
         m_form->show();
 
         TOptions& f = *m_form;
@@ -315,7 +315,7 @@ private slots:
         f.BitBtn1Click();
         QVERIFY(script.messages.isEmpty());
         QCOMPARE(f.result(), int(QDialog::Accepted));
-        const TLevelHeader& h = m_document.Header;
+        const TLevelHeader& h = m_document.Header();
         const QList<int> written = {m_tiles.TileHeight,
                                     m_tiles.TileWidth,
                                     m_tiles.TilesPerRow,
@@ -367,7 +367,7 @@ private slots:
         QVERIFY(!f.isVisible());
         QCOMPARE(f.result(), int(QDialog::Accepted));
         const std::int32_t values[] = {m_tiles.TileHeight, m_tiles.TileWidth, m_tiles.TilesPerRow,
-                                       m_document.Header.Height, m_document.Header.Width};
+                                       m_document.Header().Height, m_document.Header().Width};
         QCOMPARE(values[control], applied);
         QVERIFY(script.messages.isEmpty());
     }
@@ -378,8 +378,8 @@ private slots:
         // U+FFFD, which would encode to far more than the field holds. The writer keeps their
         // bytes.
         m_form->hide();
-        m_document.TileBitmapFileName = QFile::decodeName(QByteArray(63, '\xE9'));
-        m_document.ObjectFileName = QFile::decodeName(QByteArray(60, '\xF0'));
+        m_document.setTileBitmapFileName(QFile::decodeName(QByteArray(63, '\xE9')));
+        m_document.setObjectFileName(QFile::decodeName(QByteArray(60, '\xF0')));
         m_form->show();
         m_form->tilesPerRowEdit->setValue(9);
         ScriptedDialogs script;
@@ -430,7 +430,8 @@ private slots:
         if (accepted) {
             QVERIFY(script.messages.isEmpty());
             QVERIFY(!f.isVisible());
-            QCOMPARE(bitmapField ? m_document.TileBitmapFileName : m_document.ObjectFileName, name);
+            QCOMPARE(bitmapField ? m_document.TileBitmapFileName() : m_document.ObjectFileName(),
+                     name);
             QCOMPARE(m_tiles.TilesPerRow, 9);
             return;
         }
@@ -464,7 +465,7 @@ private slots:
         m_form->BitBtn1Click();
         QVERIFY(!m_form->isVisible());
         QCOMPARE(bitmapPixel(), pixel);
-        QCOMPARE(m_document.TileBitmapFileName, typed);
+        QCOMPARE(m_document.TileBitmapFileName(), typed);
     }
 
     void unreadableBitmap_data()
@@ -493,7 +494,7 @@ private slots:
         f.tileBitmapEdit->setText(typed);
         f.objectFileEdit->setText(QStringLiteral("two.lbj"));
         f.fixedHeightCheckBox->setChecked(false);
-        const QByteArray header = bytesOf(m_document.Header);
+        const QByteArray header = bytesOf(m_document.Header());
 
         ScriptedDialogs script;
         try {
@@ -506,10 +507,10 @@ private slots:
             QCOMPARE(m_tiles.TileHeight, 32);
             QCOMPARE(m_tiles.TilesPerRow, 8);
             QCOMPARE(bitmapPixel(), QColor(Qt::red).rgb());
-            QCOMPARE(m_document.TileBitmapFileName, QStringLiteral("red.bmp"));
-            QCOMPARE(m_document.ObjectFileName, QStringLiteral("one.lbj"));
+            QCOMPARE(m_document.TileBitmapFileName(), QStringLiteral("red.bmp"));
+            QCOMPARE(m_document.ObjectFileName(), QStringLiteral("one.lbj"));
             QCOMPARE(names(m_catalogue), QList<QByteArray>{"Door"});
-            QCOMPARE(bytesOf(m_document.Header), header);
+            QCOMPARE(bytesOf(m_document.Header()), header);
             QVERIFY(f.isVisible());
         };
         checkStopped();
@@ -573,7 +574,7 @@ private slots:
         m_form->hide();
         if (modified)
             m_catalogue.AddOrReplace(entry("Extra", 9), "Extra");
-        m_document.ObjectFileName = fileName;
+        m_document.setObjectFileName(fileName);
         m_form->show();
         m_form->objectFileEdit->setText(typed);
         m_form->fixedWidthCheckBox->setChecked(true);
@@ -616,8 +617,8 @@ private slots:
         QVERIFY(!m_form->isVisible());
         QCOMPARE(names(m_catalogue), entries);
         QCOMPARE(m_catalogue.Modified, modifiedAfter);
-        QCOMPARE(m_document.ObjectFileName, typed);
-        QCOMPARE(m_document.Header.FixedWidth, quint8(1));
+        QCOMPARE(m_document.ObjectFileName(), typed);
+        QCOMPARE(m_document.Header().FixedWidth, quint8(1));
     }
 
     void catalogueQuestionCancelled()
@@ -628,7 +629,7 @@ private slots:
         m_form->tileBitmapEdit->setText(QStringLiteral("blue.bmp"));
         m_form->fixedWidthCheckBox->setChecked(true);
         m_form->heightLimitEdit->setValue(3);
-        const QByteArray header = bytesOf(m_document.Header);
+        const QByteArray header = bytesOf(m_document.Header());
         ScriptedDialogs script;
         script.answer(MsgResult::Cancel);
         clickOk();
@@ -636,13 +637,13 @@ private slots:
         QVERIFY(m_form->isVisible());
         QCOMPARE(names(m_catalogue), (QList<QByteArray>{"Door", "Extra"}));
         QVERIFY(m_catalogue.Modified);
-        QCOMPARE(m_document.ObjectFileName, QStringLiteral("one.lbj"));
-        QCOMPARE(bytesOf(m_document.Header), header);
+        QCOMPARE(m_document.ObjectFileName(), QStringLiteral("one.lbj"));
+        QCOMPARE(bytesOf(m_document.Header()), header);
         QCOMPARE(namesInFile(QStringLiteral("one.lbj")), QList<QByteArray>{"Door"});
         // What came before the question is applied already.
         QCOMPARE(m_tiles.TileWidth, 40);
         QCOMPARE(bitmapPixel(), QColor(Qt::blue).rgb());
-        QCOMPARE(m_document.TileBitmapFileName, QStringLiteral("blue.bmp"));
+        QCOMPARE(m_document.TileBitmapFileName(), QStringLiteral("blue.bmp"));
     }
 
     void catalogueFailures_data()
@@ -681,12 +682,12 @@ private slots:
         m_form->hide();
         if (modified)
             m_catalogue.AddOrReplace(entry("Extra", 9), "Extra");
-        m_document.ObjectFileName = fileName;
+        m_document.setObjectFileName(fileName);
         m_form->show();
         m_form->objectFileEdit->setText(typed);
         m_form->fixedHeightCheckBox->setChecked(false);
         const QList<QByteArray> entries = names(m_catalogue);
-        const QByteArray header = bytesOf(m_document.Header);
+        const QByteArray header = bytesOf(m_document.Header());
 
         ScriptedDialogs script;
         if (answer >= 0)
@@ -696,9 +697,9 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(TError, m_form->BitBtn1Click());
         QVERIFY(script.scriptDone());
         QVERIFY(m_form->isVisible());
-        QCOMPARE(m_document.ObjectFileName, fileNameAfter);
+        QCOMPARE(m_document.ObjectFileName(), fileNameAfter);
         QCOMPARE(m_catalogue.Modified, modified);
-        QCOMPARE(bytesOf(m_document.Header), header);
+        QCOMPARE(bytesOf(m_document.Header()), header);
         // The entries stay with the name that still stands for them: a later save of the
         // catalogue cannot replace the old file with an empty one.
         QCOMPARE(names(m_catalogue), entries);
@@ -726,7 +727,7 @@ private slots:
         ScriptedDialogs script;
         clickOk();
         QVERIFY(!f.isVisible());
-        const TLevelHeader& h = m_document.Header;
+        const TLevelHeader& h = m_document.Header();
         QCOMPARE((QList<int>{h.FixedHeight, h.Height, h.FixedWidth, h.Width}),
                  (QList<int>{0, 640, 1, 512}));
     }

@@ -1,4 +1,5 @@
 #include "Application.h"
+#include "EditHistory.h"
 #include "Help.h"
 #include "LevelDocument.h"
 #include "Prop.h"
@@ -19,10 +20,12 @@ private:
     TLevelDocument m_document;
     int m_index = 1;
     std::unique_ptr<TObjectProp> m_form;
+    std::unique_ptr<TEditHistory> m_history;
 
     void showObject(std::int32_t param)
     {
         m_document.ReplaceObject(m_index, {5, param, 100, 200});
+        m_document.setModified(false);
         m_form->show();
     }
     void clickOk() { QTest::mouseClick(m_form->okButton, Qt::LeftButton); }
@@ -35,13 +38,19 @@ private slots:
         m_document.AppendObject({1, 11, 0, 0});
         m_document.AppendObject({5, 0, 100, 200});
         m_document.AppendObject({9, 99, 30, 40});
-        m_document.Modified = false;
+        m_document.setModified(false);
         m_index = 1;
         m_form = std::make_unique<TObjectProp>();
-        m_form->Bind(m_document, [this] { return m_index; });
+        m_history = std::make_unique<TEditHistory>(m_document);
+        m_form->Bind(
+            m_document, [this] { return m_index; }, m_history.get());
     }
 
-    void cleanup() { m_form.reset(); }
+    void cleanup()
+    {
+        m_form.reset();
+        m_history.reset();
+    }
 
     void layout()
     {
@@ -189,7 +198,14 @@ private slots:
         QCOMPARE(m_document.ObjectAt(m_index), (TLevelObject{-8, expected, -16, 4096}));
         QCOMPARE(m_document.ObjectAt(0), (TLevelObject{1, 11, 0, 0}));
         QCOMPARE(m_document.ObjectAt(2), (TLevelObject{9, 99, 30, 40}));
-        QVERIFY(!m_document.Modified);
+        // A changed record is a change of the level, and a step of its history.
+        QVERIFY(m_document.Modified());
+        QCOMPARE(m_history->undoText(), QStringLiteral("Object Properties"));
+        m_history->undo();
+        QCOMPARE(m_document.ObjectAt(m_index), (TLevelObject{5, 0x01020304, 100, 200}));
+        QVERIFY(!m_document.Modified());
+        m_history->redo();
+        QCOMPARE(m_document.ObjectAt(m_index), (TLevelObject{-8, expected, -16, 4096}));
     }
 
     void okWithoutChanges_data()
@@ -202,7 +218,7 @@ private slots:
     void okWithoutChanges()
     {
         QFETCH(bool, modified);
-        m_document.Modified = modified;
+        m_document.setModified(modified);
         m_index = 2;
         m_form->paramAsWordsButton->setChecked(true);
         m_form->show();
@@ -210,7 +226,8 @@ private slots:
         QVERIFY(!m_form->isVisible());
         QCOMPARE(m_form->result(), int(QDialog::Accepted));
         QCOMPARE(m_document.ObjectAt(2), (TLevelObject{9, 99, 30, 40}));
-        QCOMPARE(m_document.Modified, modified);
+        QCOMPARE(m_document.Modified(), modified);
+        QCOMPARE(m_history->count(), 0);
     }
 
     void cancelAndHelpChangeNothing()

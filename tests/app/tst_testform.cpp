@@ -65,7 +65,7 @@ private slots:
                      m_record.toUtf8() + "'\necho >> '" + m_launches.toUtf8() + "'\n");
         script.close();
         QVERIFY(script.setPermissions(script.permissions() | QFile::ExeOwner));
-        m_document.LevelFileName.clear();
+        m_document.setLevelFileName(QString());
     }
 
     void layout()
@@ -114,7 +114,7 @@ private slots:
     void launch()
     {
         QFETCH(QString, level);
-        m_document.LevelFileName = level.isEmpty() ? QString() : path(level);
+        m_document.setLevelFileName(level.isEmpty() ? QString() : path(level));
         auto form = makeForm();
         ScriptedDialogs script;
         form->exeEdit->setEditText(m_game);
@@ -130,7 +130,7 @@ private slots:
         if (level.isEmpty()) {
             QCOMPARE(record.mid(1), QStringList{"0"});
         } else {
-            QCOMPARE(record.mid(1), (QStringList{"1", m_document.LevelFileName}));
+            QCOMPARE(record.mid(1), (QStringList{"1", m_document.LevelFileName()}));
         }
     }
 
@@ -241,15 +241,15 @@ private slots:
 
     void showAndBrowse()
     {
-        m_document.LevelFileName = path(QStringLiteral("a.lev"));
+        m_document.setLevelFileName(path(QStringLiteral("a.lev")));
         auto form = makeForm();
         form->exeEdit->setEditText(QStringLiteral("kept"));
         form->show();
-        QCOMPARE(form->paramsEdit->text(), m_document.LevelFileName);
+        QCOMPARE(form->paramsEdit->text(), m_document.LevelFileName());
         form->paramsEdit->setText(QStringLiteral("typed"));
         form->reject();
         form->show();
-        QCOMPARE(form->paramsEdit->text(), m_document.LevelFileName);
+        QCOMPARE(form->paramsEdit->text(), m_document.LevelFileName());
 
         ScriptedDialogs script;
         script.cancelFile();
@@ -280,7 +280,7 @@ private slots:
         QFETCH(bool, browse);
         const QString program = path(QStringLiteral("game dir/run game"));
         QVERIFY(QFile::copy(m_game, program));
-        m_document.LevelFileName = path(QStringLiteral("my level.lev"));
+        m_document.setLevelFileName(path(QStringLiteral("my level.lev")));
         auto form = makeForm();
         ScriptedDialogs script;
         form->show();
@@ -298,7 +298,7 @@ private slots:
         QVERIFY(script.messages.isEmpty());
         QCOMPARE(launchRecord(),
                  (QStringList{QDir(path(QStringLiteral("game dir"))).canonicalPath(), "1",
-                              m_document.LevelFileName}));
+                              m_document.LevelFileName()}));
     }
 
     void folderPart_data()

@@ -90,35 +90,38 @@ void TestLevelDocument::resetClearsTheLevelAndKeepsTheSettings()
     doc.SetCell(0, 0, 1);
     doc.SetCell(1023, 1023, 2);
     doc.AppendObject({1, 2, 3, 4});
-    doc.LevelFileName = "a.lev";
-    doc.ObjectFileName = "a.lbj";
-    doc.TileBitmapFileName = "tiles.bmp";
-    doc.Modified = true;
-    std::memset(doc.Header.Prefix, 0x11, sizeof doc.Header.Prefix);
-    doc.Header.FixedWidth = 1;
-    doc.Header.FixedHeight = 2;
-    std::memset(doc.Header.Spare, 0x22, sizeof doc.Header.Spare);
-    doc.Header.Width = 30;
-    doc.Header.Height = 40;
-    doc.Header.ObjectCount = 1;
-    std::strcpy(doc.Header.TileBitmapFile, "old.bmp");
-    std::strcpy(doc.Header.ObjectFile, "old.lbj");
-    std::memset(doc.Header.Trailer, 0x33, sizeof doc.Header.Trailer);
-    TLevelHeader expected = doc.Header;
+    doc.setLevelFileName("a.lev");
+    doc.setObjectFileName("a.lbj");
+    doc.setTileBitmapFileName("tiles.bmp");
+    doc.setModified(true);
+    doc.editHeader([](TLevelHeader& h) {
+        std::memset(h.Prefix, 0x11, sizeof h.Prefix);
+        h.FixedWidth = 1;
+        h.FixedHeight = 2;
+        std::memset(h.Spare, 0x22, sizeof h.Spare);
+        h.Width = 30;
+        h.Height = 40;
+        std::strcpy(h.TileBitmapFile, "old.bmp");
+        std::strcpy(h.ObjectFile, "old.lbj");
+        std::memset(h.Trailer, 0x33, sizeof h.Trailer);
+    });
+    QCOMPARE(doc.Header().ObjectCount, 1); // the count follows the list
+    TLevelHeader expected = doc.Header();
     expected.TileWidth = 8;
     expected.TileHeight = 12;
     expected.TilesPerRow = 3;
+    expected.ObjectCount = 0;
 
     doc.Reset(8, 12, 3);
 
     QVERIFY(std::all_of(doc.Map().data(), doc.Map().data() + TTileMap::ByteCount,
                         [](std::uint8_t c) { return c == 0; }));
     QCOMPARE(doc.ObjectListCount(), 0);
-    QVERIFY(doc.LevelFileName.isEmpty());
-    QVERIFY(doc.ObjectFileName.isEmpty());
-    QCOMPARE(doc.TileBitmapFileName, QStringLiteral("tiles.bmp"));
-    QVERIFY(!doc.Modified);
-    QCOMPARE(std::memcmp(&doc.Header, &expected, sizeof expected), 0);
+    QVERIFY(doc.LevelFileName().isEmpty());
+    QVERIFY(doc.ObjectFileName().isEmpty());
+    QCOMPARE(doc.TileBitmapFileName(), QStringLiteral("tiles.bmp"));
+    QVERIFY(!doc.Modified());
+    QCOMPARE(std::memcmp(&doc.Header(), &expected, sizeof expected), 0);
 }
 
 void TestLevelDocument::deleteObjectKeepsTheOrderOfTheRest()
@@ -126,16 +129,15 @@ void TestLevelDocument::deleteObjectKeepsTheOrderOfTheRest()
     TLevelDocument doc;
     doc.Reset(16, 16, 4);
     const TLevelObject a{1, 10, 0, 0}, b{2, 20, 5, 5}, c{3, 30, 9, 9};
-    for (const TLevelObject& o : {a, b, c}) {
+    for (const TLevelObject& o : {a, b, c})
         doc.AppendObject(o);
-        doc.Header.ObjectCount = doc.ObjectListCount();
-    }
     doc.DeleteObject(1);
     QCOMPARE(doc.ObjectListCount(), 2);
     QVERIFY(doc.ObjectAt(0) == a);
     QVERIFY(doc.ObjectAt(1) == c);
-    // Only an append by the put-object tool or a write refreshes the count.
-    QCOMPARE(doc.Header.ObjectCount, 3);
+    // The header's count follows the list, so that nothing reads it as more objects than
+    // there are.
+    QCOMPARE(doc.Header().ObjectCount, 2);
     doc.DeleteObject(0);
     QVERIFY(doc.ObjectAt(0) == c);
 }

@@ -121,8 +121,8 @@ private:
 void TestLevelFile::init()
 {
     QVERIFY(m_dir.isValid());
-    std::memset(&m_doc.Header, 0, sizeof m_doc.Header);
-    m_doc.TileBitmapFileName.clear();
+    m_doc.setHeader(TLevelHeader{});
+    m_doc.setTileBitmapFileName(QString());
     m_doc.Reset(16, 16, 4);
 }
 
@@ -159,27 +159,27 @@ void TestLevelFile::writtenSizes()
     QFETCH(int, height);
     for (const QList<int>& c : cells)
         m_doc.SetCell(c[0], c[1], std::uint8_t(c[2]));
-    m_doc.Header.FixedWidth = fixedWidth != Trimmed;
-    m_doc.Header.FixedHeight = fixedHeight != Trimmed;
-    m_doc.Header.Width = fixedWidth != Trimmed ? fixedWidth : 77;
-    m_doc.Header.Height = fixedHeight != Trimmed ? fixedHeight : 77;
+    m_doc.editHeader([&](TLevelHeader& h) { h.FixedWidth = fixedWidth != Trimmed; });
+    m_doc.editHeader([&](TLevelHeader& h) { h.FixedHeight = fixedHeight != Trimmed; });
+    m_doc.editHeader([&](TLevelHeader& h) { h.Width = fixedWidth != Trimmed ? fixedWidth : 77; });
+    m_doc.editHeader([&](TLevelHeader& h) { h.Height = fixedHeight != Trimmed ? fixedHeight : 77; });
     m_doc.AppendObject({1, 2, 3, 4});
-    m_doc.LevelFileName = path("sizes.lev");
-    m_doc.Modified = true;
+    m_doc.setLevelFileName(path("sizes.lev"));
+    m_doc.setModified(true);
 
     WriteLevel(m_doc, {16, 16, 4});
 
-    QCOMPARE(m_doc.Header.Width, width);
-    QCOMPARE(m_doc.Header.Height, height);
-    QCOMPARE(m_doc.Header.ObjectCount, 1);
-    QVERIFY(!m_doc.Modified);
-    const QByteArray bytes = fileBytes(m_doc.LevelFileName);
+    QCOMPARE(m_doc.Header().Width, width);
+    QCOMPARE(m_doc.Header().Height, height);
+    QCOMPARE(m_doc.Header().ObjectCount, 1);
+    QVERIFY(!m_doc.Modified());
+    const QByteArray bytes = fileBytes(m_doc.LevelFileName());
     QCOMPARE(bytes.size(), 296 + width * height + 16);
     QCOMPARE(int32At(bytes, 24), width);
     QCOMPARE(int32At(bytes, 28), height);
 
     TLevelDocument back;
-    readInto(back, m_doc.LevelFileName);
+    readInto(back, m_doc.LevelFileName());
     for (const QList<int>& c : cells) {
         const bool stored = c[0] < width && c[1] < height;
         QCOMPARE(int(back.Cell(c[0], c[1])), stored ? c[2] : 0);
@@ -188,9 +188,9 @@ void TestLevelFile::writtenSizes()
 
 void TestLevelFile::emptyLevelBytes()
 {
-    m_doc.LevelFileName = path("empty.lev");
-    m_doc.TileBitmapFileName = "t.bmp";
-    m_doc.ObjectFileName = "o.lbj";
+    m_doc.setLevelFileName(path("empty.lev"));
+    m_doc.setTileBitmapFileName("t.bmp");
+    m_doc.setObjectFileName("o.lbj");
     WriteLevel(m_doc, {32, 8, 5});
 
     QByteArray expected(300, '\0');
@@ -201,17 +201,17 @@ void TestLevelFile::emptyLevelBytes()
     qToLittleEndian<std::int32_t>(2, expected.data() + 28);
     std::memcpy(expected.data() + 36, "t.bmp", 5);
     std::memcpy(expected.data() + 164, "o.lbj", 5);
-    QCOMPARE(fileBytes(m_doc.LevelFileName), expected);
-    QCOMPARE(m_doc.Header.TileWidth, 32);
-    QCOMPARE(m_doc.Header.TilesPerRow, 5);
+    QCOMPARE(fileBytes(m_doc.LevelFileName()), expected);
+    QCOMPARE(m_doc.Header().TileWidth, 32);
+    QCOMPARE(m_doc.Header().TilesPerRow, 5);
 }
 
 void TestLevelFile::storedRowsStartAtTheOrigin()
 {
     m_doc.SetCell(5, 0, 7);
-    m_doc.LevelFileName = path("row.lev");
+    m_doc.setLevelFileName(path("row.lev"));
     WriteLevel(m_doc, {16, 16, 4});
-    const QByteArray bytes = fileBytes(m_doc.LevelFileName);
+    const QByteArray bytes = fileBytes(m_doc.LevelFileName());
     QCOMPARE(bytes.size(), 308);
     QCOMPARE(bytes.mid(296), QByteArray::fromHex("000000000007000000000000"));
 }
@@ -224,15 +224,15 @@ void TestLevelFile::roundTripKeepsCellsObjectsAndNames()
     m_doc.SetCell(0, 0, 255);
     m_doc.SetCell(1023, 3, 128);
     m_doc.SetCell(17, 1000, 1);
-    m_doc.TileBitmapFileName = QStringLiteral("Плитки/tiles.bmp");
-    m_doc.ObjectFileName = "objects.lbj";
-    m_doc.LevelFileName = path("round.lev");
+    m_doc.setTileBitmapFileName(QStringLiteral("Плитки/tiles.bmp"));
+    m_doc.setObjectFileName("objects.lbj");
+    m_doc.setLevelFileName(path("round.lev"));
     WriteLevel(m_doc, {16, 16, 4});
-    QCOMPARE(fileBytes(m_doc.LevelFileName).size(), 296 + 1024 * 1001 + 3 * 16);
+    QCOMPARE(fileBytes(m_doc.LevelFileName()).size(), 296 + 1024 * 1001 + 3 * 16);
 
     TLevelDocument back;
     back.Reset(16, 16, 4);
-    QFile file(m_doc.LevelFileName);
+    QFile file(m_doc.LevelFileName());
     OpenForReading(file);
     ReadLevel(file, back);
     QCOMPARE(std::memcmp(back.Map().data(), m_doc.Map().data(), TTileMap::ByteCount), 0);
@@ -240,11 +240,11 @@ void TestLevelFile::roundTripKeepsCellsObjectsAndNames()
     QVERIFY(back.ObjectAt(0) == a);
     QVERIFY(back.ObjectAt(1) == b);
     QVERIFY(back.ObjectAt(2) == c);
-    QCOMPARE(back.TileBitmapFileName, m_doc.TileBitmapFileName);
-    QCOMPARE(back.ObjectFileName, m_doc.ObjectFileName);
-    QCOMPARE(std::memcmp(&back.Header, &m_doc.Header, sizeof back.Header), 0);
-    QVERIFY(back.LevelFileName.isEmpty());
-    QVERIFY(!back.Modified);
+    QCOMPARE(back.TileBitmapFileName(), m_doc.TileBitmapFileName());
+    QCOMPARE(back.ObjectFileName(), m_doc.ObjectFileName());
+    QCOMPARE(std::memcmp(&back.Header(), &m_doc.Header(), sizeof back.Header()), 0);
+    QVERIFY(back.LevelFileName().isEmpty());
+    QVERIFY(!back.Modified());
 }
 
 void TestLevelFile::readingFillsOnlyTheStoredCells()
@@ -262,10 +262,10 @@ void TestLevelFile::readingFillsOnlyTheStoredCells()
     QCOMPARE(m_doc.ObjectListCount(), 2);
     QVERIFY(m_doc.ObjectAt(0) == (TLevelObject{7, -1, 100, -20}));
     QVERIFY(m_doc.ObjectAt(1) == (TLevelObject{-3, 0x12345678, 0, 5}));
-    QCOMPARE(m_doc.TileBitmapFileName, QStringLiteral("tiles.bmp"));
-    QCOMPARE(m_doc.ObjectFileName, QStringLiteral("objects.lbj"));
-    QCOMPARE(m_doc.Header.Width, 3);
-    QCOMPARE(m_doc.Header.ObjectCount, 2);
+    QCOMPARE(m_doc.TileBitmapFileName(), QStringLiteral("tiles.bmp"));
+    QCOMPARE(m_doc.ObjectFileName(), QStringLiteral("objects.lbj"));
+    QCOMPARE(m_doc.Header().Width, 3);
+    QCOMPARE(m_doc.Header().ObjectCount, 2);
 }
 
 void TestLevelFile::carriedBytesSurviveReset()
@@ -273,9 +273,9 @@ void TestLevelFile::carriedBytesSurviveReset()
     const QByteArray original = fileBytes(fixture("level_carried_bytes.lev"));
     readInto(m_doc, fixture("level_carried_bytes.lev"));
     m_doc.Reset(16, 16, 4);
-    m_doc.LevelFileName = path("new.lev");
+    m_doc.setLevelFileName(path("new.lev"));
     WriteLevel(m_doc, {16, 16, 4});
-    const QByteArray bytes = fileBytes(m_doc.LevelFileName);
+    const QByteArray bytes = fileBytes(m_doc.LevelFileName());
     QCOMPARE(bytes.size(), 300);
     QCOMPARE(bytes.left(8), original.left(8));
     QCOMPARE(bytes.mid(10, 2), original.mid(10, 2));
@@ -289,24 +289,24 @@ void TestLevelFile::carriedBytesSurviveReset()
 void TestLevelFile::resaveIsByteForByte()
 {
     const TTileMetrics metrics = readInto(m_doc, fixture("level_carried_bytes.lev"));
-    m_doc.LevelFileName = path("resaved.lev");
+    m_doc.setLevelFileName(path("resaved.lev"));
     WriteLevel(m_doc, metrics);
-    QCOMPARE(fileBytes(m_doc.LevelFileName), fileBytes(fixture("level_carried_bytes.lev")));
+    QCOMPARE(fileBytes(m_doc.LevelFileName()), fileBytes(fixture("level_carried_bytes.lev")));
 }
 
 void TestLevelFile::nameFieldsKeepTheirLeftovers()
 {
-    m_doc.LevelFileName = path("names.lev");
-    m_doc.TileBitmapFileName = "a-rather-long-name.bmp";
+    m_doc.setLevelFileName(path("names.lev"));
+    m_doc.setTileBitmapFileName("a-rather-long-name.bmp");
     WriteLevel(m_doc, {16, 16, 4});
-    m_doc.TileBitmapFileName = "b.bmp";
+    m_doc.setTileBitmapFileName("b.bmp");
     WriteLevel(m_doc, {16, 16, 4});
-    const QByteArray field = fileBytes(m_doc.LevelFileName).mid(36, 128);
+    const QByteArray field = fileBytes(m_doc.LevelFileName()).mid(36, 128);
     QCOMPARE(field.left(23), QByteArray("b.bmp\0er-long-name.bmp", 23));
 
     TLevelDocument back;
-    readInto(back, m_doc.LevelFileName);
-    QCOMPARE(back.TileBitmapFileName, QStringLiteral("b.bmp"));
+    readInto(back, m_doc.LevelFileName());
+    QCOMPARE(back.TileBitmapFileName(), QStringLiteral("b.bmp"));
 }
 
 void TestLevelFile::unchangedNamesKeepTheirBytes_data()
@@ -340,14 +340,14 @@ void TestLevelFile::unchangedNamesKeepTheirBytes()
     writeBytes(path("read.lev"), original);
 
     const TTileMetrics metrics = readInto(m_doc, path("read.lev"));
-    m_doc.LevelFileName = path("resaved.lev");
+    m_doc.setLevelFileName(path("resaved.lev"));
     QVERIFY_THROWS_NO_EXCEPTION(WriteLevel(m_doc, metrics));
-    QCOMPARE(fileBytes(m_doc.LevelFileName), original);
+    QCOMPARE(fileBytes(m_doc.LevelFileName()), original);
 
     // Only a changed name is encoded anew; the other keeps the bytes last written.
-    m_doc.ObjectFileName = QStringLiteral("Объекты.lbj");
+    m_doc.setObjectFileName(QStringLiteral("Объекты.lbj"));
     QVERIFY_THROWS_NO_EXCEPTION(WriteLevel(m_doc, metrics));
-    const QByteArray bytes = fileBytes(m_doc.LevelFileName);
+    const QByteArray bytes = fileBytes(m_doc.LevelFileName());
     const QByteArray encoded = QStringLiteral("Объекты.lbj").toUtf8() + '\0';
     QCOMPARE(bytes.mid(164, encoded.size()), encoded);
     QCOMPARE(bytes.mid(36, 128), original.mid(36, 128));
@@ -412,11 +412,11 @@ void TestLevelFile::malformedFileIsRefused()
 {
     QFETCH(QString, file);
     QFETCH(QString, fault);
-    m_doc.Header.FixedWidth = 1;
-    m_doc.Header.Width = 50;
-    m_doc.TileBitmapFileName = "kept.bmp";
+    m_doc.editHeader([&](TLevelHeader& h) { h.FixedWidth = 1; });
+    m_doc.editHeader([&](TLevelHeader& h) { h.Width = 50; });
+    m_doc.setTileBitmapFileName("kept.bmp");
     m_doc.Reset(16, 16, 4);
-    const TLevelHeader before = m_doc.Header;
+    const TLevelHeader before = m_doc.Header();
 
     const QString name = fixture(file.toLatin1().constData());
     QFile level(name);
@@ -427,11 +427,11 @@ void TestLevelFile::malformedFileIsRefused()
     } catch (const EReadError& e) {
         QCOMPARE(e.message(), QStringLiteral("Cannot read level file %1: %2").arg(name, fault));
     }
-    QCOMPARE(std::memcmp(&m_doc.Header, &before, sizeof before), 0);
+    QCOMPARE(std::memcmp(&m_doc.Header(), &before, sizeof before), 0);
     QVERIFY(mapIsZero(m_doc));
     QCOMPARE(m_doc.ObjectListCount(), 0);
-    QCOMPARE(m_doc.TileBitmapFileName, QStringLiteral("kept.bmp"));
-    QVERIFY(m_doc.ObjectFileName.isEmpty());
+    QCOMPARE(m_doc.TileBitmapFileName(), QStringLiteral("kept.bmp"));
+    QVERIFY(m_doc.ObjectFileName().isEmpty());
 }
 
 void TestLevelFile::missingFileCannotBeOpened()
@@ -462,25 +462,25 @@ void TestLevelFile::overlongNameRefusesTheSave()
     QFETCH(QString, tileBitmap);
     QFETCH(QString, objects);
     QFETCH(bool, refused);
-    m_doc.LevelFileName = path("names.lev");
+    m_doc.setLevelFileName(path("names.lev"));
     WriteLevel(m_doc, {16, 16, 4});
-    const QByteArray previous = fileBytes(m_doc.LevelFileName);
-    const TLevelHeader before = m_doc.Header;
-    m_doc.TileBitmapFileName = tileBitmap;
-    m_doc.ObjectFileName = objects;
-    m_doc.Modified = true;
+    const QByteArray previous = fileBytes(m_doc.LevelFileName());
+    const TLevelHeader before = m_doc.Header();
+    m_doc.setTileBitmapFileName(tileBitmap);
+    m_doc.setObjectFileName(objects);
+    m_doc.setModified(true);
     if (!refused) {
         WriteLevel(m_doc, {16, 16, 4});
         TLevelDocument back;
-        readInto(back, m_doc.LevelFileName);
-        QCOMPARE(back.TileBitmapFileName, tileBitmap);
-        QCOMPARE(back.ObjectFileName, objects);
+        readInto(back, m_doc.LevelFileName());
+        QCOMPARE(back.TileBitmapFileName(), tileBitmap);
+        QCOMPARE(back.ObjectFileName(), objects);
         return;
     }
     QVERIFY_THROWS_EXCEPTION(EWriteError, WriteLevel(m_doc, {16, 16, 4}));
-    QCOMPARE(fileBytes(m_doc.LevelFileName), previous);
-    QCOMPARE(std::memcmp(&m_doc.Header, &before, sizeof before), 0);
-    QVERIFY(m_doc.Modified);
+    QCOMPARE(fileBytes(m_doc.LevelFileName()), previous);
+    QCOMPARE(std::memcmp(&m_doc.Header(), &before, sizeof before), 0);
+    QVERIFY(m_doc.Modified());
 }
 
 void TestLevelFile::unwritableTargetRefusesTheSave_data()
@@ -502,18 +502,18 @@ void TestLevelFile::unwritableTargetRefusesTheSave()
         writeBytes(fileName, previous);
         QVERIFY(QFile::setPermissions(fileName, QFile::ReadOwner | QFile::ReadGroup));
     }
-    m_doc.LevelFileName = fileName;
-    m_doc.Modified = true;
+    m_doc.setLevelFileName(fileName);
+    m_doc.setModified(true);
     m_doc.SetCell(9, 9, 9);
-    const TLevelHeader before = m_doc.Header;
+    const TLevelHeader before = m_doc.Header();
     try {
         WriteLevel(m_doc, {16, 16, 4});
         QFAIL("the save went through");
     } catch (const EFCreateError& e) {
         QCOMPARE(e.message(), "Cannot create file " + fileName);
     }
-    QVERIFY(m_doc.Modified);
-    QCOMPARE(std::memcmp(&m_doc.Header, &before, sizeof before), 0);
+    QVERIFY(m_doc.Modified());
+    QCOMPARE(std::memcmp(&m_doc.Header(), &before, sizeof before), 0);
     if (readOnly)
         QCOMPARE(fileBytes(fileName), previous);
 }
@@ -534,25 +534,25 @@ void TestLevelFile::fullDiskKeepsThePreviousFile()
     QFETCH(int, limit);
     QFETCH(int, lastColumn);
     QTemporaryDir full;
-    m_doc.LevelFileName = full.filePath("full.lev");
+    m_doc.setLevelFileName(full.filePath("full.lev"));
     WriteLevel(m_doc, {16, 16, 4});
-    const QByteArray previous = fileBytes(m_doc.LevelFileName);
+    const QByteArray previous = fileBytes(m_doc.LevelFileName());
     m_doc.SetCell(lastColumn, 1023, 1);
-    m_doc.Modified = true;
+    m_doc.setModified(true);
 
     const QByteArray report = runWithFileSizeLimit(rlim_t(limit), [this]() -> QByteArray {
         try {
             WriteLevel(m_doc, {16, 16, 4});
             return "saved";
         } catch (const TError& e) {
-            return e.what() + QByteArray(m_doc.Modified ? " (modified" : " (not modified") +
-                   QByteArray(m_doc.Header.Width == 2 ? ", header kept)" : ", header changed)");
+            return e.what() + QByteArray(m_doc.Modified() ? " (modified" : " (not modified") +
+                   QByteArray(m_doc.editHeader([&](TLevelHeader& h) { h.Width = = 2 ? ", header kept)" : ", header changed)"); });
         }
     });
 
-    QCOMPARE(report, "Cannot write file " + m_doc.LevelFileName.toUtf8() +
+    QCOMPARE(report, "Cannot write file " + m_doc.LevelFileName().toUtf8() +
                          ": File too large (modified, header kept)");
-    QCOMPARE(fileBytes(m_doc.LevelFileName), previous);
+    QCOMPARE(fileBytes(m_doc.LevelFileName()), previous);
     QCOMPARE(QDir(full.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"full.lev"});
 }
 
@@ -587,8 +587,8 @@ void TestLevelFile::specialFilesAreRefused()
         QCOMPARE(e.message(), refusal);
     }
     QVERIFY(!file.isOpen());
-    m_doc.LevelFileName = name;
-    m_doc.Modified = true;
+    m_doc.setLevelFileName(name);
+    m_doc.setModified(true);
     if (kind == "folder")
         QVERIFY_THROWS_EXCEPTION(EFCreateError, WriteLevel(m_doc, {16, 16, 4}));
     else
@@ -598,7 +598,7 @@ void TestLevelFile::specialFilesAreRefused()
         } catch (const EFCreateError& e) {
             QCOMPARE(e.message(), "Cannot create file " + name + ": it is not a regular file");
         }
-    QVERIFY(m_doc.Modified);
+    QVERIFY(m_doc.Modified());
     QCOMPARE(QFileInfo(name).isFile(), false);
 }
 
@@ -627,24 +627,24 @@ void TestLevelFile::hugeObjectCountIsRefusedBeforeAllocating()
 
 void TestLevelFile::writeLevelDataLeavesTheDocumentAlone()
 {
-    m_doc.LevelFileName = path("named.lev");
+    m_doc.setLevelFileName(path("named.lev"));
     m_doc.SetCell(3, 0, 5);
     m_doc.AppendObject({1, 2, 3, 4});
-    m_doc.Modified = true;
-    const TLevelHeader before = m_doc.Header;
+    m_doc.setModified(true);
+    const TLevelHeader before = m_doc.Header();
     const QString copy = path("copy.lev");
     TSafeSaveFile file(copy);
     const TLevelHeader written = WriteLevelData(m_doc, {8, 8, 2}, file);
     file.commit();
 
-    QVERIFY(m_doc.Modified);
-    QCOMPARE(std::memcmp(&m_doc.Header, &before, sizeof before), 0);
-    QVERIFY(!QFile::exists(m_doc.LevelFileName));
+    QVERIFY(m_doc.Modified());
+    QCOMPARE(std::memcmp(&m_doc.Header(), &before, sizeof before), 0);
+    QVERIFY(!QFile::exists(m_doc.LevelFileName()));
     QCOMPARE(written.Width, 4);
     QCOMPARE(written.ObjectCount, 1);
     // The same bytes as a save of the document itself.
     WriteLevel(m_doc, {8, 8, 2});
-    QCOMPARE(fileBytes(copy), fileBytes(m_doc.LevelFileName));
+    QCOMPARE(fileBytes(copy), fileBytes(m_doc.LevelFileName()));
 }
 
 void TestLevelFile::trimmedExtentMatchesTheScans_data()

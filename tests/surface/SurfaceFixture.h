@@ -6,6 +6,7 @@
 #include "LevelEditor.h"
 #include "ObjectCatalogue.h"
 #include "PaintBox.h"
+#include "RenderFixture.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -16,40 +17,6 @@
 #include <QWidget>
 #include <cstring>
 #include <memory>
-
-inline TObjectInfo objectInfo(std::int32_t type, const char* name, int width, int height,
-                              const char* picture = "", std::int32_t param = 0)
-{
-    TObjectInfo info;
-    info.Type = type;
-    info.DefaultParam = param;
-    SetFieldText(info.Name, sizeof info.Name, name);
-    info.Width = std::uint8_t(width);
-    info.Height = std::uint8_t(height);
-    SetFieldText(info.BitmapFile, sizeof info.BitmapFile, picture);
-    return info;
-}
-
-inline void addObjectInfo(TObjectCatalogue& catalogue, const TObjectInfo& info)
-{
-    catalogue.AddOrReplace(info, FieldText(info.Name, sizeof info.Name));
-}
-
-// A tile bitmap of 4 tiles per row whose every pixel tells its tile and place:
-// red = tile number, green = x inside the tile, blue = y inside the tile.
-inline QImage numberedTiles(int tileWidth, int tileHeight, int tilesPerRow = 4, int count = 256)
-{
-    const int rows = (count + tilesPerRow - 1) / tilesPerRow;
-    QImage image(tileWidth * tilesPerRow, tileHeight * rows, QImage::Format_RGB32);
-    image.fill(Qt::black);
-    for (int n = 0; n < count; ++n)
-        for (int y = 0; y < tileHeight; ++y)
-            for (int x = 0; x < tileWidth; ++x)
-                image.setPixel((n % tilesPerRow) * tileWidth + x,
-                               (n / tilesPerRow) * tileHeight + y,
-                               qRgb(n, x * 8 % 256, y * 8 % 256));
-    return image;
-}
 
 struct SurfaceFixture
 {
@@ -141,8 +108,9 @@ struct SurfaceFixture
     void moveTo(int x, int y) { editor->PaintBoxMouseMove(x, y); }
     void placeObject(std::int32_t type, int x, int y, std::int32_t param = 0)
     {
+        // Part of the scene, not an edit of the user's.
         document.AppendObject(TLevelObject{type, param, x, y});
-        document.Header.ObjectCount = document.ObjectListCount();
+        document.setModified(false);
     }
     // Fills the view with a colour no tile has, to see what a redraw writes.
     void clearView() { surface().fill(qRgb(1, 2, 3)); }

@@ -74,13 +74,13 @@ void EditingToolsTest::putTileClick()
     f.editor->ItemBoxMouseMove(100);
     f.editor->ItemBoxClick(); // tile 2
     f.moveTo(40, 20);
-    QVERIFY(!f.document.Modified); // no drag, no write
+    QVERIFY(!f.document.Modified()); // no drag, no write
     QCOMPARE(f.hint, QStringLiteral("|Put tile     x=12     y=4     tyle=2"));
     f.paints = 0;
     f.clearView();
     f.leftClick();
     QCOMPARE(f.document.Cell(12, 4), 2);
-    QVERIFY(f.document.Modified);
+    QVERIFY(f.document.Modified());
     QVERIFY(!f.state().Dragging);
     QCOMPARE(tileAt(f.surface(), 300, 200), 0); // redrawn: the whole view, not only the cell
     QCOMPARE(tileAt(f.surface(), 40, 20), 2);
@@ -93,13 +93,15 @@ void EditingToolsTest::putTileDrag()
     f.state().CurrentTile = 9;
     f.state().Mode = emPutTile;
     f.editor->PaintBoxMouseDown(Qt::LeftButton);
-    // A fast drag writes the cells under the pointer only; each is drawn over the grid at once.
+    // A fast drag writes the cells under the pointer only; each is drawn at once, with the
+    // grid's lines as a whole redraw draws them.
     f.moveTo(5, 5);
     f.moveTo(70, 5);
     QCOMPARE(f.document.Cell(0, 0), 9);
     QCOMPARE(f.document.Cell(2, 0), 0);
     QCOMPARE(f.document.Cell(4, 0), 9);
-    QCOMPARE(f.surface().pixel(64, 0), qRgb(9, 0, 0)); // plain copy: no grid line
+    QCOMPARE(f.surface().pixel(64, 0), qRgb(9, 0, 255));
+    QCOMPARE(f.surface().pixel(64 + 3, 1), qRgb(9, 24, 8));
     QCOMPARE(f.surface().pixel(32, 0), qRgb(0, 0, 255));
     QCOMPARE(f.hint, QStringLiteral("|Put tile     x=4     y=0     tyle=9"));
     f.editor->PaintBoxMouseUp();
@@ -131,7 +133,7 @@ void EditingToolsTest::putTileDragOutsideView()
     f.state().Mode = emPutTile;
     f.editor->PaintBoxMouseDown(Qt::LeftButton);
     f.moveTo(pointer.x(), pointer.y());
-    QVERIFY(f.document.Modified); // also when nothing could be written
+    QVERIFY(f.document.Modified()); // also when nothing could be written
     int count = 0;
     for (int y = 0; y < 1024; ++y)
         for (int x = 0; x < 1024; ++x)
@@ -198,7 +200,7 @@ void EditingToolsTest::snapping()
         f.editor->HRightClick();
     f.moveTo(pointer.x(), pointer.y());
     QCOMPARE(QPoint(f.state().PreviewX, f.state().PreviewY), expected);
-    QVERIFY(!f.document.Modified);
+    QVERIFY(!f.document.Modified());
 }
 
 void EditingToolsTest::putObject()
@@ -222,15 +224,16 @@ void EditingToolsTest::putObject()
     QCOMPARE(s.pixel(32 + 23, 32 + 11), face);
     QCOMPARE(s.pixel(32 + 24, 32 + 11), qRgb(0, 64, 88)); // tile 0 pixel (8, 11) beside it
     QCOMPARE(s.pixel(33, 33), qRgb(0, 8, 8));             // inside: the tile
-    QVERIFY(!f.document.Modified);
+    QVERIFY(!f.document.Modified());
 
     f.paints = 0;
     f.leftClick();
     QCOMPARE(f.document.ObjectListCount(), 1);
     QCOMPARE(f.document.ObjectAt(0), (TLevelObject{4, 77, 192, 32}));
-    QCOMPARE(f.document.Header.ObjectCount, 1);
-    QVERIFY(f.document.Modified);
-    QCOMPARE(s.pixel(33, 33), qRgb(0, 8, 8)); // shows at the next movement
+    QCOMPARE(f.document.Header().ObjectCount, 1);
+    QVERIFY(f.document.Modified());
+    QCOMPARE(s.pixel(33, 33), qRgb(255, 255, 255)); // the view shows it at once
+    QCOMPARE(s.pixel(32, 32), face);                // under the outline, which stays
     f.moveTo(37, 37);
     QCOMPARE(s.pixel(33, 33), qRgb(255, 255, 255));
 }
@@ -278,19 +281,19 @@ void EditingToolsTest::deleteTool()
     QCOMPARE(f.surface().pixel(40, 100), face);
     QCOMPARE(f.surface().pixel(55, 115), face);
     QVERIFY(f.surface().pixel(56, 115) != face);
-    QVERIFY(!f.document.Modified);
+    QVERIFY(!f.document.Modified());
 
     f.leftClick();
     QCOMPARE(f.document.ObjectListCount(), 1);
     QCOMPARE(f.document.ObjectAt(0).Param, 6);
-    QCOMPARE(f.document.Header.ObjectCount, 1);
-    QVERIFY(f.document.Modified);
+    QCOMPARE(f.document.Header().ObjectCount, 1);
+    QVERIFY(f.document.Modified());
 
-    f.document.Modified = false;
+    f.document.setModified(false);
     f.moveTo(300, 10);
     f.leftClick(); // nothing under the pointer
     QCOMPARE(f.document.ObjectListCount(), 1);
-    QVERIFY(!f.document.Modified);
+    QVERIFY(!f.document.Modified());
 }
 
 void EditingToolsTest::unreadablePictureInDeleteMode()
@@ -309,7 +312,7 @@ void EditingToolsTest::unreadablePictureInDeleteMode()
     f.editor->PaintBoxMouseDown(Qt::LeftButton);
     QVERIFY_THROWS_EXCEPTION(EFOpenError, f.editor->PaintBoxClick());
     QCOMPARE(f.document.ObjectListCount(), 2);
-    QVERIFY(!f.document.Modified);
+    QVERIFY(!f.document.Modified());
     QVERIFY_THROWS_EXCEPTION(EFOpenError, f.editor->PaintBoxDblClick());
     QCOMPARE(f.state().Mode, emDeleteObject);
 }
@@ -372,7 +375,7 @@ void EditingToolsTest::rightButtonDropsTool()
     f.moveTo(20, 20);
     QCOMPARE(f.hint, QString());
     f.leftClick();
-    QVERIFY(!f.document.Modified);
+    QVERIFY(!f.document.Modified());
 }
 
 void EditingToolsTest::objectBoxAndRefill()
@@ -408,7 +411,7 @@ void EditingToolsTest::objectBoxAndRefill()
     f.catalogue.Clear();
     choose(f, 0);
     QCOMPARE(f.state().Mode, emIdle);
-    QVERIFY(!f.document.Modified);
+    QVERIFY(!f.document.Modified());
 }
 
 void EditingToolsTest::resetForNewLevel()
@@ -463,7 +466,7 @@ void EditingToolsTest::alignmentItems()
     QCOMPARE(ticks(), QStringLiteral("100100"));
     f.viewGrid->trigger(); // inverted once, not twice
     QVERIFY(f.viewGrid->isChecked());
-    QVERIFY(!f.document.Modified);
+    QVERIFY(!f.document.Modified());
 }
 
 void EditingToolsTest::wheelScrolls_data()

@@ -46,7 +46,7 @@ void TilePaletteTest::slotUnderPointer()
     f.itemBar->setValue(position == 0 ? 10 : 0);
     QCOMPARE(f.state().CurrentTile, tile);
     QCOMPARE(f.state().PaletteFirst, position == 0 ? 10 : 0);
-    QVERIFY(!f.document.Modified);
+    QVERIFY(!f.document.Modified());
 }
 
 void TilePaletteTest::paintShowsFiveStretchedTiles_data()

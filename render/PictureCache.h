@@ -5,10 +5,12 @@
 #include <QImage>
 #include <QString>
 #include <cstdint>
+#include <exception>
 
 // Decoded object pictures keyed by file name. A file is looked at (size and modification time)
-// at most once per pass, and decoded again only when it changed; a file that cannot be read
-// is never remembered, so it fails at every pass.
+// at most once per pass and decoded again only when it changed. A file that cannot be read is
+// remembered as failing in the state it was found in: it fails again without being read until
+// it changes.
 class TPictureCache
 {
 public:
@@ -16,8 +18,9 @@ public:
     void beginPass() { ++m_pass; }
     std::uint64_t pass() const { return m_pass; }
 
-    // The picture in Format_RGB32; throws as LoadBitmapFile does.
-    QImage picture(const QString& fileName);
+    // The picture in Format_RGB32; throws as LoadBitmapFile does. freshFailure, when given, is
+    // set to whether a failure is news: the file's first failure in its present state.
+    QImage picture(const QString& fileName, bool* freshFailure = nullptr);
 
     int decodeCount() const { return m_decodes; }
     void clear() { m_entries.clear(); }
@@ -26,6 +29,8 @@ private:
     struct Entry
     {
         QImage image;
+        std::exception_ptr failure; // set when the file could not be read
+        bool exists = false;
         QDateTime modified;
         qint64 size = -1;
         std::uint64_t checkedPass = 0;

@@ -1,7 +1,7 @@
 #include "Error.h"
 #include "ObjectCatalogue.h"
 #include "ObjectImage.h"
-#include "SurfaceFixture.h"
+#include "RenderFixture.h"
 #include "TileSet.h"
 
 #include <QDir>

@@ -6,26 +6,34 @@
 #include <QImage>
 #include <QRect>
 #include <cstdint>
+#include <functional>
 
+class TError;
 class TObjectCatalogue;
 class TTileSet;
 
-// Renders object types into the scratch object image: the picture of the type's description,
-// or its number as text. Pictures come from a cache that looks at each file once per pass
-// (see beginPass), so a changed file shows at the next pass and a missing one fails each time.
+// Renders object types into an image: the picture of the type's description, or its number as
+// text. Pictures come from a cache that looks at each file once per pass (see beginPass), so a
+// changed file shows at the next pass.
 class TObjectImages
 {
 public:
     TObjectImages(const TObjectCatalogue& catalogue, const TTileSet& tiles);
 
-    // Every handler that draws or hit-tests starts a pass.
+    // Every drawing and hit test starts a pass.
     void beginPass();
 
     // Fills image with the object's picture and returns (0, 0, width, height), the part of it
     // that shows the object. Walks the whole catalogue: when several descriptions share the
-    // type, the pictures of all are read and the last one decides. Throws when a picture
-    // cannot be read.
+    // type, the pictures of all are read and the last one decides. A picture that cannot be
+    // read throws, unless a failure handler is set (see below).
     QRect RenderObjectImage(std::int32_t type, QImage& image);
+
+    // With a handler, an unreadable picture no longer throws: the handler hears of it once for
+    // each state of the file (until the file changes), and meanwhile the object shows as the
+    // number image an object without a picture gets.
+    using FailureHandler = std::function<void(const TError&)>;
+    void setFailureHandler(FailureHandler handler) { m_onFailure = std::move(handler); }
 
     TPictureCache& cache() { return m_cache; }
 
@@ -36,10 +44,12 @@ private:
         QRect rect;
     };
     QImage numberImage(std::int32_t type, int width, int height);
+    QImage picture(const QByteArray& file, std::int32_t type, int width, int height);
 
     const TObjectCatalogue& m_catalogue;
     const TTileSet& m_tiles;
     TPictureCache m_cache;
+    FailureHandler m_onFailure;
     QHash<std::int32_t, Rendered> m_thisPass; // types already rendered in this pass
     QHash<QString, QImage> m_numbers;         // number images by type and size
 };

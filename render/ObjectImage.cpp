@@ -1,5 +1,6 @@
 #include "ObjectImage.h"
 
+#include "Error.h"
 #include "ObjectCatalogue.h"
 #include "TileSet.h"
 
@@ -35,7 +36,7 @@ QRect TObjectImages::RenderObjectImage(std::int32_t type, QImage& image)
         found = true;
         const QByteArray file = FieldText(info.BitmapFile, sizeof info.BitmapFile);
         if (!file.isEmpty())
-            result.image = m_cache.picture(QFile::decodeName(file));
+            result.image = picture(file, type, info.Width, info.Height);
         else
             result.image = numberImage(type, info.Width, info.Height);
         result.rect = QRect(0, 0, info.Width, info.Height);
@@ -48,6 +49,20 @@ QRect TObjectImages::RenderObjectImage(std::int32_t type, QImage& image)
     m_thisPass.insert(type, result);
     image = result.image;
     return result.rect;
+}
+
+QImage TObjectImages::picture(const QByteArray& file, std::int32_t type, int width, int height)
+{
+    if (!m_onFailure)
+        return m_cache.picture(QFile::decodeName(file));
+    bool fresh = false;
+    try {
+        return m_cache.picture(QFile::decodeName(file), &fresh);
+    } catch (const TError& error) {
+        if (fresh)
+            m_onFailure(error);
+    }
+    return numberImage(type, width, height);
 }
 
 // The number on white: drawn once per type and size, since nothing of it depends on what the

@@ -21,20 +21,20 @@ void fillBlack(QImage& dest, const QRect& rect)
 } // namespace
 
 void copyPixels(QImage& dest, QPoint at, const QImage& source, const QRect& sourceRect,
-                CopyMode mode)
+                TRasterOp op)
 {
-    copyPixels(dest, at, source, sourceRect, mode, dest.rect());
+    copyPixels(dest, at, source, sourceRect, op, dest.rect());
 }
 
 void copyPixels(QImage& dest, QPoint at, const QImage& source, const QRect& sourceRect,
-                CopyMode mode, const QRect& within)
+                TRasterOp op, const QRect& within)
 {
     const QRect target = QRect(at, sourceRect.size()).intersected(dest.rect()).intersected(within);
     if (target.isEmpty())
         return;
     const QPoint shift = sourceRect.topLeft() - at; // dest pixel + shift = source pixel
     const QRect inside = target.translated(shift).intersected(source.rect()).translated(-shift);
-    if (inside != target && mode == CopyMode::SrcCopy)
+    if (inside != target && op == TRasterOp::Copy)
         fillBlack(dest, target); // OR with black changes nothing
     if (inside.isEmpty())
         return;
@@ -44,7 +44,7 @@ void copyPixels(QImage& dest, QPoint at, const QImage& source, const QRect& sour
         const auto* from =
             reinterpret_cast<const std::uint32_t*>(source.constScanLine(y + shift.y())) +
             inside.left() + shift.x();
-        if (mode == CopyMode::SrcCopy) {
+        if (op == TRasterOp::Copy) {
             copyPixelRows(to, 0, from, 0, width, 1);
         } else {
             for (int x = 0; x < width; ++x)

@@ -1,0 +1,297 @@
+#include "LevelRenderer.h"
+
+#include "LevelDocument.h"
+#include "ObjectImage.h"
+#include "TileRows.h"
+#include "TileSet.h"
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+
+namespace {
+
+constexpr std::uint32_t Black = 0xff000000u;
+constexpr std::uint32_t Blue = 0xff0000ffu;
+// From about this size on, an image no longer fits a processor's own cache and is drawn faster
+// by more than one; below it, waking a helper costs more than it saves.
+constexpr qsizetype SpreadBytes = 2 * 1024 * 1024;
+
+} // namespace
+
+TLevelRenderer::TLevelRenderer(int helpers) : m_workers(helpers) {}
+
+void TLevelRenderer::draw(QImage& target, const TRenderSource& source, const TRenderArea& area,
+                          const TRenderOptions& options)
+{
+    if (target.isNull())
+        return;
+    const TTileMetrics m = source.tiles.metrics();
+    const QPoint origin(area.firstCell.x() * m.TileWidth, area.firstCell.y() * m.TileHeight);
+    m_objects.clear();
+    m_pictures.clear();
+    m_pictureOf.clear();
+    // A picture that cannot be read ends the objects there; its error follows once the tiles
+    // and the objects before it are drawn.
+    std::exception_ptr failure;
+    if (options.objects) {
+        try {
+            collectObjects(target, source, origin);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    drawTiles(target, source, area, options);
+    m_objects.clear();
+    m_pictures.clear();
+    m_pictureOf.clear();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void TLevelRenderer::drawTiles(QImage& surface, const TRenderSource& source,
+                               const TRenderArea& area, const TRenderOptions& options)
+{
+    const TTileSet& tiles = source.tiles;
+    const TTileMetrics m = tiles.metrics();
+    const int tw = m.TileWidth;
+    const int th = m.TileHeight;
+    const QImage& bitmap = tiles.TileBitmap;
+    const TRasterOp mode = options.tiles;
+
+    updateTileSources(tiles);
+    const TileSources& t = m_tileSources;
+
+    const int width = surface.width();
+    const int height = surface.height();
+    const int drawnColumns = std::max(0, std::min(area.columns, (width + tw - 1) / tw));
+    const int drawnRows = std::max(0, std::min(area.rows, (height + th - 1) / th));
+    const int wholeColumns = std::min(drawnColumns, width / tw);
+    const int lastSpan = drawnColumns > wholeColumns ? width - wholeColumns * tw : 0;
+    uchar* bits = surface.bits();
+    const qsizetype bytesPerLine = surface.bytesPerLine();
+    // A grid of the tile spacing that covers the image is drawn along with the tiles.
+    const bool gridWithTiles = options.grid && mode == TRasterOp::Copy &&
+                               options.grid->stepX == tw && options.grid->stepY == th &&
+                               options.grid->right >= width && options.grid->bottom >= height;
+    // Grid lines that are not drawn with the tiles are ORed in afterwards, and objects must
+    // still cover them.
+    const bool gridAfterTiles = options.grid && !gridWithTiles;
+    // Objects are drawn band by band when the bands cover the whole image.
+    const bool objectsInBands = !m_objects.empty() && drawnRows * th >= height && !gridAfterTiles;
+    if (objectsInBands)
+        placeObjectsInBands(drawnRows, th, height);
+
+    // Each band of one cell row is drawn on its own, possibly on another thread, through its
+    // slot's scratch and its own image over the target's pixels.
+    m_scratch.resize(std::size_t(m_workers.slotCount()));
+    for (SlotScratch& scratch : m_scratch) {
+        scratch.tileOf.resize(std::size_t(drawnColumns));
+        scratch.sources.resize(scratch.tileOf.size());
+        if (scratch.target.constBits() != bits || scratch.target.size() != surface.size() ||
+            scratch.target.bytesPerLine() != bytesPerLine)
+            scratch.target = QImage(bits, width, height, bytesPerLine, QImage::Format_RGB32);
+    }
+    const TTileMap& map = source.document.Map();
+    const auto drawBand = [&](int r, int slot) {
+        SlotScratch& scratch = m_scratch[std::size_t(slot)];
+        QImage& target = scratch.target;
+        std::vector<int>& tileOf = scratch.tileOf;
+        const std::uint32_t** sources = scratch.sources.data();
+        const int row = area.firstCell.y() + r;
+        const bool rowInMap = row >= 0 && row < MapRows;
+        const std::uint8_t* cells = rowInMap ? map.row(row) : nullptr;
+        bool anyCut = false;
+        for (int col = 0; col < drawnColumns; ++col) {
+            const int column = area.firstCell.x() + col;
+            tileOf[col] = cells && column >= 0 && column < MapColumns ? cells[column] : 0;
+            sources[col] = t.pixels[tileOf[col]];
+            anyCut |= t.cut[tileOf[col]];
+        }
+        const int top = r * th;
+        const int bottom = std::min(top + th, height);
+        // Each row of the image is written once, left to right, from the tile rows of its cells.
+        for (int y = top; y < bottom; ++y) {
+            auto* line = reinterpret_cast<std::uint32_t*>(bits + y * bytesPerLine);
+            const qsizetype offset = (y - top) * t.stride;
+            if (mode == TRasterOp::Or) {
+                for (int col = 0; col < drawnColumns; ++col) {
+                    const int span = std::min(tw, width - col * tw);
+                    std::uint32_t* to = line + col * tw;
+                    const std::uint32_t* from = sources[col] + offset;
+                    for (int x = 0; x < span; ++x)
+                        to[x] |= from[x];
+                }
+                continue;
+            }
+            const TGridRow grid = !gridWithTiles ? TGridRow::None
+                                  : y == top     ? TGridRow::Whole
+                                                 : TGridRow::CellEdges;
+            copyTileRow(line, sources, offset, wholeColumns, tw, grid);
+            if (lastSpan > 0) {
+                std::uint32_t* to = line + wholeColumns * tw;
+                std::memcpy(to, sources[wholeColumns] + offset,
+                            std::size_t(lastSpan) * sizeof(std::uint32_t));
+                if (grid != TGridRow::None)
+                    for (int x = 0; x < (grid == TGridRow::Whole ? lastSpan : 1); ++x)
+                        to[x] |= Blue;
+            }
+        }
+        for (int col = 0; anyCut && col < drawnColumns; ++col) {
+            if (!t.cut[tileOf[col]])
+                continue;
+            const QPoint at(col * tw, top);
+            copyPixels(target, at, bitmap, tiles.TileSourceRect(tileOf[col]), mode);
+            if (gridWithTiles) // its lines, as the rest of the row got them
+                for (int y = top; y < bottom; ++y) {
+                    auto* line = reinterpret_cast<std::uint32_t*>(bits + y * bytesPerLine);
+                    for (int x = at.x(); x < std::min(at.x() + tw, width); ++x)
+                        if (y == top || x == at.x())
+                            line[x] |= Blue;
+                }
+        }
+        if (objectsInBands) {
+            const QRect band(0, top, width, bottom - top);
+            for (int k = m_bandFirst[std::size_t(r)]; k < m_bandFirst[std::size_t(r) + 1]; ++k)
+                drawObject(target, m_objects[std::size_t(m_bandObjects[std::size_t(k)])], band);
+        }
+    };
+    m_workers.run(drawnRows, drawBand, qsizetype(height) * bytesPerLine >= SpreadBytes);
+    if (gridAfterTiles)
+        orGridLines(surface, *options.grid);
+    if (!objectsInBands)
+        for (const DrawnObject& object : m_objects)
+            drawObject(surface, object, surface.rect());
+}
+
+// Kept while the bitmap and the metrics stay. A tile outside the bitmap reads a black tile; one
+// cut by the bitmap's edge is drawn from it first and then the slow way.
+void TLevelRenderer::updateTileSources(const TTileSet& tiles)
+{
+    const QImage& bitmap = tiles.TileBitmap;
+    const TTileMetrics m = tiles.metrics();
+    TileSources& t = m_tileSources;
+    if (t.valid && t.bitmapKey == bitmap.cacheKey() && t.metrics == m)
+        return;
+    t.stride =
+        bitmap.isNull() ? m.TileWidth : bitmap.bytesPerLine() / qsizetype(sizeof(std::uint32_t));
+    t.black.clear();
+    for (int n = 0; n < 256; ++n) {
+        const QRect rect((n % m.TilesPerRow) * m.TileWidth, (n / m.TilesPerRow) * m.TileHeight,
+                         m.TileWidth, m.TileHeight);
+        t.cut[n] = false;
+        if (bitmap.rect().contains(rect)) {
+            t.pixels[n] = reinterpret_cast<const std::uint32_t*>(bitmap.constScanLine(rect.top())) +
+                          rect.left();
+            continue;
+        }
+        if (t.black.empty())
+            t.black.assign(std::size_t((m.TileHeight - 1) * t.stride + m.TileWidth), Black);
+        t.pixels[n] = t.black.data();
+        t.cut[n] = bitmap.rect().intersects(rect);
+    }
+    t.bitmapKey = bitmap.cacheKey();
+    t.metrics = m;
+    t.valid = true;
+}
+
+// Only the lines are touched: the same as ORing in an image that is black but for them.
+void TLevelRenderer::orGridLines(QImage& image, const TGridLines& grid)
+{
+    const int right = std::min(grid.right, image.width());
+    const int bottom = std::min(grid.bottom, image.height());
+    const int stepX = std::max(grid.stepX, 1);
+    const int stepY = std::max(grid.stepY, 1);
+    for (int y = 0; y < bottom; ++y) {
+        auto* line = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
+        if (y % stepY == 0) {
+            for (int x = 0; x < right; ++x)
+                line[x] |= Blue;
+        } else {
+            for (int x = 0; x < right; x += stepX)
+                line[x] |= Blue;
+        }
+    }
+}
+
+// The objects the drawing shows, in list order. Those wholly outside the target are left out,
+// though the pictures of those below and right of its top-left corner are still looked up.
+void TLevelRenderer::collectObjects(const QImage& target, const TRenderSource& source,
+                                    QPoint origin)
+{
+    const TLevelDocument& document = source.document;
+    if (document.ObjectListCount() == 0)
+        return;
+    source.objects.beginPass();
+    const QSize size = target.size();
+    const qint64 limitX = qint64(origin.x()) + size.width();
+    const qint64 limitY = qint64(origin.y()) + size.height();
+    QImage picture;
+    for (int i = 0; i < document.ObjectListCount(); ++i) {
+        const TLevelObject& object = document.ObjectAt(i);
+        if (object.X > limitX || object.Y > limitY)
+            continue;
+        const QRect rect = source.objects.RenderObjectImage(object.Type, picture);
+        const qint64 x = object.X - qint64(origin.x());
+        const qint64 y = object.Y - qint64(origin.y());
+        if (rect.isEmpty() || x + rect.width() <= 0 || y + rect.height() <= 0 ||
+            x >= size.width() || y >= size.height())
+            continue;
+        // Objects of one type share their picture.
+        const qint64 key = picture.cacheKey();
+        auto found = m_pictureOf.constFind(key);
+        if (found == m_pictureOf.constEnd()) {
+            found = m_pictureOf.insert(key, int(m_pictures.size()));
+            m_pictures.push_back(picture);
+        }
+        m_objects.push_back({QPoint(int(x), int(y)), *found, rect});
+    }
+}
+
+// For band b (rows b * bandHeight on), m_bandObjects[m_bandFirst[b]..m_bandFirst[b + 1]) are
+// the objects reaching into it, in list order.
+void TLevelRenderer::placeObjectsInBands(int bands, int bandHeight, int height)
+{
+    m_bandFirst.assign(std::size_t(bands) + 1, 0);
+    const auto span = [&](const DrawnObject& o) {
+        const int first = std::max(o.at.y(), 0) / bandHeight;
+        const int last = (std::min(o.at.y() + o.rect.height(), height) - 1) / bandHeight;
+        return std::pair(first, std::min(last, bands - 1));
+    };
+    for (const DrawnObject& o : m_objects) {
+        const auto [first, last] = span(o);
+        for (int b = first; b <= last; ++b)
+            ++m_bandFirst[std::size_t(b) + 1];
+    }
+    for (int b = 0; b < bands; ++b)
+        m_bandFirst[std::size_t(b) + 1] += m_bandFirst[std::size_t(b)];
+    m_bandObjects.resize(std::size_t(m_bandFirst[std::size_t(bands)]));
+    std::vector<int>& next = m_bandNext;
+    next.assign(m_bandFirst.begin(), m_bandFirst.end() - 1);
+    for (std::size_t i = 0; i < m_objects.size(); ++i) {
+        const auto [first, last] = span(m_objects[i]);
+        for (int b = first; b <= last; ++b)
+            m_bandObjects[std::size_t(next[std::size_t(b)]++)] = int(i);
+    }
+}
+
+void TLevelRenderer::drawObject(QImage& target, const DrawnObject& object,
+                                const QRect& within) const
+{
+    const QImage& picture = m_pictures[std::size_t(object.picture)];
+    const QRect drawn =
+        QRect(object.at, object.rect.size()).intersected(within).intersected(target.rect());
+    if (drawn.isEmpty())
+        return;
+    const QRect from = drawn.translated(object.rect.topLeft() - object.at);
+    if (!picture.rect().contains(from)) { // partly black
+        copyPixels(target, object.at, picture, object.rect, TRasterOp::Copy, within);
+        return;
+    }
+    constexpr qsizetype Pixel = sizeof(std::uint32_t);
+    copyPixelRows(reinterpret_cast<std::uint32_t*>(target.scanLine(drawn.top())) + drawn.left(),
+                  target.bytesPerLine() / Pixel,
+                  reinterpret_cast<const std::uint32_t*>(picture.constScanLine(from.top())) +
+                      from.left(),
+                  picture.bytesPerLine() / Pixel, drawn.width(), drawn.height());
+}

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "BandWorkers.h"
+#include "LevelFile.h"
+#include "Raster.h"
+
+#include <QHash>
+#include <QImage>
+#include <QPoint>
+#include <array>
+#include <optional>
+#include <vector>
+
+class TLevelDocument;
+class TObjectImages;
+class TTileSet;
+
+// What a drawing of a level is made of.
+struct TRenderSource
+{
+    const TLevelDocument& document;
+    const TTileSet& tiles;
+    TObjectImages& objects;
+};
+
+// Grid lines in pure blue, ORed into what lies under them: along every multiple of the steps,
+// counted from the target's top-left corner, as far as right and bottom (target pixels).
+struct TGridLines
+{
+    int right = 0;
+    int bottom = 0;
+    int stepX = 1;
+    int stepY = 1;
+
+    friend bool operator==(const TGridLines&, const TGridLines&) = default;
+};
+
+// The cells drawn: firstCell at the target's top-left corner, then columns x rows of them
+// (clipped to the target). Cells outside the map show tile 0.
+struct TRenderArea
+{
+    QPoint firstCell;
+    int columns = 0;
+    int rows = 0;
+};
+
+struct TRenderOptions
+{
+    bool objects = true;
+    // Lines ORed into the tiles; objects cover them.
+    std::optional<TGridLines> grid;
+    // Or: the tiles are ORed onto what the target already holds.
+    TRasterOp tiles = TRasterOp::Copy;
+};
+
+// Draws a rectangle of a level into an RGB32 image: the tiles of its cells, the grid's OR and
+// the placed objects in list order over both, each object's picture copied without
+// transparency. The one drawing code of the level view and of the command-line renderer.
+class TLevelRenderer
+{
+public:
+    // helpers: threads that draw bands of large images beside the caller; < 0 picks as many as
+    // the machine has processors to spare.
+    explicit TLevelRenderer(int helpers = -1);
+
+    // Throws when an object picture cannot be read (and the object images have no failure
+    // handler), once the tiles and the objects before that one are drawn.
+    void draw(QImage& target, const TRenderSource& source, const TRenderArea& area,
+              const TRenderOptions& options);
+
+    // The grid alone, ORed into image (which is black but for the lines it gets).
+    static void orGridLines(QImage& image, const TGridLines& grid);
+
+private:
+    struct DrawnObject
+    {
+        QPoint at;   // in target pixels
+        int picture; // in m_pictures
+        QRect rect;  // the part of the picture that shows the object
+    };
+    // Where each tile number's pixels start; pixel row y of a tile lies y * stride further on.
+    struct TileSources
+    {
+        bool valid = false;
+        qint64 bitmapKey = 0;
+        TTileMetrics metrics;
+        qsizetype stride = 0;
+        std::vector<std::uint32_t> black; // a black tile laid out with the bitmap's stride
+        std::array<const std::uint32_t*, 256> pixels{};
+        std::array<bool, 256> cut{};
+    };
+    struct SlotScratch
+    {
+        std::vector<int> tileOf;
+        std::vector<const std::uint32_t*> sources;
+        QImage target; // the target's pixels, for this slot alone
+    };
+
+    void collectObjects(const QImage& target, const TRenderSource& source, QPoint origin);
+    void drawTiles(QImage& target, const TRenderSource& source, const TRenderArea& area,
+                   const TRenderOptions& options);
+    void placeObjectsInBands(int bands, int bandHeight, int height);
+    void drawObject(QImage& target, const DrawnObject& object, const QRect& within) const;
+    void updateTileSources(const TTileSet& tiles);
+
+    TBandWorkers m_workers;
+    TileSources m_tileSources;
+    std::vector<SlotScratch> m_scratch;
+    // The objects of the current drawing in list order, and for each band of cell rows the
+    // ones that reach into it: each band gets its objects while its rows are still in the cache.
+    std::vector<DrawnObject> m_objects;
+    // The distinct pictures the objects of the current drawing show.
+    std::vector<QImage> m_pictures;
+    QHash<qint64, int> m_pictureOf; // by cache key
+    std::vector<int> m_bandFirst;
+    std::vector<int> m_bandObjects;
+    std::vector<int> m_bandNext;
+};

@@ -1,0 +1,113 @@
+#include "CellChanges.h"
+
+#include "LevelDocument.h"
+
+#include <algorithm>
+#include <cstring>
+
+void TCellChanges::recordBefore(int x, int y, std::uint8_t before)
+{
+    const std::uint32_t index = std::uint32_t(y) * MapColumns + std::uint32_t(x);
+    // A list of a few cells is searched; a longer one gets a bit per map cell.
+    constexpr std::size_t SearchedCells = 64;
+    if (m_seen.empty()) {
+        if (m_cells.size() < SearchedCells) {
+            for (const Cell& cell : m_cells)
+                if (cell.index == index)
+                    return;
+            m_cells.push_back({index, before, before});
+            return;
+        }
+        m_seen.assign(TTileMap::ByteCount / 64, 0);
+        for (const Cell& cell : m_cells)
+            m_seen[cell.index / 64] |= std::uint64_t(1) << (cell.index % 64);
+    }
+    std::uint64_t& word = m_seen[index / 64];
+    const std::uint64_t bit = std::uint64_t(1) << (index % 64);
+    if (word & bit)
+        return;
+    word |= bit;
+    m_cells.push_back({index, before, before});
+}
+
+void TCellChanges::finish(const TTileMap& map)
+{
+    m_seen.clear();
+    m_seen.shrink_to_fit();
+    const std::uint8_t* tiles = map.data();
+    for (Cell& cell : m_cells)
+        cell.after = tiles[cell.index];
+    std::erase_if(m_cells, [](const Cell& cell) { return cell.before == cell.after; });
+    if (m_cells.empty()) {
+        m_cells.shrink_to_fit();
+        return;
+    }
+    const QRect box = bounds();
+    const qsizetype area = qsizetype(box.width()) * box.height();
+    if (area * 2 < qsizetype(m_cells.size() * sizeof(Cell))) {
+        // Over the rectangle, a cell the edit left alone has the same tile before and after.
+        m_rect = box;
+        m_after.resize(std::size_t(area));
+        for (int y = 0; y < box.height(); ++y)
+            std::memcpy(m_after.data() + std::size_t(y) * box.width(),
+                        map.row(box.top() + y) + box.left(), std::size_t(box.width()));
+        m_before = m_after;
+        for (const Cell& cell : m_cells) {
+            const int x = int(cell.index % MapColumns) - box.left();
+            const int y = int(cell.index / MapColumns) - box.top();
+            m_before[std::size_t(y) * box.width() + x] = cell.before;
+        }
+        m_cells.clear();
+    }
+    m_cells.shrink_to_fit();
+}
+
+TCellChanges TCellChanges::rectangle(const QRect& cells, std::vector<std::uint8_t> before,
+                                     std::vector<std::uint8_t> after)
+{
+    TCellChanges changes;
+    changes.m_rect = cells;
+    changes.m_before = std::move(before);
+    changes.m_after = std::move(after);
+    return changes;
+}
+
+QRect TCellChanges::bounds() const
+{
+    if (!m_rect.isEmpty())
+        return m_rect;
+    if (m_cells.empty())
+        return {};
+    int left = MapColumns, top = MapRows, right = -1, bottom = -1;
+    for (const Cell& cell : m_cells) {
+        const int x = int(cell.index % MapColumns);
+        const int y = int(cell.index / MapColumns);
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+    }
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+void TCellChanges::apply(TCellEdit& edit, bool after) const
+{
+    if (!m_rect.isEmpty()) {
+        const std::vector<std::uint8_t>& tiles = after ? m_after : m_before;
+        for (int y = 0; y < m_rect.height(); ++y)
+            std::memcpy(edit.row(m_rect.top() + y) + m_rect.left(),
+                        tiles.data() + std::size_t(y) * m_rect.width(),
+                        std::size_t(m_rect.width()));
+        edit.touch(m_rect);
+        return;
+    }
+    for (const Cell& cell : m_cells)
+        edit.set(int(cell.index % MapColumns), int(cell.index / MapColumns),
+                 after ? cell.after : cell.before);
+}
+
+std::size_t TCellChanges::heapBytes() const
+{
+    return m_cells.capacity() * sizeof(Cell) + m_seen.capacity() * sizeof(std::uint64_t) +
+           m_before.capacity() + m_after.capacity();
+}

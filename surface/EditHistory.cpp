@@ -1,0 +1,97 @@
+#include "EditHistory.h"
+
+#include "LevelDocument.h"
+
+#include <QAction>
+
+TEditHistory::TEditHistory(TLevelDocument& document, QObject* parent)
+    : QObject(parent), m_document(document)
+{
+    connect(&m_stack, &QUndoStack::indexChanged, this, &TEditHistory::followStack);
+}
+
+void TEditHistory::followStack()
+{
+    m_document.setModified(!m_stack.isClean());
+}
+
+void TEditHistory::push(QUndoCommand* command)
+{
+    if (beforeChange && !m_changing) {
+        // An edit in progress ends with a push of its own, which must not recurse here.
+        m_changing = true;
+        try {
+            beforeChange();
+        } catch (...) {
+            m_changing = false;
+            delete command;
+            throw;
+        }
+        m_changing = false;
+    }
+    m_stack.push(command);
+}
+
+void TEditHistory::undo()
+{
+    if (beforeChange)
+        beforeChange();
+    m_stack.undo();
+    if (afterChange)
+        afterChange();
+}
+
+void TEditHistory::redo()
+{
+    if (beforeChange)
+        beforeChange();
+    m_stack.redo();
+    if (afterChange)
+        afterChange();
+}
+
+void TEditHistory::clear()
+{
+    m_stack.clear();
+    followStack();
+}
+
+void TEditHistory::markSaved()
+{
+    m_stack.setClean();
+    followStack();
+}
+
+namespace {
+
+// "&Undo" alone, or followed by the step's name.
+QString caption(const QString& verb, const QString& step)
+{
+    return step.isEmpty() ? verb : verb + QLatin1Char(' ') + step;
+}
+
+} // namespace
+
+void TEditHistory::bindUndoAction(QAction* action)
+{
+    const auto follow = [this, action] {
+        action->setText(caption(tr("&Undo"), m_stack.undoText()));
+        action->setEnabled(m_stack.canUndo());
+    };
+    follow();
+    connect(&m_stack, &QUndoStack::undoTextChanged, action, follow);
+    connect(&m_stack, &QUndoStack::canUndoChanged, action, follow);
+    connect(action, &QAction::triggered, this, &TEditHistory::undo);
+}
+
+void TEditHistory::bindRedoAction(QAction* action)
+{
+    const auto follow = [this, action] {
+        action->setText(caption(tr("&Redo"), m_stack.redoText()));
+        action->setEnabled(m_stack.canRedo());
+    };
+    follow();
+    connect(&m_stack, &QUndoStack::redoTextChanged, action, follow);
+    connect(&m_stack, &QUndoStack::canRedoChanged, action, follow);
+    connect(action, &QAction::triggered, this, &TEditHistory::redo);
+}

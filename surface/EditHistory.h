@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QObject>
+#include <QUndoStack>
+#include <functional>
+
+class QAction;
+class QUndoCommand;
+class TLevelDocument;
+
+// The level's edit history: every user edit is one command on one undo stack, and the level
+// counts as modified exactly while the stack stands away from its clean state (the state last
+// saved, begun or read).
+class TEditHistory : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TEditHistory(TLevelDocument& document, QObject* parent = nullptr);
+
+    // Takes the command and runs its redo(), unless it is already applied (see
+    // TEditCommand).
+    void push(QUndoCommand* command);
+    void undo();
+    void redo();
+    // New and Open: no history, and the level as it stands counts as unmodified.
+    void clear();
+    // A save: the level as it stands is what the file holds.
+    void markSaved();
+
+    bool canUndo() const { return m_stack.canUndo(); }
+    bool canRedo() const { return m_stack.canRedo(); }
+    QString undoText() const { return m_stack.undoText(); }
+    QString redoText() const { return m_stack.redoText(); }
+    int count() const { return m_stack.count(); }
+    const QUndoStack& stack() const { return m_stack; }
+
+    // Makes action "&Undo <step>" (and "&Redo <step>"), disabled while there is nothing to
+    // take back (or do again); triggering it runs undo() (redo()).
+    void bindUndoAction(QAction* action);
+    void bindRedoAction(QAction* action);
+
+    // Runs before every undo, redo and push: an edit still in progress (a stroke whose button
+    // is held) ends and becomes its own step first.
+    std::function<void()> beforeChange;
+    // Runs after every undo and redo, for what has to follow the level (the object box after a
+    // change of catalogue, the view).
+    std::function<void()> afterChange;
+
+private:
+    void followStack();
+
+    TLevelDocument& m_document;
+    QUndoStack m_stack;
+    bool m_changing = false;
+};

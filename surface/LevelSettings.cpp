@@ -1,0 +1,63 @@
+#include "LevelSettings.h"
+
+#include "LevelDocument.h"
+#include "TileSet.h"
+
+#include <cstring>
+
+namespace {
+
+bool sameEntries(const std::vector<TObjectInfo>& a, const std::vector<TObjectInfo>& b)
+{
+    return a.size() == b.size() &&
+           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(TObjectInfo)) == 0);
+}
+
+} // namespace
+
+bool TLevelSettings::sameAs(const TLevelSettings& other) const
+{
+    return metrics == other.metrics && tileBitmap.cacheKey() == other.tileBitmap.cacheKey() &&
+           tileBitmapFileName == other.tileBitmapFileName &&
+           objectFileName == other.objectFileName &&
+           sameEntries(catalogueEntries, other.catalogueEntries) &&
+           catalogueModified == other.catalogueModified && fixedWidth == other.fixedWidth &&
+           fixedHeight == other.fixedHeight && width == other.width && height == other.height;
+}
+
+TLevelSettings TLevelSettingsTarget::capture() const
+{
+    const TLevelHeader& header = document->Header();
+    return {tiles->storedMetrics(),
+            tiles->TileBitmap,
+            document->TileBitmapFileName(),
+            document->ObjectFileName(),
+            catalogue->entries(),
+            catalogue->Modified,
+            header.FixedWidth,
+            header.FixedHeight,
+            header.Width,
+            header.Height};
+}
+
+void TLevelSettingsTarget::apply(const TLevelSettings& settings) const
+{
+    tiles->setMetrics(settings.metrics);
+    tiles->TileBitmap = settings.tileBitmap;
+    // Replaced only when they differ, so that the object box keeps its choice otherwise.
+    if (!sameEntries(catalogue->entries(), settings.catalogueEntries))
+        catalogue->replaceEntries(settings.catalogueEntries);
+    catalogue->Modified = settings.catalogueModified;
+    document->setTileBitmapFileName(settings.tileBitmapFileName);
+    document->setObjectFileName(settings.objectFileName);
+    TLevelHeader header = document->Header();
+    header.FixedWidth = settings.fixedWidth;
+    header.FixedHeight = settings.fixedHeight;
+    header.Width = settings.width;
+    header.Height = settings.height;
+    // The header carries a copy of the tile metrics; the live ones are the tile set's.
+    header.TileWidth = settings.metrics.TileWidth;
+    header.TileHeight = settings.metrics.TileHeight;
+    header.TilesPerRow = settings.metrics.TilesPerRow;
+    document->setHeader(header);
+}

@@ -1,0 +1,88 @@
+#include "ObjectTools.h"
+
+#include "EditCommands.h"
+#include "EditHistory.h"
+#include "EditingTools.h"
+#include "LevelDocument.h"
+#include "LevelView.h"
+#include "ObjectHitTest.h"
+#include "ObjectImage.h"
+#include "SurfaceContext.h"
+
+QPoint TPutObjectTool::track(QPoint view)
+{
+    TEditorState& s = m_context.state;
+    s.PreviewX = view.x();
+    s.PreviewY = view.y();
+    SnapPreview(m_context);
+    return m_context.viewport().levelPixel(QPoint(s.PreviewX, s.PreviewY));
+}
+
+void TPutObjectTool::moved()
+{
+    const TEditorState& s = m_context.state;
+    m_view.setOutline(QRect(s.PreviewX, s.PreviewY, s.ObjectWidth, s.ObjectHeight));
+}
+
+void TPutObjectTool::click()
+{
+    const TEditorState& s = m_context.state;
+    const QPoint at = m_context.viewport().levelPixel(QPoint(s.PreviewX, s.PreviewY));
+    TLevelDocument& document = m_context.document;
+    m_context.history.push(
+        new TPlaceObjectCommand(document, document.ObjectListCount(),
+                                TLevelObject{s.ObjectType, s.ObjectParam, at.x(), at.y()}));
+}
+
+QString TPutObjectTool::statusText() const
+{
+    const TEditorState& s = m_context.state;
+    return TEditingTools::putObjectText(s.PreviewX, s.PreviewY, s.ObjectType, s.ObjectParam);
+}
+
+void TPutObjectTool::SnapPreview(TSurfaceContext& context)
+{
+    TEditorState& s = context.state;
+    const TViewport viewport = context.viewport();
+    const int tw = viewport.tileWidth();
+    const int th = viewport.tileHeight();
+    // The view's origin is a whole number of tiles, so snapping in view pixels is snapping in
+    // level pixels. The remainder takes the sign of the position.
+    if (s.VerticalAlign == TVerticalAlign::Top)
+        s.PreviewY -= s.PreviewY % th;
+    if (s.HorizontalAlign == THorizontalAlign::Left)
+        s.PreviewX -= s.PreviewX % tw;
+    if (s.VerticalAlign == TVerticalAlign::Bottom)
+        s.PreviewY = s.PreviewY + th - (s.PreviewY + s.ObjectHeight) % th;
+    if (s.HorizontalAlign == THorizontalAlign::Right)
+        s.PreviewX = s.PreviewX + tw - (s.PreviewX + s.ObjectWidth) % tw;
+}
+
+void TDeleteObjectTool::moved()
+{
+    TSurfaceContext& c = m_context;
+    const TViewport viewport = c.viewport();
+    const QPoint pointer(c.state.PreviewX, c.state.PreviewY);
+    const int i = FindObjectAt(c.document, c.images, c.objectImage, viewport.levelPixel(pointer));
+    if (i == -1) {
+        m_view.setOutline(QRect());
+        m_text = TEditingTools::searchTargetText();
+        return;
+    }
+    const TLevelObject& object = c.document.ObjectAt(i);
+    const QRect rect = c.images.RenderObjectImage(object.Type, c.objectImage);
+    m_view.setOutline(QRect(viewport.viewPixel(QPoint(object.X, object.Y)), rect.size()));
+    m_text = TEditingTools::deleteObjectText(object);
+}
+
+void TDeleteObjectTool::click()
+{
+    TSurfaceContext& c = m_context;
+    const QPoint pointer(c.state.PreviewX, c.state.PreviewY);
+    const int i =
+        FindObjectAt(c.document, c.images, c.objectImage, c.viewport().levelPixel(pointer));
+    if (i == -1)
+        return;
+    m_view.setOutline(QRect());
+    c.history.push(new TDeleteObjectCommand(c.document, i));
+}

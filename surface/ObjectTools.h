@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Tool.h"
+
+#include <QString>
+
+// Put-object mode: an outline of the chosen description's size follows the (snapped) pointer,
+// and a click places an object there.
+class TPutObjectTool : public TTool
+{
+public:
+    using TTool::TTool;
+
+    QPoint track(QPoint view) override;
+    void moved() override;
+    void click() override;
+    QString statusText() const override;
+
+    // Applies the alignment settings to the state's PreviewX and PreviewY.
+    static void SnapPreview(TSurfaceContext& context);
+};
+
+// Delete mode: the object under the pointer is outlined, and a click deletes it.
+class TDeleteObjectTool : public TTool
+{
+public:
+    using TTool::TTool;
+
+    void moved() override;
+    void click() override;
+    QString statusText() const override { return m_text; }
+
+private:
+    QString m_text;
+};

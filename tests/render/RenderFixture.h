@@ -1,0 +1,42 @@
+#pragma once
+
+// Catalogue entries and tile bitmaps for the tests of drawing code.
+
+#include "ObjectCatalogue.h"
+
+#include <QImage>
+#include <cstdint>
+
+inline TObjectInfo objectInfo(std::int32_t type, const char* name, int width, int height,
+                              const char* picture = "", std::int32_t param = 0)
+{
+    TObjectInfo info;
+    info.Type = type;
+    info.DefaultParam = param;
+    SetFieldText(info.Name, sizeof info.Name, name);
+    info.Width = std::uint8_t(width);
+    info.Height = std::uint8_t(height);
+    SetFieldText(info.BitmapFile, sizeof info.BitmapFile, picture);
+    return info;
+}
+
+inline void addObjectInfo(TObjectCatalogue& catalogue, const TObjectInfo& info)
+{
+    catalogue.AddOrReplace(info, FieldText(info.Name, sizeof info.Name));
+}
+
+// A tile bitmap of 4 tiles per row whose every pixel tells its tile and place:
+// red = tile number, green = x inside the tile, blue = y inside the tile.
+inline QImage numberedTiles(int tileWidth, int tileHeight, int tilesPerRow = 4, int count = 256)
+{
+    const int rows = (count + tilesPerRow - 1) / tilesPerRow;
+    QImage image(tileWidth * tilesPerRow, tileHeight * rows, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    for (int n = 0; n < count; ++n)
+        for (int y = 0; y < tileHeight; ++y)
+            for (int x = 0; x < tileWidth; ++x)
+                image.setPixel((n % tilesPerRow) * tileWidth + x,
+                               (n / tilesPerRow) * tileHeight + y,
+                               qRgb(n, x * 8 % 256, y * 8 % 256));
+    return image;
+}
