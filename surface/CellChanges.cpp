@@ -10,7 +10,7 @@ void TCellChanges::recordBefore(int x, int y, std::uint8_t before)
     const std::uint32_t index = std::uint32_t(y) * MapColumns + std::uint32_t(x);
     // A list of a few cells is searched; a longer one gets a bit per map cell.
     constexpr std::size_t SearchedCells = 64;
-    if (m_seen.empty()) {
+    if (!m_seen) {
         if (m_cells.size() < SearchedCells) {
             for (const Cell& cell : m_cells)
                 if (cell.index == index)
@@ -18,7 +18,7 @@ void TCellChanges::recordBefore(int x, int y, std::uint8_t before)
             m_cells.push_back({index, before, before});
             return;
         }
-        m_seen.assign(TTileMap::ByteCount / 64, 0);
+        m_seen = std::make_unique<std::uint64_t[]>(TTileMap::ByteCount / 64);
         for (const Cell& cell : m_cells)
             m_seen[cell.index / 64] |= std::uint64_t(1) << (cell.index % 64);
     }
@@ -32,8 +32,7 @@ void TCellChanges::recordBefore(int x, int y, std::uint8_t before)
 
 void TCellChanges::finish(const TTileMap& map)
 {
-    m_seen.clear();
-    m_seen.shrink_to_fit();
+    m_seen.reset();
     const std::uint8_t* tiles = map.data();
     for (Cell& cell : m_cells)
         cell.after = tiles[cell.index];
@@ -44,19 +43,23 @@ void TCellChanges::finish(const TTileMap& map)
     }
     const QRect box = bounds();
     const qsizetype area = qsizetype(box.width()) * box.height();
-    if (area * 2 < qsizetype(m_cells.size() * sizeof(Cell))) {
+    // The rectangle's own record and its two blocks cost about this much beside its tiles.
+    constexpr qsizetype RectangleOverhead = 160;
+    if (area * 2 + RectangleOverhead < qsizetype(m_cells.size() * sizeof(Cell))) {
         // Over the rectangle, a cell the edit left alone has the same tile before and after.
-        m_rect = box;
-        m_after.resize(std::size_t(area));
+        auto rectangle = std::make_unique<Rectangle>();
+        rectangle->cells = box;
+        rectangle->after.resize(std::size_t(area));
         for (int y = 0; y < box.height(); ++y)
-            std::memcpy(m_after.data() + std::size_t(y) * box.width(),
+            std::memcpy(rectangle->after.data() + std::size_t(y) * box.width(),
                         map.row(box.top() + y) + box.left(), std::size_t(box.width()));
-        m_before = m_after;
+        rectangle->before = rectangle->after;
         for (const Cell& cell : m_cells) {
             const int x = int(cell.index % MapColumns) - box.left();
             const int y = int(cell.index / MapColumns) - box.top();
-            m_before[std::size_t(y) * box.width() + x] = cell.before;
+            rectangle->before[std::size_t(y) * box.width() + x] = cell.before;
         }
+        m_rectangle = std::move(rectangle);
         m_cells.clear();
     }
     m_cells.shrink_to_fit();
@@ -66,16 +69,15 @@ TCellChanges TCellChanges::rectangle(const QRect& cells, std::vector<std::uint8_
                                      std::vector<std::uint8_t> after)
 {
     TCellChanges changes;
-    changes.m_rect = cells;
-    changes.m_before = std::move(before);
-    changes.m_after = std::move(after);
+    changes.m_rectangle =
+        std::make_unique<Rectangle>(Rectangle{cells, std::move(before), std::move(after)});
     return changes;
 }
 
 QRect TCellChanges::bounds() const
 {
-    if (!m_rect.isEmpty())
-        return m_rect;
+    if (m_rectangle)
+        return m_rectangle->cells;
     if (m_cells.empty())
         return {};
     int left = MapColumns, top = MapRows, right = -1, bottom = -1;
@@ -92,13 +94,13 @@ QRect TCellChanges::bounds() const
 
 void TCellChanges::apply(TCellEdit& edit, bool after) const
 {
-    if (!m_rect.isEmpty()) {
-        const std::vector<std::uint8_t>& tiles = after ? m_after : m_before;
-        for (int y = 0; y < m_rect.height(); ++y)
-            std::memcpy(edit.row(m_rect.top() + y) + m_rect.left(),
-                        tiles.data() + std::size_t(y) * m_rect.width(),
-                        std::size_t(m_rect.width()));
-        edit.touch(m_rect);
+    if (m_rectangle) {
+        const QRect& rect = m_rectangle->cells;
+        const std::vector<std::uint8_t>& tiles = after ? m_rectangle->after : m_rectangle->before;
+        for (int y = 0; y < rect.height(); ++y)
+            std::memcpy(edit.row(rect.top() + y) + rect.left(),
+                        tiles.data() + std::size_t(y) * rect.width(), std::size_t(rect.width()));
+        edit.touch(rect);
         return;
     }
     for (const Cell& cell : m_cells)
@@ -108,6 +110,10 @@ void TCellChanges::apply(TCellEdit& edit, bool after) const
 
 std::size_t TCellChanges::heapBytes() const
 {
-    return m_cells.capacity() * sizeof(Cell) + m_seen.capacity() * sizeof(std::uint64_t) +
-           m_before.capacity() + m_after.capacity();
+    std::size_t bytes = m_cells.capacity() * sizeof(Cell);
+    if (m_seen)
+        bytes += TTileMap::ByteCount / 8;
+    if (m_rectangle)
+        bytes += sizeof(Rectangle) + m_rectangle->before.capacity() + m_rectangle->after.capacity();
+    return bytes;
 }

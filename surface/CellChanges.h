@@ -2,6 +2,7 @@
 
 #include <QRect>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class TCellEdit;
@@ -24,7 +25,7 @@ public:
     static TCellChanges rectangle(const QRect& cells, std::vector<std::uint8_t> before,
                                   std::vector<std::uint8_t> after);
 
-    bool isEmpty() const { return m_cells.empty() && m_rect.isEmpty(); }
+    bool isEmpty() const { return m_cells.empty() && !m_rectangle; }
     QRect bounds() const;
     // Writes the tiles before (undo) or after (redo) through one edit.
     void apply(TCellEdit& edit, bool after) const;
@@ -40,9 +41,15 @@ private:
     };
     static_assert(sizeof(Cell) == 8);
 
+    struct Rectangle
+    {
+        QRect cells;
+        std::vector<std::uint8_t> before;
+        std::vector<std::uint8_t> after;
+    };
+
+    // A history holds many small steps: the forms not in use take a pointer each.
     std::vector<Cell> m_cells;
-    std::vector<std::uint64_t> m_seen; // while recording: a bit per map cell
-    QRect m_rect;
-    std::vector<std::uint8_t> m_before;
-    std::vector<std::uint8_t> m_after;
+    std::unique_ptr<std::uint64_t[]> m_seen; // while recording a long list: a bit per map cell
+    std::unique_ptr<Rectangle> m_rectangle;
 };

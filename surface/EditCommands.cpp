@@ -65,3 +65,42 @@ void TChangeSettingsCommand::apply(bool forward)
 {
     m_target.apply(forward ? m_after : m_before);
 }
+
+namespace {
+
+QString shared(const char* text)
+{
+    return QCoreApplication::translate("TEditHistory", text);
+}
+
+} // namespace
+
+QString StepName::paintTiles()
+{
+    static const QString name = shared("Paint Tiles");
+    return name;
+}
+
+QString StepName::placeObject()
+{
+    static const QString name = shared("Place Object");
+    return name;
+}
+
+QString StepName::deleteObject()
+{
+    static const QString name = shared("Delete Object");
+    return name;
+}
+
+QString StepName::objectProperties()
+{
+    static const QString name = shared("Object Properties");
+    return name;
+}
+
+QString StepName::options()
+{
+    static const QString name = shared("Options");
+    return name;
+}

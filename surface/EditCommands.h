@@ -102,26 +102,12 @@ private:
     TLevelSettings m_after;
 };
 
-// The steps' names, as the Edit menu shows them after "Undo" and "Redo".
+// The steps' names, as the Edit menu shows them after "Undo" and "Redo". Each is made once and
+// shared by every step of its kind: a history holds many.
 namespace StepName {
-inline QString paintTiles()
-{
-    return QCoreApplication::translate("TEditHistory", "Paint Tiles");
-}
-inline QString placeObject()
-{
-    return QCoreApplication::translate("TEditHistory", "Place Object");
-}
-inline QString deleteObject()
-{
-    return QCoreApplication::translate("TEditHistory", "Delete Object");
-}
-inline QString objectProperties()
-{
-    return QCoreApplication::translate("TEditHistory", "Object Properties");
-}
-inline QString options()
-{
-    return QCoreApplication::translate("TEditHistory", "Options");
-}
+QString paintTiles();
+QString placeObject();
+QString deleteObject();
+QString objectProperties();
+QString options();
 } // namespace StepName

@@ -21,23 +21,15 @@ bool TLevelSettings::sameAs(const TLevelSettings& other) const
            tileBitmapFileName == other.tileBitmapFileName &&
            objectFileName == other.objectFileName &&
            sameEntries(catalogueEntries, other.catalogueEntries) &&
-           catalogueModified == other.catalogueModified && fixedWidth == other.fixedWidth &&
-           fixedHeight == other.fixedHeight && width == other.width && height == other.height;
+           catalogueModified == other.catalogueModified &&
+           std::memcmp(&header, &other.header, sizeof header) == 0;
 }
 
 TLevelSettings TLevelSettingsTarget::capture() const
 {
-    const TLevelHeader& header = document->Header();
-    return {tiles->storedMetrics(),
-            tiles->TileBitmap,
-            document->TileBitmapFileName(),
-            document->ObjectFileName(),
-            catalogue->entries(),
-            catalogue->Modified,
-            header.FixedWidth,
-            header.FixedHeight,
-            header.Width,
-            header.Height};
+    return {tiles->storedMetrics(),     tiles->TileBitmap,    document->TileBitmapFileName(),
+            document->ObjectFileName(), catalogue->entries(), catalogue->Modified,
+            document->Header()};
 }
 
 void TLevelSettingsTarget::apply(const TLevelSettings& settings) const
@@ -50,14 +42,5 @@ void TLevelSettingsTarget::apply(const TLevelSettings& settings) const
     catalogue->Modified = settings.catalogueModified;
     document->setTileBitmapFileName(settings.tileBitmapFileName);
     document->setObjectFileName(settings.objectFileName);
-    TLevelHeader header = document->Header();
-    header.FixedWidth = settings.fixedWidth;
-    header.FixedHeight = settings.fixedHeight;
-    header.Width = settings.width;
-    header.Height = settings.height;
-    // The header carries a copy of the tile metrics; the live ones are the tile set's.
-    header.TileWidth = settings.metrics.TileWidth;
-    header.TileHeight = settings.metrics.TileHeight;
-    header.TilesPerRow = settings.metrics.TilesPerRow;
-    document->setHeader(header);
+    document->setHeader(settings.header);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LevelDocument.h"
 #include "LevelFile.h"
 #include "ObjectCatalogue.h"
 
@@ -12,8 +13,9 @@ class TLevelDocument;
 class TTileSet;
 
 // What the options dialog sets: the tile metrics and bitmap, the catalogue the level names
-// (with the descriptions that came with it), and the fixed size. An options step keeps these
-// as they were before and after.
+// (with the descriptions that came with it), and the fixed size in the header. An options step
+// keeps these as they were before and after; the header is kept whole, so that undoing the step
+// gives back the very bytes a save wrote before it.
 struct TLevelSettings
 {
     TTileMetrics metrics;
@@ -22,10 +24,7 @@ struct TLevelSettings
     QString objectFileName;
     std::vector<TObjectInfo> catalogueEntries;
     bool catalogueModified = false;
-    std::uint8_t fixedWidth = 0;
-    std::uint8_t fixedHeight = 0;
-    std::int32_t width = 0;
-    std::int32_t height = 0;
+    TLevelHeader header{};
 
     bool sameAs(const TLevelSettings& other) const;
 };

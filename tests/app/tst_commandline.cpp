@@ -24,9 +24,9 @@ void writeLevelFile(const QString& fileName, const QString& bitmap, const QStrin
     TLevelDocument doc;
     doc.Reset(8, 8, 4);
     doc.SetCell(1, 1, 6);
-    doc.TileBitmapFileName = bitmap;
-    doc.ObjectFileName = catalogue;
-    doc.LevelFileName = fileName;
+    doc.setTileBitmapFileName(bitmap);
+    doc.setObjectFileName(catalogue);
+    doc.setLevelFileName(fileName);
     WriteLevel(doc, {8, 8, 4});
 }
 

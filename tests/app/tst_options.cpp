@@ -1,4 +1,5 @@
 #include "Application.h"
+#include "EditHistory.h"
 #include "Error.h"
 #include "Help.h"
 #include "LevelDocument.h"
@@ -619,6 +620,42 @@ private slots:
         QCOMPARE(m_catalogue.Modified, modifiedAfter);
         QCOMPARE(m_document.ObjectFileName(), typed);
         QCOMPARE(m_document.Header().FixedWidth, quint8(1));
+    }
+
+    // With the main window's history bound, what OK changed is one step: undone, everything
+    // the dialog wrote is back and the level unmodified; done again, it is as OK left it.
+    void okIsOneStepOfTheHistory()
+    {
+        TEditHistory history(m_document);
+        m_form->Bind(m_tiles, m_document, m_catalogue, &history);
+        m_document.setModified(false);
+        const SharedState before = state();
+        m_form->tileWidthEdit->setValue(8);
+        m_form->tileBitmapEdit->setText(QStringLiteral("blue.bmp"));
+        m_form->objectFileEdit->setText(QStringLiteral("two.lbj"));
+        m_form->fixedWidthCheckBox->setChecked(true);
+        m_form->widthLimitEdit->setValue(64);
+        clickOk();
+        QVERIFY(!m_form->isVisible());
+        const SharedState after = state();
+        QVERIFY(after.levelModified);
+        QCOMPARE(history.count(), 1);
+        QCOMPARE(history.undoText(), QStringLiteral("Options"));
+
+        history.undo();
+        QCOMPARE(bitmapPixel(), qRgb(255, 0, 0));
+        QVERIFY(state() == before);
+        history.redo();
+        QCOMPARE(bitmapPixel(), qRgb(0, 0, 255));
+        QCOMPARE(names(m_catalogue), (QList<QByteArray>{"Lamp", "Key"}));
+        QVERIFY(state() == after);
+
+        // OK that changes nothing is no step, and the level stays as it was.
+        history.markSaved();
+        m_form->show();
+        clickOk();
+        QCOMPARE(history.count(), 1);
+        QVERIFY(!m_document.Modified());
     }
 
     void catalogueQuestionCancelled()

@@ -2,6 +2,7 @@
 #include "SurfaceFixture.h"
 
 #include <QDir>
+#include <QFile>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -31,6 +32,7 @@ private Q_SLOTS:
     void objectPositionTest();
     void hiddenObjectsAreNotDrawn();
     void unreadablePictureEndsRedrawAtThatObject();
+    void unreadablePictureIsToldOnceAndShownAsItsNumber();
 
 private:
     QTemporaryDir m_dir;
@@ -452,6 +454,43 @@ void LevelViewTest::unreadablePictureEndsRedrawAtThatObject()
     QCOMPARE(f.surface().pixel(15, 15), qRgb(255, 255, 255));
     QCOMPARE(f.surface().pixel(80 + 15, 15), qRgb(5, 120, 120)); // tile 5, not the object
     QCOMPARE(f.view->copyMode(), CopyMode::SrcCopy);
+}
+
+void LevelViewTest::unreadablePictureIsToldOnceAndShownAsItsNumber()
+{
+    SurfaceFixture f;
+    QStringList told;
+    f.editor->setPictureFailureHandler([&told](const TError& error) { told << error.message(); });
+    addObjectInfo(f.catalogue, objectInfo(3, "ghost", 24, 24, "ghost.bmp"));
+    f.placeObject(3, 0, 0);
+    const auto redraws = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            f.editor->PaintBoxPaint();
+            QCoreApplication::processEvents();
+        }
+    };
+    // What the same object shows when its description names no picture: its number.
+    SurfaceFixture plain;
+    addObjectInfo(plain.catalogue, objectInfo(3, "ghost", 24, 24));
+    plain.placeObject(3, 0, 0);
+    plain.editor->PaintBoxPaint();
+    const QImage number = plain.surface().copy(0, 0, 24, 24);
+    const auto drawnAsItsNumber = [&] { return f.surface().copy(0, 0, 24, 24) == number; };
+
+    redraws(3);
+    QCOMPARE(told, QStringList{"Cannot open file ghost.bmp"}); // once, not at every redraw
+    QVERIFY(drawnAsItsNumber());
+
+    // A picture that turns up shows; gone again, it is told once more.
+    QImage picture(24, 24, QImage::Format_RGB32);
+    picture.fill(qRgb(0, 200, 0));
+    QVERIFY(picture.save(QStringLiteral("ghost.bmp"), "BMP"));
+    redraws(2);
+    QCOMPARE(f.surface().pixel(5, 5), qRgb(0, 200, 0));
+    QVERIFY(QFile::remove(QStringLiteral("ghost.bmp")));
+    redraws(2);
+    QCOMPARE(told.size(), 2);
+    QVERIFY(drawnAsItsNumber());
 }
 
 QTEST_MAIN(LevelViewTest)

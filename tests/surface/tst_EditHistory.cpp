@@ -1,0 +1,253 @@
+#include "EditCommands.h"
+#include "LevelFile.h"
+#include "SurfaceFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+enum Edit {
+    StrokeOverOldAndNewCells,
+    StrokeLeavingTheMap,
+    PlaceObject,
+    DeleteFromTheMiddle,
+    ChangeObject,
+    ChangeOptions,
+};
+
+} // namespace
+
+class EditHistoryTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(QDir::setCurrent(m_dir.path())); }
+    void undoAndRedoGiveTheFileBack_data();
+    void undoAndRedoGiveTheFileBack();
+    void strokeStoresEachCellOnce();
+    void modifiedFollowsTheCleanState();
+    void newLevelClearsTheHistory();
+    void strokeInProgressEndsBeforeUndo();
+    void staleObjectBoxItemIsIgnored();
+
+private:
+    // The file the level would be saved as, as it stands.
+    static QByteArray saved(SurfaceFixture& f);
+    static void perform(SurfaceFixture& f, Edit edit);
+    QTemporaryDir m_dir;
+};
+
+QByteArray EditHistoryTest::saved(SurfaceFixture& f)
+{
+    const bool modified = f.document.Modified();
+    f.document.setLevelFileName(QStringLiteral("level.lev"));
+    WriteLevel(f.document, f.tiles().storedMetrics());
+    f.document.setModified(modified);
+    QFile file(QStringLiteral("level.lev"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+void EditHistoryTest::perform(SurfaceFixture& f, Edit edit)
+{
+    switch (edit) {
+    case StrokeOverOldAndNewCells:
+        f.state().CurrentTile = 9;
+        f.state().Mode = emPutTile;
+        f.editor->PaintBoxMouseDown(Qt::LeftButton);
+        for (int x = 5; x <= 70; x += 4)
+            f.moveTo(x, 20);
+        f.moveTo(70, 40); // and back over cells already painted
+        f.moveTo(5, 20);
+        f.editor->PaintBoxMouseUp();
+        break;
+    case StrokeLeavingTheMap:
+        f.state().CurrentTile = 4;
+        f.state().Mode = emPutTile;
+        f.editor->PaintBoxMouseDown(Qt::LeftButton);
+        f.moveTo(40, 5);
+        f.moveTo(-20, 5);
+        f.moveTo(-40, -40);
+        f.editor->PaintBoxMouseUp();
+        break;
+    case PlaceObject:
+        f.objectBox->setCurrentIndex(0);
+        f.editor->ObjectBoxChange();
+        f.moveTo(100, 60);
+        f.leftClick();
+        break;
+    case DeleteFromTheMiddle:
+        f.editor->DeleteObjectButtonClick();
+        f.moveTo(45, 45);
+        f.leftClick();
+        break;
+    case ChangeObject:
+        f.editor->history().push(
+            new TChangeObjectCommand(f.document, 1, TLevelObject{7, -1, 300, 301}));
+        break;
+    case ChangeOptions: {
+        const TLevelSettingsTarget target{&f.document, &f.tiles(), &f.catalogue};
+        const TLevelSettings before = target.capture();
+        f.tiles().setMetrics({8, 8, 16});
+        f.document.editHeader([](TLevelHeader& h) {
+            h.FixedWidth = 1;
+            h.Width = 12;
+        });
+        f.document.setTileBitmapFileName(QStringLiteral("other.bmp"));
+        f.editor->history().push(new TChangeSettingsCommand(target, before, target.capture()));
+        break;
+    }
+    }
+}
+
+void EditHistoryTest::undoAndRedoGiveTheFileBack_data()
+{
+    QTest::addColumn<int>("edit");
+    QTest::addColumn<QString>("step");
+    QTest::newRow("stroke over painted and empty cells")
+        << int(StrokeOverOldAndNewCells) << "Paint Tiles";
+    QTest::newRow("stroke leaving the map") << int(StrokeLeavingTheMap) << "Paint Tiles";
+    QTest::newRow("place an object") << int(PlaceObject) << "Place Object";
+    QTest::newRow("delete from the middle") << int(DeleteFromTheMiddle) << "Delete Object";
+    QTest::newRow("object properties") << int(ChangeObject) << "Object Properties";
+    QTest::newRow("options") << int(ChangeOptions) << "Options";
+}
+
+void EditHistoryTest::undoAndRedoGiveTheFileBack()
+{
+    QFETCH(int, edit);
+    QFETCH(QString, step);
+    SurfaceFixture f;
+    addObjectInfo(f.catalogue, objectInfo(4, "crate", 24, 24, "", 77));
+    f.editor->RefillObjectBox();
+    f.document.SetCell(0, 1, 9); // under the stroke, holding its tile already
+    f.document.SetCell(2, 1, 3);
+    f.placeObject(1, 0, 0, 10);
+    f.placeObject(1, 40, 40, 11);
+    f.placeObject(1, 80, 80, 12);
+    f.document.setModified(false);
+    const QByteArray before = saved(f);
+    const QPoint scroll(f.bottom->value(), f.right->value());
+
+    perform(f, Edit(edit));
+    const QByteArray after = saved(f);
+    QVERIFY(after != before);
+    QCOMPARE(f.editor->history().count(), 1);
+    QCOMPARE(f.editor->history().undoText(), step);
+    QVERIFY(f.document.Modified());
+
+    f.editor->EditUndoClick();
+    QCOMPARE(saved(f), before);
+    QVERIFY(!f.document.Modified());
+    QCOMPARE(f.editor->history().redoText(), step);
+    f.editor->EditRedoClick();
+    // Undo and redo move no scroll bar, and the view shows the level as it is.
+    QCOMPARE(QPoint(f.bottom->value(), f.right->value()), scroll);
+    QVERIFY(!f.editor->view().isStale());
+    QCOMPARE(saved(f), after);
+    QVERIFY(f.document.Modified());
+}
+
+void EditHistoryTest::strokeStoresEachCellOnce()
+{
+    SurfaceFixture f;
+    f.document.SetCell(1, 0, 5);
+    f.state().CurrentTile = 5;
+    f.state().Mode = emPutTile;
+    f.editor->PaintBoxMouseDown(Qt::LeftButton);
+    for (int pass = 0; pass < 20; ++pass)
+        for (int x = 0; x < 64; x += 3)
+            f.moveTo(pass % 2 ? 63 - x : x, 3);
+    f.editor->PaintBoxMouseUp();
+    const auto* step =
+        dynamic_cast<const TChangeCellsCommand*>(f.editor->history().stack().command(0));
+    QVERIFY(step);
+    // Cells 0, 2 and 3 changed; cell 1 held the tile already; each is kept once.
+    QCOMPARE(step->changes().bounds(), QRect(0, 0, 4, 1));
+    QVERIFY(step->changes().heapBytes() <= 3 * 8);
+}
+
+void EditHistoryTest::modifiedFollowsTheCleanState()
+{
+    SurfaceFixture f;
+    TEditHistory& history = f.editor->history();
+    f.state().Mode = emPutTile;
+    const auto paint = [&](int tile) {
+        f.state().CurrentTile = tile;
+        f.leftClick();
+    };
+    paint(1);
+    paint(2);
+    QVERIFY(f.document.Modified());
+    history.markSaved(); // as a save does
+    QVERIFY(!f.document.Modified());
+    history.undo();
+    QVERIFY(f.document.Modified());
+    QCOMPARE(f.document.Cell(0, 0), 1);
+    history.redo();
+    QVERIFY(!f.document.Modified());
+    QCOMPARE(f.document.Cell(0, 0), 2);
+    history.undo();
+    history.undo();
+    QVERIFY(f.document.Modified());
+    QVERIFY(!history.canUndo());
+    // A new step past the saved state leaves the level modified for good.
+    paint(3);
+    QVERIFY(!history.canRedo());
+    history.undo();
+    QVERIFY(f.document.Modified());
+}
+
+void EditHistoryTest::newLevelClearsTheHistory()
+{
+    SurfaceFixture f;
+    f.state().Mode = emPutTile;
+    f.leftClick();
+    QVERIFY(f.editor->history().canUndo());
+    f.document.Reset(16, 16, 4);
+    f.editor->resetForNewLevel();
+    QVERIFY(!f.editor->history().canUndo());
+    QVERIFY(!f.editor->history().canRedo());
+    QVERIFY(!f.document.Modified());
+}
+
+void EditHistoryTest::strokeInProgressEndsBeforeUndo()
+{
+    SurfaceFixture f;
+    f.state().CurrentTile = 6;
+    f.state().Mode = emPutTile;
+    f.leftClick();
+    f.editor->PaintBoxMouseDown(Qt::LeftButton);
+    f.moveTo(40, 3);
+    // Undo while the button is held takes back the stroke so far, not the one before.
+    f.editor->EditUndoClick();
+    QCOMPARE(f.document.Cell(2, 0), 0);
+    QCOMPARE(f.document.Cell(0, 0), 6);
+    f.editor->PaintBoxMouseUp();
+    QCOMPARE(f.editor->history().count(), 2);
+}
+
+void EditHistoryTest::staleObjectBoxItemIsIgnored()
+{
+    SurfaceFixture f;
+    addObjectInfo(f.catalogue, objectInfo(4, "crate", 24, 24));
+    f.editor->RefillObjectBox();
+    f.catalogue.Clear();
+    addObjectInfo(f.catalogue, objectInfo(8, "lamp", 8, 8));
+    // The item was made for an entry that is gone: choosing it changes nothing.
+    f.objectBox->setCurrentIndex(0);
+    f.editor->ObjectBoxChange();
+    QCOMPARE(f.state().Mode, emNone);
+    f.editor->RefillObjectBox();
+    f.objectBox->setCurrentIndex(0);
+    f.editor->ObjectBoxChange();
+    QCOMPARE(f.state().Mode, emPutObject);
+    QCOMPARE(f.state().ObjectType, 8);
+}
+
+QTEST_MAIN(EditHistoryTest)
+#include "tst_EditHistory.moc"
