@@ -118,15 +118,15 @@ void writeNameProperties(QXmlStreamWriter& xml, const QString& property, const Q
 void writeMapProperties(QXmlStreamWriter& xml, const TLevelDocument& doc,
                         const TTileMetrics& metrics, const TTileMetrics& shown)
 {
-    const TLevelHeader& h = doc.Header;
+    const TLevelHeader& h = doc.Header();
     xml.writeStartElement(QStringLiteral("properties"));
     writeProperty(xml, PrefixProperty, hexText(h.Prefix, sizeof h.Prefix));
     writeProperty(xml, FixedWidthProperty, QString::number(h.FixedWidth), IntType);
     writeProperty(xml, FixedHeightProperty, QString::number(h.FixedHeight), IntType);
     writeProperty(xml, SpareProperty, hexText(h.Spare, sizeof h.Spare));
     writeProperty(xml, TrailerProperty, hexText(h.Trailer, sizeof h.Trailer));
-    writeNameProperties(xml, TileBitmapProperty, doc.TileBitmapFileName, h.TileBitmapFile);
-    writeNameProperties(xml, ObjectFileProperty, doc.ObjectFileName, h.ObjectFile);
+    writeNameProperties(xml, TileBitmapProperty, doc.TileBitmapFileName(), h.TileBitmapFile);
+    writeNameProperties(xml, ObjectFileProperty, doc.ObjectFileName(), h.ObjectFile);
     const std::pair<const QString&, std::int32_t TTileMetrics::*> metricProperties[] = {
         {TileWidthProperty, &TTileMetrics::TileWidth},
         {TileHeightProperty, &TTileMetrics::TileHeight},
@@ -140,7 +140,7 @@ void writeMapProperties(QXmlStreamWriter& xml, const TLevelDocument& doc,
 void writeTileset(QXmlStreamWriter& xml, const TLevelDocument& doc, const TTileMetrics& shown,
                   const QString& mapFolder, const QString& currentFolder)
 {
-    const QString bitmap = doc.TileBitmapFileName;
+    const QString bitmap = doc.TileBitmapFileName();
     const QString baseName = QFileInfo(bitmap).completeBaseName();
     xml.writeStartElement(QStringLiteral("tileset"));
     xml.writeAttribute(QStringLiteral("firstgid"), QString::number(FirstGid));
@@ -163,8 +163,8 @@ void writeTileset(QXmlStreamWriter& xml, const TLevelDocument& doc, const TTileM
 // One line per row, as Tiled writes CSV layer data.
 QString csvCells(const TLevelDocument& doc)
 {
-    const int width = doc.Header.Width;
-    const int height = doc.Header.Height;
+    const int width = doc.Header().Width;
+    const int height = doc.Header().Height;
     QString gids[TileCount];
     for (int tile = 0; tile < TileCount; ++tile)
         gids[tile] = QString::number(tile + FirstGid);
@@ -827,9 +827,12 @@ void TTmxReader::fillDocument(TLevelDocument& doc, const TTileMetrics& metrics) 
         tiles[i] = std::uint8_t(tile);
     }
 
-    std::memset(&doc.Header, 0, sizeof doc.Header);
     doc.Reset(metrics.TileWidth, metrics.TileHeight, metrics.TilesPerRow);
-    TLevelHeader& h = doc.Header;
+    TLevelHeader h;
+    std::memset(&h, 0, sizeof h);
+    h.TileWidth = metrics.TileWidth;
+    h.TileHeight = metrics.TileHeight;
+    h.TilesPerRow = metrics.TilesPerRow;
     hexProperty(PrefixProperty, h.Prefix, sizeof h.Prefix);
     hexProperty(SpareProperty, h.Spare, sizeof h.Spare);
     hexProperty(TrailerProperty, h.Trailer, sizeof h.Trailer);
@@ -837,14 +840,20 @@ void TTmxReader::fillDocument(TLevelDocument& doc, const TTileMetrics& metrics) 
     h.FixedHeight = flagProperty(FixedHeightProperty);
     h.Width = std::int32_t(m_width);
     h.Height = std::int32_t(m_height);
-    doc.TileBitmapFileName = nameWithField(TileBitmapProperty, tileBitmapName(), h.TileBitmapFile);
-    doc.ObjectFileName =
+    const QString tileBitmap =
+        nameWithField(TileBitmapProperty, tileBitmapName(), h.TileBitmapFile);
+    const QString objectFile =
         nameWithField(ObjectFileProperty, m_properties.value(ObjectFileProperty), h.ObjectFile);
-    for (std::size_t i = 0; i < tiles.size(); ++i)
-        doc.SetCell(int(i % std::size_t(m_width)), int(i / std::size_t(m_width)), tiles[i]);
+    doc.setHeader(h);
+    doc.setTileBitmapFileName(tileBitmap);
+    doc.setObjectFileName(objectFile);
+    {
+        TCellEdit edit(doc);
+        for (std::size_t i = 0; i < tiles.size(); ++i)
+            edit.set(int(i % std::size_t(m_width)), int(i / std::size_t(m_width)), tiles[i]);
+    }
     for (const TLevelObject& object : m_objects)
         doc.AppendObject(object);
-    h.ObjectCount = doc.ObjectListCount();
 }
 
 } // namespace
@@ -864,8 +873,8 @@ QByteArray LevelToTmx(const TLevelDocument& doc, const TTileMetrics& metrics,
     xml.writeAttribute(QStringLiteral("version"), QStringLiteral("1.8"));
     xml.writeAttribute(QStringLiteral("orientation"), QStringLiteral("orthogonal"));
     xml.writeAttribute(QStringLiteral("renderorder"), QStringLiteral("right-down"));
-    xml.writeAttribute(QStringLiteral("width"), QString::number(doc.Header.Width));
-    xml.writeAttribute(QStringLiteral("height"), QString::number(doc.Header.Height));
+    xml.writeAttribute(QStringLiteral("width"), QString::number(doc.Header().Width));
+    xml.writeAttribute(QStringLiteral("height"), QString::number(doc.Header().Height));
     xml.writeAttribute(QStringLiteral("tilewidth"), QString::number(shown.TileWidth));
     xml.writeAttribute(QStringLiteral("tileheight"), QString::number(shown.TileHeight));
     xml.writeAttribute(QStringLiteral("infinite"), QStringLiteral("0"));
@@ -877,8 +886,8 @@ QByteArray LevelToTmx(const TLevelDocument& doc, const TTileMetrics& metrics,
     xml.writeStartElement(QStringLiteral("layer"));
     xml.writeAttribute(QStringLiteral("id"), QStringLiteral("1"));
     xml.writeAttribute(QStringLiteral("name"), QStringLiteral("Tiles"));
-    xml.writeAttribute(QStringLiteral("width"), QString::number(doc.Header.Width));
-    xml.writeAttribute(QStringLiteral("height"), QString::number(doc.Header.Height));
+    xml.writeAttribute(QStringLiteral("width"), QString::number(doc.Header().Width));
+    xml.writeAttribute(QStringLiteral("height"), QString::number(doc.Header().Height));
     xml.writeStartElement(QStringLiteral("data"));
     xml.writeAttribute(QStringLiteral("encoding"), QStringLiteral("csv"));
     xml.writeCharacters(csvCells(doc));
@@ -904,7 +913,7 @@ void ExportTmx(const QString& levelName, const QString& mapName)
     OpenForReading(file);
     const TTileMetrics metrics = ReadLevel(file, doc);
     TObjectCatalogue catalogue;
-    catalogue.Load(doc.ObjectFileName);
+    catalogue.Load(doc.ObjectFileName());
     const QByteArray tmx =
         LevelToTmx(doc, metrics, catalogue, QFileInfo(mapName).absolutePath(), QDir::currentPath());
     TSafeSaveFile out(mapName);
@@ -921,6 +930,6 @@ void ImportTmx(const QString& mapName, const QString& levelName)
         throw EReadError(QStringLiteral("Cannot read map %1: %2").arg(mapName, file.errorString()));
     TLevelDocument doc;
     const TTileMetrics metrics = LevelFromTmx(tmx, mapName, QDir::currentPath(), doc);
-    doc.LevelFileName = levelName;
+    doc.setLevelFileName(levelName);
     WriteLevel(doc, metrics);
 }

@@ -200,13 +200,13 @@ private Q_SLOTS:
         TLevelDocument& level = MainForm->level();
         if (opened) {
             QCOMPARE(MainForm->windowTitle(), path + QStringLiteral(" - Ordelin"));
-            QCOMPARE(level.LevelFileName, path);
+            QCOMPARE(level.LevelFileName(), path);
             QCOMPARE(level.Cell(1, 1), 6);
             QCOMPARE(MainForm->ObjectBox->count(), 1);
             QCOMPARE(MainForm->SaveDialog().fileName, path);
         } else {
             QCOMPARE(MainForm->windowTitle(), QStringLiteral("Ordelin v1.0"));
-            QVERIFY(level.LevelFileName.isEmpty());
+            QVERIFY(level.LevelFileName().isEmpty());
             QCOMPARE(MainForm->ObjectBox->count(), 0);
         }
     }
