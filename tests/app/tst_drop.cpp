@@ -30,8 +30,8 @@ void writeLevelFile(const QString& fileName)
     TLevelDocument doc;
     doc.Reset(16, 16, 4);
     doc.SetCell(2, 3, 9);
-    doc.TileBitmapFileName = bitmap;
-    doc.LevelFileName = fileName;
+    doc.setTileBitmapFileName(bitmap);
+    doc.setLevelFileName(fileName);
     WriteLevel(doc, {16, 16, 4});
 }
 
@@ -130,7 +130,7 @@ private Q_SLOTS:
         QFETCH(QString, opened);
         TLevelDocument& level = MainForm->level();
         level.SetCell(5, 5, 4);
-        level.Modified = modified;
+        level.setModified(modified);
         for (const QString& answer : std::as_const(answers))
             m_dialogs->answer(answer == QLatin1String("No") ? MsgResult::No : MsgResult::Cancel);
 
@@ -143,11 +143,11 @@ private Q_SLOTS:
                      QStringLiteral("The current level has changed. Save changes?"));
         if (opened.isEmpty()) {
             QCOMPARE(level.Cell(5, 5), 4);
-            QCOMPARE(level.Modified, modified);
+            QCOMPARE(level.Modified(), modified);
             QCOMPARE(MainForm->windowTitle(), QStringLiteral("Ordelin v1.0"));
         } else {
             const QString path = m_dir->filePath(opened);
-            QCOMPARE(level.LevelFileName, path);
+            QCOMPARE(level.LevelFileName(), path);
             QCOMPARE(level.Cell(2, 3), 9);
             QCOMPARE(level.Cell(5, 5), 0);
             QCOMPARE(MainForm->windowTitle(), path + QStringLiteral(" - Ordelin"));

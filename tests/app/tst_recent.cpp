@@ -56,10 +56,10 @@ class TestRecentLevels : public QObject
         TLevelDocument doc;
         doc.Reset(16, 16, 4);
         doc.SetCell(0, 0, std::uint8_t(tile));
-        doc.TileBitmapFileName = path(QStringLiteral("tiles.bmp"));
-        doc.LevelFileName = path(name);
+        doc.setTileBitmapFileName(path(QStringLiteral("tiles.bmp")));
+        doc.setLevelFileName(path(name));
         WriteLevel(doc, {16, 16, 4});
-        return doc.LevelFileName;
+        return doc.LevelFileName();
     }
 
     void start()
@@ -181,7 +181,7 @@ private Q_SLOTS:
         QDir::setCurrent(m_dir->path());
         m_dialogs->chooseFile(QStringLiteral("c.lev"));
         MainForm->FileSaveAsClick();
-        MainForm->level().LevelFileName = a;
+        MainForm->level().setLevelFileName(a);
         MainForm->FileSaveClick();
         QCOMPARE(MainForm->recentLevels(), (QStringList{a, path("c.lev"), path("b.lev")}));
         QVERIFY(m_dialogs->scriptDone() && !m_dialogs->unexpected());
@@ -195,7 +195,7 @@ private Q_SLOTS:
         open(a);
         open(b);
         QCOMPARE(menu(), (QStringList{"&1 " + path("b&&c.lev"), "&2 " + a}));
-        MainForm->level().Modified = true;
+        MainForm->level().setModified(true);
         m_dialogs->answer(MsgResult::No);
 
         choose(2);
@@ -204,7 +204,7 @@ private Q_SLOTS:
         QCOMPARE(m_dialogs->messages.at(0).text,
                  QStringLiteral("The current level has changed. Save changes?"));
         QVERIFY(m_dialogs->scriptDone() && !m_dialogs->unexpected());
-        QCOMPARE(MainForm->level().LevelFileName, a);
+        QCOMPARE(MainForm->level().LevelFileName(), a);
         QCOMPARE(MainForm->level().Cell(0, 0), 3);
         QCOMPARE(MainForm->windowTitle(), a + QStringLiteral(" - Ordelin"));
         QCOMPARE(MainForm->recentLevels(), (QStringList{a, b}));
@@ -221,7 +221,7 @@ private Q_SLOTS:
         open(c);
         QVERIFY(QFile::remove(gone));
         MainForm->level().SetCell(7, 7, 2);
-        MainForm->level().Modified = true;
+        MainForm->level().setModified(true);
         m_dialogs->answer(MsgResult::Ok);
 
         choose(2);
@@ -235,7 +235,7 @@ private Q_SLOTS:
         QCOMPARE(told.buttons, MsgButtons::Ok);
         QVERIFY(m_dialogs->scriptDone() && !m_dialogs->unexpected());
         QCOMPARE(MainForm->level().Cell(7, 7), 2);
-        QCOMPARE(MainForm->level().LevelFileName, c);
+        QCOMPARE(MainForm->level().LevelFileName(), c);
         QCOMPARE(menu(), numbered({c, a}));
         QCOMPARE(stored(), keys({c, a}) + QStringList{"File3="});
     }
