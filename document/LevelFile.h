@@ -39,7 +39,7 @@ constexpr int LevelHeaderSize = 296;
 constexpr int LevelObjectSize = 16;
 constexpr int LevelNameFieldSize = 128;
 
-// Writes the document to doc.LevelFileName (non-empty) and clears Modified.
+// Writes the document to its level file name (non-empty) and clears Modified.
 // Throws EFCreateError ("Cannot create file %s") when the file cannot be created, EWriteError
 // when not every byte could be stored or a name does not fit its field; on any failure the
 // previous file on disk is left as it was and Modified keeps its value.

@@ -46,16 +46,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!read(input, first, metrics))
         return 0;
     // What was read is what the file holds, and a header is returned as it stands.
-    FUZZ_CHECK(std::memcmp(&first.Header, data, std::size_t(LevelHeaderSize)) == 0);
-    FUZZ_CHECK(first.ObjectListCount() == first.Header.ObjectCount);
+    FUZZ_CHECK(std::memcmp(&first.Header(), data, std::size_t(LevelHeaderSize)) == 0);
+    FUZZ_CHECK(first.ObjectListCount() == first.Header().ObjectCount);
 
     const TLevelHeader header = write(first, metrics, written);
     TTileMetrics metricsBack;
     FUZZ_CHECK(read(written, second, metricsBack));
     FUZZ_CHECK(metricsBack == metrics);
-    FUZZ_CHECK(std::memcmp(&second.Header, &header, sizeof header) == 0);
-    FUZZ_CHECK(second.TileBitmapFileName == first.TileBitmapFileName);
-    FUZZ_CHECK(second.ObjectFileName == first.ObjectFileName);
+    FUZZ_CHECK(std::memcmp(&second.Header(), &header, sizeof header) == 0);
+    FUZZ_CHECK(second.TileBitmapFileName() == first.TileBitmapFileName());
+    FUZZ_CHECK(second.ObjectFileName() == first.ObjectFileName());
     FUZZ_CHECK(second.ObjectListCount() == first.ObjectListCount());
     for (int i = 0; i < first.ObjectListCount(); ++i)
         FUZZ_CHECK(second.ObjectAt(i) == first.ObjectAt(i));

@@ -674,7 +674,7 @@ private Q_SLOTS:
         const QByteArray report = runWithFileSizeLimit(4096, [this]() -> QByteArray {
             run(&TMainForm::FileSaveClick);
             return (messagesShown().join(QLatin1Char('\n')) +
-                    (level().Modified ? QStringLiteral(" (modified)") : QString()))
+                    (level().Modified() ? QStringLiteral(" (modified)") : QString()))
                 .toUtf8();
         });
 

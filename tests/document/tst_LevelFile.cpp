@@ -546,7 +546,7 @@ void TestLevelFile::fullDiskKeepsThePreviousFile()
             return "saved";
         } catch (const TError& e) {
             return e.what() + QByteArray(m_doc.Modified() ? " (modified" : " (not modified") +
-                   QByteArray(m_doc.editHeader([&](TLevelHeader& h) { h.Width = = 2 ? ", header kept)" : ", header changed)"); });
+                   QByteArray(m_doc.Header().Width == 2 ? ", header kept)" : ", header changed)");
         }
     });
 
