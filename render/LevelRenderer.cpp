@@ -26,6 +26,10 @@ void TLevelRenderer::draw(QImage& target, const TRenderSource& source, const TRe
 {
     if (target.isNull())
         return;
+    if (options.zoom.exponent() > 0)
+        return drawEnlarged(target, source, area, options);
+    if (options.zoom.exponent() < 0)
+        return drawReduced(target, source, area, options);
     const TTileMetrics m = source.tiles.metrics();
     const QPoint origin(area.firstCell.x() * m.TileWidth, area.firstCell.y() * m.TileHeight);
     m_objects.clear();
@@ -36,7 +40,7 @@ void TLevelRenderer::draw(QImage& target, const TRenderSource& source, const TRe
     std::exception_ptr failure;
     if (options.objects) {
         try {
-            collectObjects(target, source, origin);
+            collectObjects(target.size(), source, origin);
         } catch (...) {
             failure = std::current_exception();
         }
@@ -216,14 +220,12 @@ void TLevelRenderer::orGridLines(QImage& image, const TGridLines& grid)
 
 // The objects the drawing shows, in list order. Those wholly outside the target are left out,
 // though the pictures of those below and right of its top-left corner are still looked up.
-void TLevelRenderer::collectObjects(const QImage& target, const TRenderSource& source,
-                                    QPoint origin)
+void TLevelRenderer::collectObjects(QSize size, const TRenderSource& source, QPoint origin)
 {
     const TLevelDocument& document = source.document;
     if (document.ObjectListCount() == 0)
         return;
     source.objects.beginPass();
-    const QSize size = target.size();
     const qint64 limitX = qint64(origin.x()) + size.width();
     const qint64 limitY = qint64(origin.y()) + size.height();
     QImage picture;

@@ -3,6 +3,8 @@
 #include "BandWorkers.h"
 #include "LevelFile.h"
 #include "Raster.h"
+#include "ReducedTiles.h"
+#include "Zoom.h"
 
 #include <QHash>
 #include <QImage>
@@ -23,8 +25,9 @@ struct TRenderSource
     TObjectImages& objects;
 };
 
-// Grid lines in pure blue, ORed into what lies under them: along every multiple of the steps,
-// counted from the target's top-left corner, as far as right and bottom (target pixels).
+// Grid lines in pure blue, ORed into what lies under them: along every multiple of the steps
+// (level pixels), counted from the target's top-left corner, as far as right and bottom (target
+// pixels). Zoomed, they are scaled with the drawing (see TRenderOptions::zoom).
 struct TGridLines
 {
     int right = 0;
@@ -36,7 +39,8 @@ struct TGridLines
 };
 
 // The cells drawn: firstCell at the target's top-left corner, then columns x rows of them
-// (clipped to the target). Cells outside the map show tile 0.
+// (clipped to the target, whose pixels are view pixels at the drawing's zoom). Cells outside
+// the map show tile 0.
 struct TRenderArea
 {
     QPoint firstCell;
@@ -49,8 +53,15 @@ struct TRenderOptions
     bool objects = true;
     // Lines ORed into the tiles; objects cover them.
     std::optional<TGridLines> grid;
-    // Or: the tiles are ORed onto what the target already holds.
+    // Or: the tiles are ORed onto what the target already holds (at zoom 1 only; other zooms
+    // copy them).
     TRasterOp tiles = TRasterOp::Copy;
+    // From 1 up, the scale-1 drawing enlarged by whole pixels. Below 1, level pixel p falls on
+    // view pixel floor(p x zoom) counted from level pixel 0, and each cell and object shows the
+    // leading pixels of its reduced copy (see reducedImage) that fit its view pixels; the grid's
+    // lines lie on the first view pixel of each step at 1/2 and are left off below. Pixels past
+    // the area's cells are left alone (at zoom 1 objects may still reach into them).
+    TZoom zoom;
 };
 
 // Draws a rectangle of a level into an RGB32 image: the tiles of its cells, the grid's OR and
@@ -96,12 +107,19 @@ private:
         QImage target; // the target's pixels, for this slot alone
     };
 
-    void collectObjects(const QImage& target, const TRenderSource& source, QPoint origin);
+    // size: the target's extent in level pixels.
+    void collectObjects(QSize size, const TRenderSource& source, QPoint origin);
     void drawTiles(QImage& target, const TRenderSource& source, const TRenderArea& area,
                    const TRenderOptions& options);
     void placeObjectsInBands(int bands, int bandHeight, int height);
     void drawObject(QImage& target, const DrawnObject& object, const QRect& within) const;
     void updateTileSources(const TTileSet& tiles);
+
+    // ZoomedDrawing.cpp: the drawing at the other zooms.
+    void drawEnlarged(QImage& target, const TRenderSource& source, const TRenderArea& area,
+                      const TRenderOptions& options);
+    void drawReduced(QImage& target, const TRenderSource& source, const TRenderArea& area,
+                     const TRenderOptions& options);
 
     TBandWorkers m_workers;
     TileSources m_tileSources;
@@ -115,4 +133,11 @@ private:
     std::vector<int> m_bandFirst;
     std::vector<int> m_bandObjects;
     std::vector<int> m_bandNext;
+    // Zoomed drawings: the scale-1 drawing that is enlarged, the reduced tiles and pictures,
+    // and where each column and row of cells starts in the target.
+    QImage m_scaleOne;
+    TReducedTiles m_reducedTiles;
+    TReducedPictures m_reducedPictures;
+    std::vector<int> m_columnStart;
+    std::vector<int> m_rowStart;
 };
