@@ -3,8 +3,10 @@
 #include "Error.h"
 #include "FileJson.h"
 #include "RegularFile.h"
+#include "RenderCommand.h"
 #include "SafeSaveFile.h"
 #include "TmxFile.h"
+#include "ToolUsage.h"
 
 #include <QFile>
 #include <QList>
@@ -32,18 +34,17 @@ const char usageText[] =
     "would\n"
     "  export-tmx IN.lev OUT.tmx          write the level as a Tiled map (TMX)\n"
     "  import-tmx IN.tmx OUT.lev          build a level from a Tiled map and save it\n"
+    "  render [OPTIONS] IN.lev OUT.png    draw the level into a PNG picture as the editor's\n"
+    "                                     view shows it\n"
     "\n"
     "Options:\n"
     "  -h, --help                         print this help\n"
     "  --                                 end of options: a file name may begin with -\n"
+    "\n";
+
+const char exitText[] =
     "\n"
     "Exit status: 0 on success, 1 when a file cannot be read or written, 2 for wrong usage.\n";
-
-class TUsageError : public std::runtime_error
-{
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // A file name as given on the command line: its bytes name the file, whatever their encoding;
 // the text only shows it in messages.
@@ -191,15 +192,31 @@ int run(const QList<QByteArray>& args)
 {
     // "--" ends the options: every argument after it is a command or a file name.
     QList<QByteArray> operands;
+    QList<TRenderOption> renderOptions;
     bool options = true;
-    for (const QByteArray& arg : args) {
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QByteArray& arg = args[i];
         if (options && arg == "--") {
             options = false;
         } else if (options && (arg == "-h" || arg == "--help")) {
-            writeOutput(usageText);
+            writeOutput(std::string(usageText) + RenderOptionsHelp + exitText);
             return 0;
         } else if (options && arg.startsWith('-') && arg.size() > 1) {
-            throw TUsageError("unknown option " + arg.toStdString());
+            // --name VALUE or --name=VALUE
+            const qsizetype equals = arg.indexOf('=');
+            TRenderOption option{equals < 0 ? arg : arg.left(equals),
+                                 equals < 0 ? QByteArray() : arg.mid(equals + 1)};
+            const std::optional<bool> takesValue = RenderOptionTakesValue(option.name);
+            if (!takesValue)
+                throw TUsageError("unknown option " + arg.toStdString());
+            if (!*takesValue && equals >= 0)
+                throw TUsageError(option.name.toStdString() + " takes no value");
+            if (*takesValue && equals < 0) {
+                if (++i == args.size())
+                    throw TUsageError(option.name.toStdString() + " takes a value");
+                option.value = args[i];
+            }
+            renderOptions.append(option);
         } else {
             operands.append(arg);
         }
@@ -209,8 +226,10 @@ int run(const QList<QByteArray>& args)
     const QByteArray command = operands.first();
     const int count = command == "info" ? 1 : 2;
     if (command != "info" && command != "export" && command != "import" && command != "resave" &&
-        command != "export-tmx" && command != "import-tmx")
+        command != "export-tmx" && command != "import-tmx" && command != "render")
         throw TUsageError("unknown command " + command.toStdString());
+    if (command != "render" && !renderOptions.isEmpty())
+        throw TUsageError(renderOptions.first().name.toStdString() + " is an option of render");
     if (operands.size() - 1 != count)
         throw TUsageError(command.toStdString() + " takes " + std::to_string(count) +
                           (count == 1 ? " file name" : " file names"));
@@ -220,6 +239,8 @@ int run(const QList<QByteArray>& args)
         throw TUsageError("export-tmx reads a .lev file");
     if (command == "import-tmx" && kindOf(second) != TKind::Level)
         throw TUsageError("import-tmx writes a .lev file");
+    if (command == "render" && kindOf(first) != TKind::Level)
+        throw TUsageError("render reads a .lev file");
 
     if (command == "info")
         writeOutput(FormatJson(fileJson(first, false)));
@@ -231,6 +252,8 @@ int run(const QList<QByteArray>& args)
         ExportTmx(first.shown(), second.shown());
     else if (command == "import-tmx")
         ImportTmx(first.shown(), second.shown());
+    else if (command == "render")
+        RenderLevel(first.bytes, second.bytes, renderOptions);
     else
         resaveFile(first, second);
     return 0;

@@ -2,7 +2,11 @@
 
 // Catalogue entries and tile bitmaps for the tests of drawing code.
 
+#include "LevelDocument.h"
+#include "LevelRenderer.h"
 #include "ObjectCatalogue.h"
+#include "ObjectImage.h"
+#include "TileSet.h"
 
 #include <QImage>
 #include <cstdint>
@@ -40,3 +44,14 @@ inline QImage numberedTiles(int tileWidth, int tileHeight, int tilesPerRow = 4, 
                                qRgb(n, x * 8 % 256, y * 8 % 256));
     return image;
 }
+
+// What a drawing of a level takes: the level, its tile set, its catalogue and object images.
+struct RenderScene
+{
+    TLevelDocument document;
+    TObjectCatalogue catalogue;
+    TTileSet tiles;
+    TObjectImages images{catalogue, tiles};
+
+    TRenderSource source() { return {document, tiles, images}; }
+};

@@ -17,13 +17,8 @@ namespace {
 
 // A level, its tiles and its objects: pictures, a number image of a description and one of a
 // type the catalogue does not know, at places that fall between view pixels.
-struct Scene
+struct Scene : RenderScene
 {
-    TLevelDocument document;
-    TObjectCatalogue catalogue;
-    TTileSet tiles;
-    TObjectImages images{catalogue, tiles};
-
     Scene(int tileWidth, int tileHeight, QPoint firstCell)
     {
         document.Reset(tileWidth, tileHeight, 4);
@@ -338,12 +333,10 @@ void ZoomTest::matchesScaledDrawing()
     options.objects = objects;
     if (grid)
         options.grid = TGridLines{size.width(), size.height(), tile.width(), tile.height()};
-    renderer.draw(drawn, {scene.document, scene.tiles, scene.images}, {firstCell, columns, rows},
-                  options);
+    renderer.draw(drawn, scene.source(), {firstCell, columns, rows}, options);
     // Drawn twice, the second time from what the first one kept.
     drawn.fill(Qt::magenta);
-    renderer.draw(drawn, {scene.document, scene.tiles, scene.images}, {firstCell, columns, rows},
-                  options);
+    renderer.draw(drawn, scene.source(), {firstCell, columns, rows}, options);
 
     ScaleOne scaleOne = drawScaleOne(scene, firstCell, columns, rows);
     if (!objects)
@@ -364,8 +357,7 @@ void ZoomTest::followsChangedTilesAndPictures()
     QImage drawn(size, QImage::Format_RGB32);
     const auto check = [&](QSize tile) {
         const QPoint origin(firstCell.x() * tile.width(), firstCell.y() * tile.height());
-        renderer.draw(drawn, {scene.document, scene.tiles, scene.images}, {firstCell, 20, 20},
-                      options);
+        renderer.draw(drawn, scene.source(), {firstCell, 20, 20}, options);
         const QImage expected =
             expectedDrawing(drawScaleOne(scene, firstCell, 20, 20), size, tile, origin, -1, false);
         return drawn == expected;

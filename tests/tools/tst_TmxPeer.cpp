@@ -3,7 +3,6 @@
 #include "ToolRun.h"
 
 #include <QImage>
-#include <QPainter>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -35,26 +34,11 @@ QImage tiles9Bitmap()
     return image;
 }
 
-// The tile layer as the view draws it: each stored cell's tile cut from the bitmap by its
-// number. When `ordelin-tool render --no-objects` exists, its picture of the level takes the
-// place of this drawing.
-QImage referenceTiles(const QByteArray& level, const QImage& bitmap)
+// The tile layer as the editor's view draws it: the level rendered without its objects.
+QImage renderedTiles(const QString& level, const QString& current, const QString& png)
 {
-    const int tileWidth = int32At(level, 12);
-    const int tileHeight = int32At(level, 16);
-    const int tilesPerRow = int32At(level, 20);
-    const int width = int32At(level, 24);
-    const int height = int32At(level, 28);
-    QImage picture(width * tileWidth, height * tileHeight, QImage::Format_RGB32);
-    QPainter painter(&picture);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const int tile = quint8(level[296 + y * width + x]);
-            painter.drawImage(QPoint(x * tileWidth, y * tileHeight), bitmap,
-                              QRect(tile % tilesPerRow * tileWidth, tile / tilesPerRow * tileHeight,
-                                    tileWidth, tileHeight));
-        }
-    return picture;
+    const TToolRun run = runTool({"render", "--no-objects", level, png}, current);
+    return run.exitCode == 0 ? QImage(png) : QImage();
 }
 
 } // namespace
@@ -119,18 +103,16 @@ void TestTmxPeer::rasterizerDrawsTheLevelsTiles()
     run = runProgram(rasterizer, {"--hide-layer", "Objects", tmx, png});
     QVERIFY2(run.exitCode == 0, run.err.constData());
 
-    const QByteArray stored = fileBytes(level);
-    const QString bitmapName = QFile::decodeName(stored.mid(36, 128).split('\0').first());
-    const QImage bitmap(QDir(current).absoluteFilePath(bitmapName));
-    QVERIFY(!bitmap.isNull());
-    const QImage expected = referenceTiles(stored, bitmap.convertToFormat(QImage::Format_RGB32));
+    const QImage expected = renderedTiles(level, current, path("peer/ours.png"));
+    QVERIFY(!expected.isNull());
     const QImage drawn(png);
     QCOMPARE(drawn.size(), expected.size());
     // Every pixel covered, none see-through.
     for (int y = 0; y < drawn.height(); ++y)
         for (int x = 0; x < drawn.width(); ++x)
             QCOMPARE(qAlpha(drawn.pixel(x, y)), 255);
-    QCOMPARE(drawn.convertToFormat(QImage::Format_RGB32), expected);
+    QCOMPARE(drawn.convertToFormat(QImage::Format_RGB32),
+             expected.convertToFormat(QImage::Format_RGB32));
 }
 
 void TestTmxPeer::roundTripThroughTiled_data()
