@@ -52,6 +52,7 @@ public:
     FileDialogRequest& OpenDialog() { return m_openDialog; }
     FileDialogRequest& SaveDialog() { return m_saveDialog; }
     FileDialogRequest& SaveObjectAsDialog() { return m_saveObjectAsDialog; }
+    FileDialogRequest& ExportImageDialog() { return m_exportImageDialog; }
 
     // Controls, by their layout names.
     QFrame* Panel = nullptr;
@@ -89,6 +90,7 @@ public:
     QAction* FileSaveAs = nullptr;
     QAction* catalogueSeparator = nullptr;
     QAction* FileSaveObjectsAs = nullptr;
+    QAction* FileExportImage = nullptr;
     QAction* FileTestLevel = nullptr;
     QMenu* RecentLevels = nullptr;
     QAction* exitSeparator = nullptr;
@@ -133,6 +135,8 @@ public:
     void FileSaveClick();
     void FileSaveAsClick();
     void FileSaveObjectsAsClick();
+    // MainExport.cpp: File › Export as Image.
+    void FileExportImageClick();
     void FileTestLevelClick();
     void Exit1Click();
     // Open with this file chosen, for the command line, a drop and the recent list: New's
@@ -224,6 +228,7 @@ private:
     FileDialogRequest m_openDialog;
     FileDialogRequest m_saveDialog;
     FileDialogRequest m_saveObjectAsDialog;
+    FileDialogRequest m_exportImageDialog;
 };
 
 extern TMainForm* MainForm;

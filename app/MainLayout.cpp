@@ -127,6 +127,7 @@ void TMainForm::createMenu()
     FileSaveAs = addItem(File, "FileSaveAs", QStringLiteral("Save &As..."));
     catalogueSeparator = addSeparator(File, "N2");
     FileSaveObjectsAs = addItem(File, "FileSaveObjectsAs", QStringLiteral("Save &Objects As..."));
+    FileExportImage = addItem(File, "FileExportImage", QStringLiteral("&Export as Image..."));
     FileTestLevel =
         addItem(File, "FileTestLevel", QStringLiteral("&Test Level..."), QKeySequence(Qt::Key_F9));
     createRecentMenu();
@@ -302,6 +303,9 @@ void TMainForm::createFileDialogs()
     m_saveObjectAsDialog = {FileDialogKind::Save, QString(),
                             QStringLiteral("Ordelin Object Files(*.lbj)|*.lbj"),
                             QStringLiteral("lbj"), QString()};
+    m_exportImageDialog = {FileDialogKind::Save, QStringLiteral("Export as Image"),
+                           QStringLiteral("PNG Images(*.png)|*.png"), QStringLiteral("png"),
+                           QString()};
 }
 
 void TMainForm::connectHandlers()
@@ -311,6 +315,7 @@ void TMainForm::connectHandlers()
     connect(FileSave, &QAction::triggered, this, &TMainForm::FileSaveClick);
     connect(FileSaveAs, &QAction::triggered, this, &TMainForm::FileSaveAsClick);
     connect(FileSaveObjectsAs, &QAction::triggered, this, &TMainForm::FileSaveObjectsAsClick);
+    connect(FileExportImage, &QAction::triggered, this, &TMainForm::FileExportImageClick);
     connect(FileTestLevel, &QAction::triggered, this, &TMainForm::FileTestLevelClick);
     connect(exitItem, &QAction::triggered, this, &TMainForm::Exit1Click);
 

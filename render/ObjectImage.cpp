@@ -5,6 +5,7 @@
 #include "TileSet.h"
 
 #include <QFile>
+#include <QFont>
 #include <QPainter>
 
 TObjectImages::TObjectImages(const TObjectCatalogue& catalogue, const TTileSet& tiles)
@@ -65,6 +66,22 @@ QImage TObjectImages::picture(const QByteArray& file, std::int32_t type, int wid
     return numberImage(type, width, height);
 }
 
+namespace {
+
+// The forms' sans serif at their size, in whole pixels without smoothing and hinted as fully
+// everywhere: a font the platform chose, smoothed as the desktop likes, would draw other
+// pixels in the editor than in the command-line tool.
+QFont numberFont()
+{
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setStyleHint(QFont::SansSerif, QFont::NoAntialias);
+    font.setHintingPreference(QFont::PreferFullHinting);
+    font.setPixelSize(11);
+    return font;
+}
+
+} // namespace
+
 // The number on white: drawn once per type and size, since nothing of it depends on what the
 // scratch image held before.
 QImage TObjectImages::numberImage(std::int32_t type, int width, int height)
@@ -75,6 +92,7 @@ QImage TObjectImages::numberImage(std::int32_t type, int width, int height)
     QImage image(qMax(width, 1), qMax(height, 1), QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter p(&image);
+    p.setFont(numberFont());
     p.setPen(Qt::black);
     p.drawText(QRect(0, 0, image.width(), image.height()), Qt::AlignLeft | Qt::AlignTop,
                QString::number(type));

@@ -1,6 +1,7 @@
 #include "Application.h"
 #include "LevelFile.h"
 #include "Main.h"
+#include "MainWindowStart.h"
 #include "ObjectCatalogue.h"
 #include "PaintBox.h"
 #include "ScriptedDialogs.h"
@@ -89,22 +90,14 @@ private Q_SLOTS:
         WriteLevel(level, {16, 16, 4});
 
         m_dialogs = std::make_unique<ScriptedDialogs>();
-        createForms(m_dir.filePath(QStringLiteral("test.INI")));
-        MainForm->show();
-        QVERIFY(QTest::qWaitForWindowExposed(MainForm));
-        MainForm->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(MainForm));
-        m_dialogs->chooseFile(QStringLiteral("level.lev"));
-        key(Qt::Key_O, Qt::ControlModifier);
-        QCoreApplication::processEvents();
+        startWithLevel(*m_dialogs, m_dir.filePath(QStringLiteral("test.INI")),
+                       QStringLiteral("level.lev"));
         QCOMPARE(MainForm->level().ObjectListCount(), 2);
     }
 
     void cleanup()
     {
-        MainForm->level().setModified(false);
-        MainForm->catalogue().Modified = false;
-        destroyForms();
+        closeWithoutQuestions();
         m_dialogs.reset();
     }
 

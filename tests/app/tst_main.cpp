@@ -141,6 +141,9 @@ private Q_SLOTS:
         QTest::newRow("FileSaveObjectsAs") << "FileSaveObjectsAs"
                                            << "File"
                                            << "Save &Objects As..." << none << -1;
+        QTest::newRow("FileExportImage") << "FileExportImage"
+                                         << "File"
+                                         << "&Export as Image..." << none << -1;
         QTest::newRow("FileTestLevel") << "FileTestLevel"
                                        << "File"
                                        << "&Test Level..." << QKeySequence("F9") << -1;
@@ -224,9 +227,9 @@ private Q_SLOTS:
         QStringList file;
         for (QAction* action : m_form->File->actions())
             file << (action->isSeparator() ? QStringLiteral("-") : action->objectName());
-        QCOMPARE(file,
-                 QStringList({"FileNew", "FileOpen", "FileSave", "FileSaveAs", "-",
-                              "FileSaveObjectsAs", "FileTestLevel", "RecentLevels", "-", "Exit1"}));
+        QCOMPARE(file, QStringList({"FileNew", "FileOpen", "FileSave", "FileSaveAs", "-",
+                                    "FileSaveObjectsAs", "FileExportImage", "FileTestLevel",
+                                    "RecentLevels", "-", "Exit1"}));
         QStringList edit;
         for (QAction* action : m_form->Edit->actions())
             edit << action->text();
