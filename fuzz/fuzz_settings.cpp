@@ -48,7 +48,8 @@ bool isOneWrite(const QList<QByteArray>& old, const QList<QByteArray>& now)
         ++sameAtEnd;
     const qsizetype removed = old.size() - same - sameAtEnd;
     const qsizetype added = now.size() - same - sameAtEnd;
-    if (removed <= 1 && added == 1)
+    // A line written over with the same text leaves the file as it was.
+    if ((removed <= 1 && added == 1) || (removed == 0 && added == 0))
         return true;
     return removed == 0 && sameAtEnd == 0 && added >= 2 && added <= 3;
 }
