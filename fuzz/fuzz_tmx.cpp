@@ -31,19 +31,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!read(QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size)), first,
               metrics))
         return 0;
-    const int width = first.Header.Width;
-    const int height = first.Header.Height;
+    const int width = first.Header().Width;
+    const int height = first.Header().Height;
     FUZZ_CHECK(width >= 0 && width <= MapColumns && height >= 0 && height <= MapRows);
-    FUZZ_CHECK(first.Header.ObjectCount == first.ObjectListCount());
+    FUZZ_CHECK(first.Header().ObjectCount == first.ObjectListCount());
 
     const QString folder = fuzzFolder().path();
     const QByteArray again = LevelToTmx(first, metrics, noCatalogue, folder, folder);
     TTileMetrics metricsBack;
     FUZZ_CHECK(read(again, second, metricsBack));
     FUZZ_CHECK(metricsBack == metrics);
-    FUZZ_CHECK(std::memcmp(&second.Header, &first.Header, sizeof first.Header) == 0);
-    FUZZ_CHECK(second.TileBitmapFileName == first.TileBitmapFileName);
-    FUZZ_CHECK(second.ObjectFileName == first.ObjectFileName);
+    FUZZ_CHECK(std::memcmp(&second.Header(), &first.Header(), sizeof first.Header()) == 0);
+    FUZZ_CHECK(second.TileBitmapFileName() == first.TileBitmapFileName());
+    FUZZ_CHECK(second.ObjectFileName() == first.ObjectFileName());
     FUZZ_CHECK(second.ObjectListCount() == first.ObjectListCount());
     for (int i = 0; i < first.ObjectListCount(); ++i)
         FUZZ_CHECK(second.ObjectAt(i) == first.ObjectAt(i));
