@@ -186,6 +186,10 @@ public:
     void ItemBoxClick();
     void ObjectBoxChange();
 
+Q_SIGNALS:
+    // A save or New: the level and catalogue may no longer differ from their files.
+    void savedOrCleared();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     // MainOpen.cpp: a level file dropped on the window is opened.

@@ -101,6 +101,7 @@ void TMainForm::FileNewClick()
     m_catalogue.Modified = false;
     m_editor->resetForNewLevel();
     postPaint();
+    emit savedOrCleared();
 }
 
 void TMainForm::FileOpenClick()
@@ -206,19 +207,23 @@ void TMainForm::saveCatalogueBeforeDiscard()
 
 void TMainForm::FileSaveClick()
 {
-    saveLevel();
+    if (saveLevel())
+        emit savedOrCleared();
 }
 
 void TMainForm::FileSaveAsClick()
 {
-    saveLevelAs();
+    if (saveLevelAs())
+        emit savedOrCleared();
 }
 
 void TMainForm::FileSaveObjectsAsClick()
 {
     if (const std::optional<QString> chosen =
-            runFileDialog(this, m_saveObjectAsDialog, QStringLiteral("Save Objects Data As")))
+            runFileDialog(this, m_saveObjectAsDialog, QStringLiteral("Save Objects Data As"))) {
         m_catalogue.Save(*chosen);
+        emit savedOrCleared();
+    }
 }
 
 void TMainForm::Exit1Click()

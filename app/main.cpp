@@ -2,6 +2,7 @@
 #include "Application.h"
 #include "CommandLine.h"
 #include "FormFont.h"
+#include "Recovery.h"
 #include "Startup.h"
 
 #include <exception>
@@ -21,9 +22,13 @@ int main(int argc, char* argv[])
         return 0;
     }
     MainForm->show();
+    TRecovery recovery(*MainForm, MainForm->iniPath());
+    recovery.offer();
     if (!level.isEmpty())
         openAfterStartup(*MainForm, level);
     app.exec();
+    // A normal end: what was not saved was given up at the close question.
+    recovery.remove();
     destroyForms();
     return 0;
 }

@@ -56,6 +56,13 @@ void TEditHistory::clear()
     followStack();
 }
 
+void TEditHistory::clearUnsaved()
+{
+    m_stack.clear();
+    m_stack.resetClean();
+    followStack();
+}
+
 void TEditHistory::markSaved()
 {
     m_stack.setClean();

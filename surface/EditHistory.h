@@ -26,6 +26,9 @@ public:
     void clear();
     // A save: the level as it stands is what the file holds.
     void markSaved();
+    // A level brought back from elsewhere than its file (a recovery copy): no history, and no
+    // state of it is what the file holds, so the level stays modified until it is saved.
+    void clearUnsaved();
 
     bool canUndo() const { return m_stack.canUndo(); }
     bool canRedo() const { return m_stack.canRedo(); }

@@ -1,0 +1,198 @@
+#include "LevelFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+// The fixture's cells: a block of tile 3, so that any tile put on it is an edit.
+constexpr int BlockWidth = 36;
+constexpr int BlockHeight = 20;
+constexpr std::uint8_t BlockTile = 3;
+// The main window's client area without the menu bar, and where its controls lie in it.
+constexpr int ClientHeight = 406;
+const QPoint FirstPaletteItem(168 + 10, 8 + 10);
+const QPoint LevelViewPoint(100, 81 + 2 + 50);
+
+std::unique_ptr<TLevelDocument> readLevel(const QString& fileName)
+{
+    auto doc = std::make_unique<TLevelDocument>();
+    doc->Reset(16, 16, 4);
+    QFile file(fileName);
+    OpenForReading(file);
+    ReadLevel(file, *doc);
+    return doc;
+}
+
+// The cells of the block that no longer hold its tile; none outside it may hold any.
+QList<QPoint> editedCells(const TLevelDocument& doc)
+{
+    QList<QPoint> edited;
+    for (int y = 0; y < MapRows; ++y)
+        for (int x = 0; x < MapColumns; ++x) {
+            const bool inBlock = x < BlockWidth && y < BlockHeight;
+            if (doc.Cell(x, y) != (inBlock ? BlockTile : 0))
+                edited.append(QPoint(x, y));
+        }
+    return edited;
+}
+
+} // namespace
+
+// Recovery after a crash in the real program on a real X server: the level is edited with the
+// pointer, the editor is killed once its copy is written, and the next start is answered Yes
+// with the keyboard; the edit comes back and is saved with Ctrl+S. Needs Xvfb and xdotool
+// (scripts/install-deps installs them); without them the test is skipped.
+class TestCrashRecovery : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_xdotool;
+    QProcess m_server;
+    QProcessEnvironment m_environment;
+
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    QString levelName() const { return path(QStringLiteral("level.lev")); }
+    QString copyState() const { return path(QStringLiteral("state/ordelin/recovery-1.ini")); }
+    QString copyLevel() const { return path(QStringLiteral("state/ordelin/recovery-1.lev")); }
+
+    // xdotool's output; a command that fails or hangs fails the test.
+    QString xdotool(const QStringList& arguments)
+    {
+        QProcess process;
+        process.setProcessEnvironment(m_environment);
+        process.start(m_xdotool, arguments);
+        if (!process.waitForFinished(60000)) {
+            process.kill();
+            process.waitForFinished();
+            qWarning("xdotool %s did not finish", qPrintable(arguments.join(' ')));
+            return {};
+        }
+        if (process.exitCode() != 0)
+            qWarning("xdotool %s: %s", qPrintable(arguments.join(' ')),
+                     process.readAllStandardError().constData());
+        return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
+    }
+
+    // The first window shown whose title matches the pattern, waiting for it.
+    QString waitForWindow(const QString& pattern)
+    {
+        return xdotool({"search", "--sync", "--onlyvisible", "--name", pattern})
+            .section('\n', 0, 0);
+    }
+
+    void startEditor(QProcess& editor, const QStringList& arguments)
+    {
+        editor.setProcessEnvironment(m_environment);
+        editor.setProcessChannelMode(QProcess::ForwardedChannels);
+        editor.start(path(QStringLiteral("ordelin")), arguments);
+        QVERIFY(editor.waitForStarted());
+    }
+
+    static void stop(QProcess& process)
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished();
+        }
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        const QString server = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        m_xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+        if (server.isEmpty() || m_xdotool.isEmpty())
+            QSKIP("needs Xvfb and xdotool, which scripts/install-deps installs");
+        QVERIFY(m_dir.isValid());
+
+        // A display of our own: the server names the first free one.
+        m_server.start(server,
+                       {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+        QVERIFY(m_server.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(m_server.canReadLine(), 60000);
+        const QString display = QString::fromLatin1(m_server.readLine()).trimmed();
+        QVERIFY(!display.isEmpty());
+
+        m_environment = QProcessEnvironment::systemEnvironment();
+        m_environment.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + display);
+        m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        m_environment.insert(QStringLiteral("XDG_STATE_HOME"), path(QStringLiteral("state")));
+        m_environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+
+        // A copy of the editor, whose settings file beside it writes a copy every second.
+        QVERIFY(QFile::copy(QStringLiteral(ORDELIN_EXECUTABLE), path(QStringLiteral("ordelin"))));
+        QFile settings(path(QStringLiteral("ordelin.INI")));
+        QVERIFY(settings.open(QIODevice::WriteOnly));
+        settings.write("[Recovery]\nIntervalSeconds=1\n");
+        settings.close();
+
+        QVERIFY(QFile::copy(QStringLiteral(ORDELIN_SOURCE_DIR "/examples/tiles.bmp"),
+                            path(QStringLiteral("tiles.bmp"))));
+        TLevelDocument doc;
+        doc.Reset(16, 16, 4);
+        for (int y = 0; y < BlockHeight; ++y)
+            for (int x = 0; x < BlockWidth; ++x)
+                doc.SetCell(x, y, BlockTile);
+        doc.setTileBitmapFileName(path(QStringLiteral("tiles.bmp")));
+        doc.setLevelFileName(levelName());
+        WriteLevel(doc, {16, 16, 4});
+    }
+
+    void cleanupTestCase() { stop(m_server); }
+
+    void editKillRecover()
+    {
+        QProcess first;
+        startEditor(first, {levelName()});
+        // The title names the level: "<folder>/level.lev - Ordelin".
+        const QString title = QStringLiteral("/level\\.lev - Ordelin$");
+        const QString window = waitForWindow(title);
+        QVERIFY(!window.isEmpty());
+        // Without a window manager the window is its client area and the menu bar above it.
+        const QString geometry = xdotool({"getwindowgeometry", "--shell", window});
+        const qsizetype at = geometry.indexOf(QLatin1String("HEIGHT="));
+        QVERIFY2(at >= 0, qPrintable(geometry));
+        const int menuBar = geometry.mid(at + 7).section('\n', 0, 0).toInt() - ClientHeight;
+        QVERIFY2(menuBar > 0 && menuBar < 100, qPrintable(geometry));
+
+        // The first tile of the palette, put on the level with a click.
+        for (const QPoint& point : {FirstPaletteItem, LevelViewPoint})
+            xdotool({"mousemove", "--sync", "--window", window, QString::number(point.x()),
+                     QString::number(point.y() + menuBar), "click", "1"});
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(copyState()), 60000);
+        QCOMPARE(editedCells(*readLevel(copyLevel())).size(), 1);
+
+        first.kill();
+        QVERIFY(first.waitForFinished());
+        QCOMPARE(first.exitStatus(), QProcess::CrashExit);
+        QVERIFY(QFile::exists(copyState()));
+        QCOMPARE(editedCells(*readLevel(levelName())).size(), 0);
+
+        QProcess second;
+        startEditor(second, {});
+        const QString question = waitForWindow(QStringLiteral("^Recover Level$"));
+        QVERIFY(!question.isEmpty());
+        xdotool({"windowfocus", "--sync", question});
+        xdotool({"key", "--clearmodifiers", "alt+y"});
+        const QString recovered = waitForWindow(title);
+        QVERIFY(!recovered.isEmpty());
+        // Named as before and modified: Save writes the level's own file, and the copy goes.
+        xdotool({"windowfocus", "--sync", recovered});
+        xdotool({"key", "--clearmodifiers", "ctrl+s"});
+        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(copyState()), 60000);
+        const QList<QPoint> edited = editedCells(*readLevel(levelName()));
+        QCOMPARE(edited.size(), 1);
+        QVERIFY(readLevel(levelName())->Cell(edited[0].x(), edited[0].y()) != BlockTile);
+        stop(second);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCrashRecovery)
+#include "tst_crashrecovery.moc"
