@@ -11,7 +11,9 @@
 #include <QFile>
 #include <QList>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <fcntl.h>
 #include <iostream>
 #include <new>
@@ -275,10 +277,29 @@ void holdClosedStreams()
     }
 }
 
+// An exception that cannot reach main's handlers still ends in one line: memory that runs out
+// while a large JSON tree is built is needed again to free the tree, and that second failure,
+// inside a destructor, ends the program through here.
+[[noreturn]] void endOnUncaughtException()
+{
+    const char* text = "ordelin-tool: unexpected failure\n";
+    if (const std::exception_ptr error = std::current_exception()) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::bad_alloc&) {
+            text = "ordelin-tool: not enough memory\n";
+        } catch (...) {
+        }
+    }
+    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, text, std::strlen(text));
+    std::_Exit(ExitFileError);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
+    std::set_terminate(endOnUncaughtException);
     holdClosedStreams();
     QList<QByteArray> args;
     for (int i = 1; i < argc; ++i)

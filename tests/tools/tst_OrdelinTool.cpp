@@ -34,7 +34,8 @@ struct TRunOptions
 {
     rlim_t fileSizeLimit = RLIM_INFINITY; // writes past it fail as on a full disk
     TOutput output = TOutput::Pipe;
-    QByteArray folder; // the working folder, when not this one
+    QByteArray folder;                // the working folder, when not this one
+    rlim_t dataLimit = RLIM_INFINITY; // the process's private memory: allocations past it fail
 };
 
 QByteArray readAll(int fd)
@@ -73,6 +74,8 @@ TRun runToolWithBytes(const QList<QByteArray>& args, const TRunOptions& options 
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{options.fileSizeLimit, options.fileSizeLimit};
         ::setrlimit(RLIMIT_FSIZE, &limit);
+        const rlimit data{options.dataLimit, options.dataLimit};
+        ::setrlimit(RLIMIT_DATA, &data);
         std::vector<char*> argv{const_cast<char*>(ORDELIN_TOOL)};
         for (const QByteArray& arg : args)
             argv.push_back(const_cast<char*>(arg.constData()));
@@ -211,6 +214,8 @@ private slots:
     void fileNamesAreTakenAsBytes();
     void specialFilesAreRefused();
     void hugeObjectCountIsOneLine();
+    void outOfMemoryIsOneLine_data();
+    void outOfMemoryIsOneLine();
     void unwritableOutputIsAnError_data();
     void unwritableOutputIsAnError();
     void doubleDashEndsTheOptions();
@@ -625,6 +630,42 @@ void TestOrdelinTool::hugeObjectCountIsOneLine()
     QCOMPARE(QString::fromUtf8(run.err), "ordelin-tool: Cannot read level file " + name +
                                              ": its object count 2147483647 is more than the "
                                              "1048576 a level may hold\n");
+}
+
+void TestOrdelinTool::outOfMemoryIsOneLine_data()
+{
+    // Memory runs out while the level is read, while its JSON is built, and while the JSON
+    // built so far is freed again.
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("mebibytes");
+    QTest::newRow("info, 32 MiB") << "info" << 32;
+    QTest::newRow("info, 128 MiB") << "info" << 128;
+    QTest::newRow("export, 256 MiB") << "export" << 256;
+}
+
+void TestOrdelinTool::outOfMemoryIsOneLine()
+{
+    QFETCH(QString, command);
+    QFETCH(int, mebibytes);
+    // As many objects as a level may hold, in a sparse file: every record reads as zeros.
+    QTemporaryDir dir;
+    const QString name = dir.filePath("many.lev");
+    QByteArray header(296, '\0');
+    for (const auto& [offset, value] :
+         {std::pair{12, 16}, {16, 16}, {20, 4}, {24, 2}, {28, 2}, {32, 1048576}})
+        qToLittleEndian<std::int32_t>(value, header.data() + offset);
+    writeBytes(name, header);
+    QCOMPARE(::truncate(QFile::encodeName(name).constData(), 296 + 1048576 * 16 + 4), 0);
+    QStringList args{command, name};
+    if (command == "export")
+        args.append(dir.filePath("many.json"));
+    TRunOptions options;
+    options.dataLimit = rlim_t(mebibytes) << 20;
+    const TRun run = runTool(args, options);
+    QCOMPARE(run.err, QByteArray("ordelin-tool: not enough memory\n"));
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.out, QByteArray());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"many.lev"});
 }
 
 void TestOrdelinTool::unwritableOutputIsAnError_data()
