@@ -16,12 +16,12 @@ class TPngWriter
 {
 public:
     // How hard the rows are compressed: a zlib level (0..9) and libspng's filter choice
-    // (SPNG_FILTER_CHOICE_* flags). The defaults are the fastest measured for level pictures
-    // whose files are still small.
+    // (SPNG_FILTER_CHOICE_* flags). The defaults, as bench_render measures them: near the
+    // fastest on every kind of tiles, and the smallest files.
     struct Settings
     {
         int level = 1;
-        int filters = 16; // SPNG_FILTER_CHOICE_SUB
+        int filters = 32; // SPNG_FILTER_CHOICE_UP
     };
 
     // sink gets each part of the file in order; it throws to fail the write.

@@ -132,20 +132,12 @@ void RenderLevel(const QByteArray& levelName, const QByteArray& pictureName,
                  const QList<TRenderOption>& options)
 {
     const TRenderSettings settings = parseOptions(options);
-    // Number images are text, and fonts need the application object; it needs no display.
-    std::unique_ptr<QGuiApplication> application;
-    if (!QCoreApplication::instance()) {
-        // Qt's notes on the session it finds (no runtime folder, no display) are no failure of
-        // the command, whose output is its own one line.
-        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-            if (type == QtFatalMsg)
-                std::fprintf(stderr, "ordelin-tool: %s\n", qPrintable(text));
-        });
-        static char name[] = "ordelin-tool", platform[] = "-platform", offscreen[] = "offscreen";
-        static char* argv[] = {name, platform, offscreen, nullptr};
-        static int argc = 3;
-        application = std::make_unique<QGuiApplication>(argc, argv);
-    }
+    // Qt's notes on the session it finds (no runtime folder, no display) are no failure of the
+    // command, whose output is its own one line.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtFatalMsg)
+            std::fprintf(stderr, "ordelin-tool: %s\n", qPrintable(text));
+    });
     const QString shownLevel = QFile::decodeName(levelName);
     TLevelDocument doc;
     doc.Reset(16, 16, 4);
@@ -173,6 +165,15 @@ void RenderLevel(const QByteArray& levelName, const QByteArray& pictureName,
                          .arg(header.Height));
     }
 
+    // Number images are text, and fonts need the application object; it needs no display, and
+    // a picture without objects needs none of it.
+    std::unique_ptr<QGuiApplication> application;
+    if (settings.objects && doc.ObjectListCount() > 0 && !QCoreApplication::instance()) {
+        static char name[] = "ordelin-tool", platform[] = "-platform", offscreen[] = "offscreen";
+        static char* argv[] = {name, platform, offscreen, nullptr};
+        static int argc = 3;
+        application = std::make_unique<QGuiApplication>(argc, argv);
+    }
     TTileSet tiles;
     tiles.setMetrics(metrics);
     const QString tileBitmap = settings.tiles.isNull() ? doc.TileBitmapFileName() : settings.tiles;
