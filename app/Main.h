@@ -110,6 +110,12 @@ public:
     QAction* EditAddObject = nullptr;
     QAction* EditDeleteObject = nullptr;
     QAction* EditOptions = nullptr;
+    QMenu* Tools = nullptr;
+    QAction* ToolBrush = nullptr;
+    QAction* ToolRectangleFill = nullptr;
+    QAction* ToolFloodFill = nullptr;
+    QAction* ToolEyedropper = nullptr;
+    QActionGroup* ToolGroup = nullptr; // the ticked item shows the tool in use
     QMenu* View = nullptr;
     QAction* ViewLevelObject = nullptr;
     QAction* ViewGrid = nullptr;

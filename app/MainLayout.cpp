@@ -167,6 +167,29 @@ void TMainForm::createMenu()
                                QKeySequence(Qt::Key_Delete));
     EditOptions = addItem(Edit, "EditOptions", QStringLiteral("&Options..."));
 
+    // Tiled's tool keys choose the tools.
+    Tools = addMenu(this, bar, nullptr, "Tools", QStringLiteral("&Tools"));
+    ToolGroup = new QActionGroup(this);
+    const struct
+    {
+        QAction** item;
+        const char* name;
+        const char* caption;
+        Qt::Key key;
+        TEditMode mode;
+    } tools[] = {
+        {&ToolBrush, "ToolBrush", "&Brush", Qt::Key_B, emPutTile},
+        {&ToolRectangleFill, "ToolRectangleFill", "&Rectangle Fill", Qt::Key_P, emRectangleFill},
+        {&ToolFloodFill, "ToolFloodFill", "&Flood Fill", Qt::Key_F, emFloodFill},
+        {&ToolEyedropper, "ToolEyedropper", "&Eyedropper", Qt::Key_I, emEyedropper},
+    };
+    for (const auto& tool : tools) {
+        *tool.item =
+            addRadio(Tools, ToolGroup, tool.name, QString::fromLatin1(tool.caption), false);
+        (*tool.item)->setShortcut(QKeySequence(tool.key));
+        (*tool.item)->setData(int(tool.mode));
+    }
+
     View = addMenu(this, bar, nullptr, "View", QStringLiteral("&View"));
     ViewLevelObject = addItem(View, "ViewLevelObject", QStringLiteral("Level Objects"));
     ViewLevelObject->setCheckable(true);
@@ -182,7 +205,7 @@ void TMainForm::createMenu()
     helpAbout = addItem(helpMenu, "About1", QStringLiteral("&About..."));
 
     // The shortcuts act anywhere in the window, whichever control has the focus.
-    for (QMenu* menu : {File, Edit, verticalAlignMenu, horizontalAlignMenu, View, helpMenu})
+    for (QMenu* menu : {File, Edit, verticalAlignMenu, horizontalAlignMenu, Tools, View, helpMenu})
         for (QAction* action : menu->actions())
             if (!action->isSeparator() && !action->menu())
                 addAction(action);
@@ -328,6 +351,15 @@ void TMainForm::connectHandlers()
     connect(EditAddObject, &QAction::triggered, this, &TMainForm::AddObjectSpeedButtonClick);
     connect(EditDeleteObject, &QAction::triggered, this, &TMainForm::DeleteObjectButtonClick);
     connect(EditOptions, &QAction::triggered, this, &TMainForm::EditOptionsClick);
+
+    // A tool item chooses its tool; the ticks show the tool in use when the menu opens.
+    for (QAction* item : ToolGroup->actions())
+        connect(item, &QAction::triggered, this,
+                [this, item] { m_editor->chooseTool(TEditMode(item->data().toInt())); });
+    connect(Tools, &QMenu::aboutToShow, this, [this] {
+        for (QAction* item : ToolGroup->actions())
+            item->setChecked(item->data().toInt() == m_editor->state().Mode);
+    });
 
     // The View items' ticks mirror the editor's settings, which their handlers invert; the
     // tool bar buttons trigger the items.

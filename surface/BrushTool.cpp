@@ -6,15 +6,40 @@
 #include "LevelDocument.h"
 #include "SurfaceContext.h"
 
-QPoint TBrushTool::track(QPoint view)
+#include <cstdlib>
+
+std::vector<QPoint> LineCells(QPoint from, QPoint to)
 {
-    return m_context.viewport().levelCell(view);
+    // Bresenham's line, in every octant.
+    std::vector<QPoint> cells;
+    const int dx = std::abs(to.x() - from.x());
+    const int dy = -std::abs(to.y() - from.y());
+    const int stepX = from.x() < to.x() ? 1 : -1;
+    const int stepY = from.y() < to.y() ? 1 : -1;
+    cells.reserve(std::size_t(std::max(dx, -dy)) + 1);
+    int error = dx + dy;
+    QPoint cell = from;
+    for (;;) {
+        cells.push_back(cell);
+        if (cell == to)
+            break;
+        const int twice = 2 * error;
+        if (twice >= dy) {
+            error += dy;
+            cell.rx() += stepX;
+        }
+        if (twice <= dx) {
+            error += dx;
+            cell.ry() += stepY;
+        }
+    }
+    return cells;
 }
 
 void TBrushTool::moved()
 {
-    if (m_context.state.Dragging)
-        paint();
+    if (m_stroking && m_context.state.Dragging && m_last)
+        paintLine(*m_last, pointerCell(), false);
 }
 
 void TBrushTool::press(Qt::MouseButton button)
@@ -22,7 +47,13 @@ void TBrushTool::press(Qt::MouseButton button)
     if (button != Qt::LeftButton)
         return;
     endStroke();
+    if (pickOnAltPress(button))
+        return;
     m_stroking = true;
+    // The stroke starts at the pressed cell, or with Shift at the cell painted last.
+    const QPoint cell = pointerCell();
+    const bool line = (m_context.state.Modifiers & Qt::ShiftModifier) && m_last;
+    paintLine(line ? *m_last : cell, cell, true);
 }
 
 void TBrushTool::release()
@@ -32,7 +63,10 @@ void TBrushTool::release()
 
 void TBrushTool::click()
 {
-    paint();
+    if (m_picked)
+        return;
+    const QPoint cell = pointerCell();
+    paintLine(cell, cell, true);
     // A click that came without a press of its own is a stroke of one cell.
     if (!m_stroking)
         endStroke();
@@ -41,21 +75,25 @@ void TBrushTool::click()
 void TBrushTool::leave()
 {
     endStroke();
-    TTool::leave();
 }
 
-void TBrushTool::paint()
+void TBrushTool::paintLine(QPoint from, QPoint to, bool withFrom)
 {
-    TEditorState& s = m_context.state;
-    const QPoint cell = m_context.viewport().levelCell(QPoint(s.PreviewX, s.PreviewY));
+    TLevelDocument& document = m_context.document;
     // Every try marks the level, also one outside the map; the step follows at the release.
     m_painted = true;
-    m_context.document.setModified(true);
-    if (cell.x() < 0 || cell.x() >= MapColumns || cell.y() < 0 || cell.y() >= MapRows)
-        return;
-    TLevelDocument& document = m_context.document;
-    m_changes.recordBefore(cell.x(), cell.y(), document.Cell(cell.x(), cell.y()));
-    document.SetCell(cell.x(), cell.y(), std::uint8_t(s.CurrentTile & 0xff));
+    document.setModified(true);
+    const std::uint8_t tile = std::uint8_t(m_context.state.CurrentTile & 0xff);
+    TCellEdit edit(document);
+    for (QPoint cell : LineCells(from, to)) {
+        if ((cell == from && !withFrom) || cell.x() < 0 || cell.x() >= MapColumns || cell.y() < 0 ||
+            cell.y() >= MapRows)
+            continue;
+        m_changes.recordBefore(cell.x(), cell.y(), document.Cell(cell.x(), cell.y()));
+        edit.set(cell.x(), cell.y(), tile);
+    }
+    edit.finish();
+    m_last = to;
 }
 
 void TBrushTool::endStroke()
@@ -74,7 +112,6 @@ void TBrushTool::endStroke()
 
 QString TBrushTool::statusText() const
 {
-    const TEditorState& s = m_context.state;
-    const QPoint cell = m_context.viewport().levelCell(QPoint(s.PreviewX, s.PreviewY));
-    return TEditingTools::putTileText(cell.x(), cell.y(), s.CurrentTile);
+    const QPoint cell = pointerCell();
+    return TEditingTools::putTileText(cell.x(), cell.y(), m_context.state.CurrentTile);
 }

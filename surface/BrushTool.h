@@ -1,16 +1,20 @@
 #pragma once
 
 #include "CellChanges.h"
-#include "Tool.h"
+#include "TileTools.h"
+
+#include <optional>
+#include <vector>
 
 // Put-tile mode: a click or a drag with the left button writes the current tile into the cells
-// under the pointer. One stroke, from press to release, is one step of the history.
-class TBrushTool : public TTool
+// under the pointer, and into every cell on the straight line between two successive pointer
+// positions, so that a fast drag leaves no gap; Shift+click paints the line from the cell
+// painted last. One stroke, from press to release, is one step of the history.
+class TBrushTool : public TTileTool
 {
 public:
-    using TTool::TTool;
+    using TTileTool::TTileTool;
 
-    QPoint track(QPoint view) override;
     void moved() override;
     void press(Qt::MouseButton button) override;
     void release() override;
@@ -22,9 +26,15 @@ public:
     void endStroke();
 
 private:
-    void paint();
+    // Paints the cells of the line from..to; from itself only when asked.
+    void paintLine(QPoint from, QPoint to, bool withFrom);
 
     bool m_stroking = false;
     bool m_painted = false; // the stroke tried to write, even outside the map
     TCellChanges m_changes;
+    std::optional<QPoint> m_last; // the cell painted last, by this stroke or an earlier one
 };
+
+// The cells of the straight line from..to, both included, in order: each next to the one before
+// it, also diagonally.
+std::vector<QPoint> LineCells(QPoint from, QPoint to);

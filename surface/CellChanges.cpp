@@ -43,16 +43,11 @@ void TCellChanges::finish(const TTileMap& map)
     }
     const QRect box = bounds();
     const qsizetype area = qsizetype(box.width()) * box.height();
-    // The rectangle's own record and its two blocks cost about this much beside its tiles.
-    constexpr qsizetype RectangleOverhead = 160;
-    if (area * 2 + RectangleOverhead < qsizetype(m_cells.size() * sizeof(Cell))) {
+    if (rectangleIsSmaller(area, m_cells.size() * sizeof(Cell))) {
         // Over the rectangle, a cell the edit left alone has the same tile before and after.
         auto rectangle = std::make_unique<Rectangle>();
         rectangle->cells = box;
-        rectangle->after.resize(std::size_t(area));
-        for (int y = 0; y < box.height(); ++y)
-            std::memcpy(rectangle->after.data() + std::size_t(y) * box.width(),
-                        map.row(box.top() + y) + box.left(), std::size_t(box.width()));
+        rectangle->after = tilesIn(map, box);
         rectangle->before = rectangle->after;
         for (const Cell& cell : m_cells) {
             const int x = int(cell.index % MapColumns) - box.left();
@@ -65,6 +60,22 @@ void TCellChanges::finish(const TTileMap& map)
     m_cells.shrink_to_fit();
 }
 
+std::vector<std::uint8_t> TCellChanges::tilesIn(const TTileMap& map, const QRect& cells)
+{
+    std::vector<std::uint8_t> tiles(std::size_t(cells.width()) * cells.height());
+    for (int y = 0; y < cells.height(); ++y)
+        std::memcpy(tiles.data() + std::size_t(y) * cells.width(),
+                    map.row(cells.top() + y) + cells.left(), std::size_t(cells.width()));
+    return tiles;
+}
+
+bool TCellChanges::rectangleIsSmaller(qsizetype area, std::size_t listBytes)
+{
+    // The rectangle's own record and its two blocks cost about this much beside its tiles.
+    constexpr qsizetype RectangleOverhead = 160;
+    return area * 2 + RectangleOverhead < qsizetype(listBytes);
+}
+
 TCellChanges TCellChanges::rectangle(const QRect& cells, std::vector<std::uint8_t> before,
                                      std::vector<std::uint8_t> after)
 {
@@ -74,8 +85,70 @@ TCellChanges TCellChanges::rectangle(const QRect& cells, std::vector<std::uint8_
     return changes;
 }
 
+TCellChanges TCellChanges::compared(const QRect& cells, std::vector<std::uint8_t> before,
+                                    std::vector<std::uint8_t> after)
+{
+    TCellChanges changes;
+    std::size_t changed = 0;
+    for (std::size_t i = 0; i < before.size(); ++i)
+        changed += before[i] != after[i];
+    if (changed == 0)
+        return changes;
+    const qsizetype area = qsizetype(cells.width()) * cells.height();
+    if (rectangleIsSmaller(area, changed * sizeof(Cell))) {
+        changes.m_rectangle =
+            std::make_unique<Rectangle>(Rectangle{cells, std::move(before), std::move(after)});
+        return changes;
+    }
+    changes.m_cells.reserve(changed);
+    for (int y = 0; y < cells.height(); ++y)
+        for (int x = 0; x < cells.width(); ++x) {
+            const std::size_t i = std::size_t(y) * cells.width() + x;
+            if (before[i] != after[i])
+                changes.m_cells.push_back(
+                    {std::uint32_t(cells.top() + y) * MapColumns + std::uint32_t(cells.left() + x),
+                     before[i], after[i]});
+        }
+    return changes;
+}
+
+TCellChanges TCellChanges::filled(std::vector<Span> spans, std::uint8_t before, std::uint8_t after,
+                                  const TTileMap& map)
+{
+    TCellChanges changes;
+    if (spans.empty() || before == after)
+        return changes;
+    int left = MapColumns, top = MapRows, right = 0, bottom = 0;
+    for (const Span& span : spans) {
+        left = std::min<int>(left, span.left);
+        right = std::max<int>(right, span.right);
+        top = std::min<int>(top, span.y);
+        bottom = std::max<int>(bottom, span.y + 1);
+    }
+    const QRect box(left, top, right - left, bottom - top);
+    const qsizetype area = qsizetype(box.width()) * box.height();
+    if (!rectangleIsSmaller(area, spans.size() * sizeof(Span))) {
+        spans.shrink_to_fit();
+        changes.m_spans = std::make_unique<Spans>(Spans{box, std::move(spans), before, after});
+        return changes;
+    }
+    // Many short spans in a small box: over the box, a cell outside them kept its tile.
+    auto rectangle = std::make_unique<Rectangle>();
+    rectangle->cells = box;
+    rectangle->after = tilesIn(map, box);
+    rectangle->before = rectangle->after;
+    for (const Span& span : spans)
+        std::memset(rectangle->before.data() + std::size_t(span.y - box.top()) * box.width() +
+                        (span.left - box.left()),
+                    before, std::size_t(span.right - span.left));
+    changes.m_rectangle = std::move(rectangle);
+    return changes;
+}
+
 QRect TCellChanges::bounds() const
 {
+    if (m_spans)
+        return m_spans->cells;
     if (m_rectangle)
         return m_rectangle->cells;
     if (m_cells.empty())
@@ -94,6 +167,13 @@ QRect TCellChanges::bounds() const
 
 void TCellChanges::apply(TCellEdit& edit, bool after) const
 {
+    if (m_spans) {
+        const std::uint8_t tile = after ? m_spans->after : m_spans->before;
+        for (const Span& span : m_spans->spans)
+            std::memset(edit.row(span.y) + span.left, tile, std::size_t(span.right - span.left));
+        edit.touch(m_spans->cells);
+        return;
+    }
     if (m_rectangle) {
         const QRect& rect = m_rectangle->cells;
         const std::vector<std::uint8_t>& tiles = after ? m_rectangle->after : m_rectangle->before;
@@ -115,5 +195,7 @@ std::size_t TCellChanges::heapBytes() const
         bytes += TTileMap::ByteCount / 8;
     if (m_rectangle)
         bytes += sizeof(Rectangle) + m_rectangle->before.capacity() + m_rectangle->after.capacity();
+    if (m_spans)
+        bytes += sizeof(Spans) + m_spans->spans.capacity() * sizeof(Span);
     return bytes;
 }

@@ -104,3 +104,15 @@ QString StepName::options()
     static const QString name = shared("Options");
     return name;
 }
+
+QString StepName::fillRectangle()
+{
+    static const QString name = shared("Fill Rectangle");
+    return name;
+}
+
+QString StepName::floodFill()
+{
+    static const QString name = shared("Flood Fill");
+    return name;
+}

@@ -110,4 +110,6 @@ QString placeObject();
 QString deleteObject();
 QString objectProperties();
 QString options();
+QString fillRectangle();
+QString floodFill();
 } // namespace StepName

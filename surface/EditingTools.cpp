@@ -7,7 +7,10 @@
 #include "ObjectCatalogue.h"
 #include "ObjectHitTest.h"
 #include "ObjectTools.h"
+#include "Overlay.h"
+#include "PaintBox.h"
 #include "SurfaceContext.h"
+#include "TileTools.h"
 
 #include <QComboBox>
 
@@ -15,7 +18,10 @@ TEditingTools::TEditingTools(TSurfaceContext& context, TLevelView& view)
     : m_context(context), m_view(view), m_none(std::make_unique<TNoTool>(context, view)),
       m_brush(std::make_unique<TBrushTool>(context, view)),
       m_putObject(std::make_unique<TPutObjectTool>(context, view)),
-      m_deleteObject(std::make_unique<TDeleteObjectTool>(context, view))
+      m_deleteObject(std::make_unique<TDeleteObjectTool>(context, view)),
+      m_rectangleFill(std::make_unique<TRectangleFillTool>(context, view)),
+      m_floodFill(std::make_unique<TFloodFillTool>(context, view)),
+      m_eyedropper(std::make_unique<TEyedropperTool>(context, view))
 {
 }
 
@@ -52,17 +58,36 @@ TTool& TEditingTools::toolFor(int mode)
         return *m_putObject;
     case emDeleteObject:
         return *m_deleteObject;
+    case emRectangleFill:
+        return *m_rectangleFill;
+    case emFloodFill:
+        return *m_floodFill;
+    case emEyedropper:
+        return *m_eyedropper;
     default:
         return *m_none;
     }
 }
 
+namespace {
+
+// Tools that do one thing and hand back to the tool used before them.
+bool isOneShot(int mode)
+{
+    return mode == emEyedropper || mode == emPaste;
+}
+
+} // namespace
+
 TTool& TEditingTools::activeTool()
 {
-    const int mode = m_context.state.Mode;
+    TEditorState& s = m_context.state;
+    const int mode = s.Mode;
     if (mode != m_activeMode) {
         if (m_activeMode != -1)
             toolFor(m_activeMode).leave();
+        if (isOneShot(mode) && !isOneShot(m_activeMode))
+            s.ResumeMode = m_activeMode == -1 ? emNone : TEditMode(m_activeMode);
         m_activeMode = mode;
         m_lastPosition.reset();
     }
@@ -74,6 +99,73 @@ void TEditingTools::finishEdits()
     m_brush->endStroke();
 }
 
+void TEditingTools::refreshOverlay()
+{
+    TOverlay overlay;
+    activeTool().addOverlay(overlay);
+    // What follows the pointer belongs to where the pointer was over the level: after a scroll
+    // it shows again once the pointer moves.
+    const QPoint scroll(m_context.state.ScrollX, m_context.state.ScrollY);
+    if (scroll != m_pointerScroll)
+        overlay = overlay.withoutPointerParts();
+    m_view.setOverlay(overlay);
+}
+
+void TEditingTools::setModifiers(Qt::KeyboardModifiers modifiers)
+{
+    m_context.state.Modifiers = modifiers;
+}
+
+void TEditingTools::finishEvent()
+{
+    activeTool();
+    refreshOverlay();
+    m_view.flush();
+}
+
+void TEditingTools::chooseTool(TEditMode mode)
+{
+    m_context.state.Mode = mode;
+    modeChanged();
+}
+
+void TEditingTools::modeChanged()
+{
+    activeTool();
+    // The new tool's status text and outline, where the pointer is.
+    const PaintBox* box = m_context.controls.paintBox;
+    if (m_pointer && box && box->underMouse())
+        PaintBoxMouseMove(m_pointer->x(), m_pointer->y());
+    else
+        finishEvent();
+}
+
+void TEditingTools::escape()
+{
+    TEditorState& s = m_context.state;
+    if (s.Mode == emPaste)
+        chooseTool(s.ResumeMode);
+    else
+        dropTool();
+}
+
+bool TEditingTools::keyPress(int key, Qt::KeyboardModifiers modifiers)
+{
+    const bool taken = activeTool().keyPress(key, modifiers);
+    finishEvent();
+    return taken;
+}
+
+void TEditingTools::dropTool()
+{
+    m_context.state.Mode = emIdle;
+    activeTool();
+    if (m_context.setHint)
+        m_context.setHint(QString());
+    refreshOverlay();
+    m_view.PaintBoxPaint();
+}
+
 void TEditingTools::PaintBoxMouseDown(Qt::MouseButton button)
 {
     TEditorState& s = m_context.state;
@@ -81,21 +173,23 @@ void TEditingTools::PaintBoxMouseDown(Qt::MouseButton button)
         s.Dragging = true;
         m_pressed = &activeTool();
         m_pressed->press(button);
+        showStatus(*m_pressed);
+        finishEvent();
     } else if (button == Qt::RightButton) {
-        s.Mode = emIdle;
-        activeTool();
-        if (m_context.setHint)
-            m_context.setHint(QString());
-        m_view.PaintBoxPaint();
+        dropTool();
     }
 }
 
 void TEditingTools::PaintBoxMouseUp()
 {
     m_context.state.Dragging = false;
-    if (TTool* pressed = std::exchange(m_pressed, nullptr))
+    if (TTool* pressed = std::exchange(m_pressed, nullptr)) {
         pressed->release();
-    m_view.flush();
+        // A tool that gave way meanwhile tells nothing more.
+        if (pressed == &activeTool())
+            showStatus(*pressed);
+    }
+    finishEvent();
 }
 
 void TEditingTools::PaintBoxMouseMove(int X, int Y)
@@ -104,6 +198,7 @@ void TEditingTools::PaintBoxMouseMove(int X, int Y)
     TEditorState& s = c.state;
     TTool& tool = activeTool();
     const QPoint pointer(X, Y);
+    m_pointer = pointer;
     s.PreviewX = X;
     s.PreviewY = Y;
     const QPoint cell = c.viewport().viewCell(pointer);
@@ -113,28 +208,35 @@ void TEditingTools::PaintBoxMouseMove(int X, int Y)
     if (m_lastPosition == position)
         return;
     m_lastPosition = position;
+    m_pointerScroll = QPoint(s.ScrollX, s.ScrollY);
     tool.moved();
     // The tool's state is complete before anything is drawn, so the status text follows even
     // when the redraw fails.
+    showStatus(tool);
+    finishEvent();
+}
+
+void TEditingTools::showStatus(const TTool& tool)
+{
     const QString text = tool.statusText();
-    if (c.setHint)
-        c.setHint(text);
-    m_view.flush();
+    if (m_context.setHint)
+        m_context.setHint(text);
 }
 
 void TEditingTools::PaintBoxClick()
 {
     activeTool().click();
-    m_view.flush();
+    finishEvent();
 }
 
 void TEditingTools::PaintBoxDblClick()
 {
     TSurfaceContext& c = m_context;
     TEditorState& s = c.state;
-    // In put-object mode the point is the snapped one.
+    // In put-object mode the point is the snapped one. Of overlapping objects the one drawn on
+    // top is the one the user sees and means.
     const QPoint point = c.viewport().levelPixel(QPoint(s.PreviewX, s.PreviewY));
-    const int i = FindObjectAt(point.x(), point.y());
+    const int i = FindTopmostObjectAt(c.document, c.images, c.objectImage, point);
     if (i != -1) {
         s.PropertiesIndex = i;
         finishEdits();
@@ -142,8 +244,7 @@ void TEditingTools::PaintBoxDblClick()
             showObjectProperties();
     }
     s.Mode = emIdle;
-    activeTool();
-    m_view.flush();
+    finishEvent();
 }
 
 int TEditingTools::FindObjectAt(int x, int y)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "EditorState.h"
+
 #include <QPoint>
 #include <QString>
 #include <Qt>
@@ -55,6 +57,21 @@ public:
     void HLeftClick();
     void HRightClick();
 
+    // The Tools menu and the tool keys: the mode's tool takes over, as a palette click or the
+    // delete button choose theirs.
+    void chooseTool(TEditMode mode);
+    // Something besides the view set the state's mode: the mode's tool takes over at once.
+    void modeChanged();
+    // Esc: drops the tool, as the right button does; a paste in progress is cancelled instead,
+    // and the tool before it takes over again.
+    void escape();
+    // A key pressed while the view or the window has the focus; true when the tool took it.
+    bool keyPress(int key, Qt::KeyboardModifiers modifiers);
+    // Shows what the active tool draws over the level.
+    void refreshOverlay();
+    // The keyboard modifiers of the pointer's event about to come.
+    void setModifiers(Qt::KeyboardModifiers modifiers);
+
     // Ends what a tool has in progress (a stroke), so that it becomes a step of its own.
     void finishEdits();
     // Something besides the pointer changed what a tool shows (a scroll, a change of the level
@@ -70,6 +87,11 @@ private:
     // The tool of the state's mode; a change of mode since the last call lets the old one go.
     TTool& activeTool();
     TTool& toolFor(int mode);
+    void dropTool();
+    // The tool's status text into the main window's hint.
+    void showStatus(const TTool& tool);
+    // The end of every handler: the overlay follows the tool, and the view what changed.
+    void finishEvent();
 
     TSurfaceContext& m_context;
     TLevelView& m_view;
@@ -77,8 +99,13 @@ private:
     std::unique_ptr<TBrushTool> m_brush;
     std::unique_ptr<TTool> m_putObject;
     std::unique_ptr<TTool> m_deleteObject;
+    std::unique_ptr<TTool> m_rectangleFill;
+    std::unique_ptr<TTool> m_floodFill;
+    std::unique_ptr<TTool> m_eyedropper;
     int m_activeMode = -1;
     TTool* m_pressed = nullptr; // the tool that received the left press being held
     std::optional<QPoint> m_lastPosition;
+    std::optional<QPoint> m_pointer;   // the pointer's last position over the view
+    QPoint m_pointerScroll;            // the scroll position the tool last heard the pointer at
     std::uint64_t m_boxGeneration = 0; // the catalogue's, when the object box was filled
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <Qt>
 #include <cstdint>
 
 // The tool the pointer works with on the level view. There is no value 4.
@@ -9,7 +10,19 @@ enum TEditMode : std::int32_t {
     emPutObject = 2,
     emDeleteObject = 3,
     emIdle = 5, // tool dropped
+    emRectangleFill = 6,
+    emFloodFill = 7,
+    emEyedropper = 8, // picks one tile, then returns to the tile tool before it
+    emRectangleSelect = 9,
+    emMoveObjects = 10,
+    emPaste = 11, // places the clipboard's block with one click, then returns to the tool before it
 };
+
+// The tools that paint with the current tile; Alt+click in one of them picks a tile.
+inline bool isTileMode(std::int32_t mode)
+{
+    return mode == emPutTile || mode == emRectangleFill || mode == emFloodFill;
+}
 
 // How placed objects snap to tile edges (Edit > Vertical / Horizontal Align).
 enum class TVerticalAlign { None, Top, Bottom };
@@ -33,6 +46,10 @@ struct TEditorState
     std::int32_t ScrollY = 0;
     bool Dragging = false;
     std::int32_t PropertiesIndex = 0;
+    // The keyboard modifiers of the pointer's last event on the view.
+    Qt::KeyboardModifiers Modifiers;
+    // The tool a one-shot tool (eyedropper, paste) returns to.
+    TEditMode ResumeMode = emNone;
 
     // The view's settings; the menu items mirror them.
     bool ShowObjects = true; // View > "Level Objects"

@@ -7,6 +7,8 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -26,8 +28,19 @@ TLevelEditor::TLevelEditor(TLevelDocument& document, const TObjectCatalogue& cat
       m_view(m_context, drawingHelpers), m_palette(m_context), m_tools(m_context, m_view)
 {
     m_objectImage.fill(Qt::white);
-    if (controls.paintBox)
+    if (controls.paintBox) {
         controls.paintBox->installEventFilter(this);
+        controls.paintBox->setFocusPolicy(Qt::StrongFocus);
+        controls.paintBox->setFocus();
+        // The keys that reach the tools come to the view's window unless a control takes them.
+        controls.paintBox->window()->installEventFilter(this);
+    }
+    if (controls.itemBox)
+        controls.itemBox->installEventFilter(this);
+    if (controls.objectBox)
+        controls.objectBox->installEventFilter(this);
+    if (controls.itemScrollBar)
+        controls.itemScrollBar->setPageStep(TTilePalette::SlotCount);
     mirrorViewSettings(controls, m_state);
 
     // A stroke whose button is still held becomes a step before the history moves.
@@ -86,6 +99,7 @@ void TLevelEditor::ItemBoxClick()
 {
     m_palette.ItemBoxClick();
     m_tools.forgetPointer();
+    m_tools.modeChanged();
 }
 
 void TLevelEditor::afterUndoOrRedo()
@@ -110,6 +124,10 @@ void TLevelEditor::resetForNewLevel()
     m_state.Dragging = false;
     m_context.controls.objectBox->clear();
     m_history.clear();
+    m_tools.refreshOverlay();
+    // The tiles it shows stay until its next redraw, but the mark follows the current tile.
+    if (m_context.controls.itemBox)
+        m_palette.ItemBoxPaint();
 }
 
 void TLevelEditor::connectControls()
@@ -146,10 +164,66 @@ void TLevelEditor::connectControls()
     bind(k.hRight, &TLevelEditor::HRightClick);
 }
 
+namespace {
+
+// The keys a drop-down list of names uses itself: typing a name's first letters, moving in the
+// list.
+bool isListKey(const QKeyEvent& key)
+{
+    if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    switch (key.key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Space:
+        return true;
+    default:
+        return !key.text().isEmpty() && key.text().at(0).isPrint();
+    }
+}
+
+} // namespace
+
 bool TLevelEditor::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != m_context.controls.paintBox || event->type() != QEvent::Wheel)
-        return QObject::eventFilter(watched, event);
+    const TEditorControls& k = m_context.controls;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease:
+        if (watched == k.paintBox)
+            m_tools.setModifiers(static_cast<QMouseEvent*>(event)->modifiers());
+        return false;
+    case QEvent::ShortcutOverride:
+        // The object box keeps its keys while it has the focus: they are no tool keys there.
+        if (watched == k.objectBox && isListKey(*static_cast<QKeyEvent*>(event))) {
+            event->accept();
+            return true;
+        }
+        return false;
+    case QEvent::KeyPress:
+        if (k.paintBox && watched == k.paintBox->window())
+            return keyPressed(*static_cast<QKeyEvent*>(event));
+        return false;
+    case QEvent::Wheel:
+        if (watched == k.itemBox && k.itemScrollBar) {
+            // Over the palette the wheel scrolls it as over its scroll bar.
+            QCoreApplication::sendEvent(k.itemScrollBar, event);
+            return true;
+        }
+        if (watched == k.paintBox)
+            break;
+        return false;
+    default:
+        return false;
+    }
     const auto* wheelEvent = static_cast<QWheelEvent*>(event);
     const QPoint delta = wheelEvent->angleDelta();
     if (wheelEvent->modifiers() & Qt::ShiftModifier)
@@ -159,6 +233,23 @@ bool TLevelEditor::eventFilter(QObject* watched, QEvent* event)
     else
         wheel(delta.x(), true); // a tilting wheel
     return true;
+}
+
+bool TLevelEditor::keyPressed(const QKeyEvent& key)
+{
+    if (key.key() == Qt::Key_Escape && key.modifiers() == Qt::NoModifier) {
+        m_tools.escape();
+        return true;
+    }
+    switch (key.key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        return m_tools.keyPress(key.key(), key.modifiers());
+    default:
+        return false;
+    }
 }
 
 void TLevelEditor::wheel(int delta, bool horizontal)

@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <functional>
 
+class QKeyEvent;
 class TError;
 class TLevelDocument;
 class TObjectCatalogue;
@@ -23,7 +24,10 @@ class TObjectCatalogue;
 // The editing surface of the main window: owns the tile set, the scratch object image, the
 // editor state, the edit history, the view, the palette and the tools, and has one method per
 // main-window handler, so the window only forwards its controls' events here. Mouse wheel over
-// the view scrolls it (three cells a notch, Shift for horizontal) through the scroll bars.
+// the view scrolls it (three cells a notch, Shift for horizontal) through the scroll bars, over
+// the palette it scrolls the palette. A click in the view gives it the keyboard focus; there, and
+// in the window around it, Esc and the arrow keys reach the tools, while the object box keeps its
+// own keys (and so the tool keys' letters) as long as it has the focus.
 class TLevelEditor : public QObject
 {
     Q_OBJECT
@@ -80,6 +84,9 @@ public:
     void HLeftClick() { m_tools.HLeftClick(); }
     void HRightClick() { m_tools.HRightClick(); }
 
+    // Tools menu and the tool keys.
+    void chooseTool(TEditMode mode) { m_tools.chooseTool(mode); }
+
     // Edit > Undo and Redo.
     void EditUndoClick() { m_history.undo(); }
     void EditRedoClick() { m_history.redo(); }
@@ -98,6 +105,7 @@ protected:
 
 private:
     void wheel(int delta, bool horizontal);
+    bool keyPressed(const QKeyEvent& key);
     void afterUndoOrRedo();
     void reportPictureFailures();
 

@@ -67,8 +67,8 @@ void TLevelView::PaintBoxPaint()
     c.controls.rightScrollBar->setMaximum(scrollMaximum(rows));
     c.state.ScrollX = c.controls.bottomScrollBar->value();
     c.state.ScrollY = c.controls.rightScrollBar->value();
-    if (QPoint(c.state.ScrollX, c.state.ScrollY) != m_outlineScroll)
-        m_outline = QRect();
+    if (QPoint(c.state.ScrollX, c.state.ScrollY) != m_overlayScroll)
+        m_overlay = m_overlay.withoutPointerParts();
 
     TRenderOptions options;
     options.objects = c.state.ShowObjects;
@@ -88,27 +88,27 @@ void TLevelView::PaintBoxPaint()
     // Whatever the drawing meets, the copy mode is back to a plain copy and the surface shown.
     struct Finish
     {
-        PaintBox* box;
-        const QRect& outline;
+        TSurfaceContext& c;
+        const TOverlay& overlay;
         ~Finish()
         {
+            PaintBox* box = c.controls.paintBox;
             box->setCopyMode(CopyMode::SrcCopy);
-            if (!outline.isEmpty())
-                box->frameRect(outline, box->faceColor());
+            drawOverlay(box->surface(), overlay, c.viewport(), c.tiles, box->faceColor());
             box->surfaceChanged();
         }
-    } finish{box, m_outline};
+    } finish{c, m_overlay};
     m_renderer.draw(box->surface(), source, {{c.state.ScrollX, c.state.ScrollY}, columns, rows},
                     options);
 }
 
-void TLevelView::setOutline(const QRect& outline)
+void TLevelView::setOverlay(const TOverlay& overlay)
 {
     const QPoint scroll(m_context.state.ScrollX, m_context.state.ScrollY);
-    if (outline == m_outline && scroll == m_outlineScroll)
+    if (overlay == m_overlay && scroll == m_overlayScroll)
         return;
-    m_outline = outline;
-    m_outlineScroll = scroll;
+    m_overlay = overlay;
+    m_overlayScroll = scroll;
     markStale();
 }
 

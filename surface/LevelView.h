@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LevelRenderer.h"
+#include "Overlay.h"
 
 #include <QImage>
 #include <QRect>
@@ -10,7 +11,7 @@
 struct TSurfaceContext;
 
 // The level view: the grid overlay, the tiles of the visible cells and the placed objects, drawn
-// by the level renderer into the view's surface, and a tool's outline over them. It redraws
+// by the level renderer into the view's surface, and the tools' overlay over them. It redraws
 // from the document's change reports: a change makes it stale, and the next flush() (which
 // every handler of the editing surface runs before it returns) or redraw shows it.
 class TLevelView
@@ -37,10 +38,10 @@ public:
     // View > "Grid Lines" and its button: inverts the setting, rebuilds the grid, redraws.
     void ViewGridClick();
 
-    // A tool's one-pixel outline in the view's own colour, border inside the rectangle (view
-    // pixels); none when empty. It belongs to the scroll position it was set at.
-    void setOutline(const QRect& outline);
-    QRect outline() const { return m_outline; }
+    // What the tools show over the level. Its parts that follow the pointer belong to the
+    // scroll position it was set at: a redraw at another one leaves them out.
+    void setOverlay(const TOverlay& overlay);
+    const TOverlay& overlay() const { return m_overlay; }
 
     const QImage& gridImage() const { return m_gridImage; }
     TLevelRenderer& renderer() { return m_renderer; }
@@ -57,7 +58,7 @@ private:
     QImage m_gridImage;
     // How the grid image was drawn, the lines the redraw ORs in.
     TGridLines m_grid;
-    QRect m_outline;
-    QPoint m_outlineScroll;
+    TOverlay m_overlay;
+    QPoint m_overlayScroll;
     bool m_stale = false;
 };

@@ -7,6 +7,7 @@
 #include "LevelView.h"
 #include "ObjectHitTest.h"
 #include "ObjectImage.h"
+#include "Overlay.h"
 #include "SurfaceContext.h"
 
 QPoint TPutObjectTool::track(QPoint view)
@@ -21,7 +22,14 @@ QPoint TPutObjectTool::track(QPoint view)
 void TPutObjectTool::moved()
 {
     const TEditorState& s = m_context.state;
-    m_view.setOutline(QRect(s.PreviewX, s.PreviewY, s.ObjectWidth, s.ObjectHeight));
+    m_outline = QRect(m_context.viewport().levelPixel(QPoint(s.PreviewX, s.PreviewY)),
+                      QSize(s.ObjectWidth, s.ObjectHeight));
+}
+
+void TPutObjectTool::addOverlay(TOverlay& overlay) const
+{
+    if (!m_outline.isEmpty())
+        overlay.pointerFrames.push_back({m_outline, TFrameStyle::Plain});
 }
 
 void TPutObjectTool::click()
@@ -61,17 +69,16 @@ void TPutObjectTool::SnapPreview(TSurfaceContext& context)
 void TDeleteObjectTool::moved()
 {
     TSurfaceContext& c = m_context;
-    const TViewport viewport = c.viewport();
     const QPoint pointer(c.state.PreviewX, c.state.PreviewY);
-    const int i = FindObjectAt(c.document, c.images, c.objectImage, viewport.levelPixel(pointer));
+    const int i =
+        FindTopmostObjectAt(c.document, c.images, c.objectImage, c.viewport().levelPixel(pointer));
     if (i == -1) {
-        m_view.setOutline(QRect());
+        m_outline = QRect();
         m_text = TEditingTools::searchTargetText();
         return;
     }
     const TLevelObject& object = c.document.ObjectAt(i);
-    const QRect rect = c.images.RenderObjectImage(object.Type, c.objectImage);
-    m_view.setOutline(QRect(viewport.viewPixel(QPoint(object.X, object.Y)), rect.size()));
+    m_outline = ObjectRect(c.images, c.objectImage, object);
     m_text = TEditingTools::deleteObjectText(object);
 }
 
@@ -80,9 +87,15 @@ void TDeleteObjectTool::click()
     TSurfaceContext& c = m_context;
     const QPoint pointer(c.state.PreviewX, c.state.PreviewY);
     const int i =
-        FindObjectAt(c.document, c.images, c.objectImage, c.viewport().levelPixel(pointer));
+        FindTopmostObjectAt(c.document, c.images, c.objectImage, c.viewport().levelPixel(pointer));
     if (i == -1)
         return;
-    m_view.setOutline(QRect());
+    m_outline = QRect();
     c.history.push(new TDeleteObjectCommand(c.document, i));
+}
+
+void TDeleteObjectTool::addOverlay(TOverlay& overlay) const
+{
+    if (!m_outline.isEmpty())
+        overlay.pointerFrames.push_back({m_outline, TFrameStyle::Plain});
 }

@@ -2,6 +2,7 @@
 
 #include "Tool.h"
 
+#include <QRect>
 #include <QString>
 
 // Put-object mode: an outline of the chosen description's size follows the (snapped) pointer,
@@ -15,12 +16,18 @@ public:
     void moved() override;
     void click() override;
     QString statusText() const override;
+    void addOverlay(TOverlay& overlay) const override;
+    void leave() override { m_outline = QRect(); }
 
     // Applies the alignment settings to the state's PreviewX and PreviewY.
     static void SnapPreview(TSurfaceContext& context);
+
+private:
+    QRect m_outline; // level pixels
 };
 
-// Delete mode: the object under the pointer is outlined, and a click deletes it.
+// Delete mode: the object under the pointer, the one drawn on top, is outlined, and a click
+// deletes it.
 class TDeleteObjectTool : public TTool
 {
 public:
@@ -29,7 +36,10 @@ public:
     void moved() override;
     void click() override;
     QString statusText() const override { return m_text; }
+    void addOverlay(TOverlay& overlay) const override;
+    void leave() override { m_outline = QRect(); }
 
 private:
     QString m_text;
+    QRect m_outline; // level pixels
 };

@@ -1,5 +1,7 @@
 #include "TilePalette.h"
 
+#include "Hints.h"
+#include "Overlay.h"
 #include "PaintBox.h"
 #include "Raster.h"
 #include "SurfaceContext.h"
@@ -7,8 +9,15 @@
 
 #include <QPainter>
 #include <QScrollBar>
+#include <algorithm>
 
 TTilePalette::TTilePalette(TSurfaceContext& context) : m_context(context) {}
+
+QString TTilePalette::hintText(int currentTile)
+{
+    return QStringLiteral("Select tile | Click here for select tile     current tile=%1")
+        .arg(currentTile);
+}
 
 void TTilePalette::ItemBoxPaint()
 {
@@ -25,8 +34,12 @@ void TTilePalette::ItemBoxPaint()
         // Stretched as it is, without smoothing: tiles are pixel art.
         p.drawImage(QRect(SlotSize * i, 0, SlotSize, SlotSize), tile);
     }
+    const int slot = c.state.CurrentTile - c.state.PaletteFirst;
+    if (slot >= 0 && slot < SlotCount)
+        drawContrastFrame(p, QRect(SlotSize * slot, 0, SlotSize, SlotSize), Qt::white);
     p.end();
     box->surfaceChanged();
+    setHint(box, hintText(c.state.CurrentTile));
 }
 
 void TTilePalette::ItemBoxMouseMove(int X)
@@ -44,4 +57,18 @@ void TTilePalette::ItemBoxClick()
     state.CurrentTile = m_context.controls.itemScrollBar->value() + state.PaletteColumn;
     state.Mode = emPutTile;
     state.Dragging = false;
+    ItemBoxPaint();
+}
+
+void TTilePalette::followCurrentTile()
+{
+    QScrollBar* bar = m_context.controls.itemScrollBar;
+    const int tile = m_context.state.CurrentTile;
+    const int first = bar->value();
+    if (tile < first)
+        bar->setValue(tile);
+    else if (tile >= first + SlotCount)
+        bar->setValue(tile - SlotCount + 1);
+    // The scroll bar's change redraws too, but the frame must move also when it stays.
+    ItemBoxPaint();
 }

@@ -1,6 +1,5 @@
 #include "Tool.h"
 
-#include "LevelView.h"
 #include "SurfaceContext.h"
 #include "TileSet.h"
 
@@ -12,14 +11,4 @@ TViewport TSurfaceContext::viewport() const
 QPoint TTool::track(QPoint view)
 {
     return m_context.viewport().levelPixel(view);
-}
-
-void TTool::leave()
-{
-    m_view.setOutline(QRect());
-}
-
-void TNoTool::moved()
-{
-    m_view.setOutline(QRect());
 }

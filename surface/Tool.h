@@ -4,6 +4,7 @@
 #include <QString>
 #include <Qt>
 
+struct TOverlay;
 struct TSurfaceContext;
 class TLevelView;
 
@@ -23,13 +24,18 @@ public:
     virtual QPoint track(QPoint view);
     // That position changed since the tool last heard of the pointer.
     virtual void moved() {}
+    // The state's Modifiers hold the keyboard modifiers of the press.
     virtual void press(Qt::MouseButton) {}
     // The release of a press this tool received.
     virtual void release() {}
     virtual void click() {}
     virtual QString statusText() const { return {}; }
-    // Another tool takes over: nothing of this one may stay on the view.
-    virtual void leave();
+    // What the tool shows over the level now.
+    virtual void addOverlay(TOverlay&) const {}
+    // A key the tool may take (the move tool's arrows); true when taken.
+    virtual bool keyPress(int /*key*/, Qt::KeyboardModifiers) { return false; }
+    // Another tool takes over: what this one has in progress ends, and it shows nothing more.
+    virtual void leave() {}
 
 protected:
     TSurfaceContext& m_context;
@@ -41,5 +47,4 @@ class TNoTool : public TTool
 {
 public:
     using TTool::TTool;
-    void moved() override;
 };

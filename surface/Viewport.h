@@ -38,8 +38,29 @@ public:
                 m_metrics.TileWidth, m_metrics.TileHeight};
     }
     QRect viewRect(const QRect& level) const { return level.translated(-origin()); }
+    QRect levelRect(const QRect& view) const { return view.translated(origin()); }
+
+    // Level pixels and level cells. A pixel left of or above the map lies in a negative cell:
+    // the division rounds down.
+    QPoint levelCellAt(QPoint level) const
+    {
+        return {floorDivide(level.x(), m_metrics.TileWidth),
+                floorDivide(level.y(), m_metrics.TileHeight)};
+    }
+    QPoint levelPixelOfCell(QPoint cell) const
+    {
+        return {cell.x() * m_metrics.TileWidth, cell.y() * m_metrics.TileHeight};
+    }
+    // The level pixels a rectangle of level cells covers.
+    QRect levelPixelRect(const QRect& cells) const
+    {
+        return {levelPixelOfCell(cells.topLeft()),
+                QSize(cells.width() * m_metrics.TileWidth, cells.height() * m_metrics.TileHeight)};
+    }
 
 private:
+    static int floorDivide(int a, int b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
+
     QPoint m_scroll;
     TTileMetrics m_metrics;
 };

@@ -180,6 +180,18 @@ private Q_SLOTS:
         QTest::newRow("EditOptions") << "EditOptions"
                                      << "Edit"
                                      << "&Options..." << none << -1;
+        QTest::newRow("ToolBrush") << "ToolBrush"
+                                   << "Tools"
+                                   << "&Brush" << QKeySequence("B") << 0;
+        QTest::newRow("ToolRectangleFill") << "ToolRectangleFill"
+                                           << "Tools"
+                                           << "&Rectangle Fill" << QKeySequence("P") << 0;
+        QTest::newRow("ToolFloodFill") << "ToolFloodFill"
+                                       << "Tools"
+                                       << "&Flood Fill" << QKeySequence("F") << 0;
+        QTest::newRow("ToolEyedropper") << "ToolEyedropper"
+                                        << "Tools"
+                                        << "&Eyedropper" << QKeySequence("I") << 0;
         QTest::newRow("ViewLevelObject") << "ViewLevelObject"
                                          << "View"
                                          << "Level Objects" << none << 1;
@@ -223,7 +235,7 @@ private Q_SLOTS:
         QStringList top;
         for (QAction* action : m_form->menuBar()->actions())
             top << action->text();
-        QCOMPARE(top, QStringList({"&File", "&Edit", "&View", "&Help"}));
+        QCOMPARE(top, QStringList({"&File", "&Edit", "&Tools", "&View", "&Help"}));
         QStringList file;
         for (QAction* action : m_form->File->actions())
             file << (action->isSeparator() ? QStringLiteral("-") : action->objectName());
@@ -236,6 +248,10 @@ private Q_SLOTS:
         QCOMPARE(edit, QStringList({"&Undo", "&Redo", "", "&Vertical Align Objects",
                                     "&Horizontal Align Object", "&Add Object...", "&Delete Object",
                                     "&Options..."}));
+        QStringList tools;
+        for (QAction* action : m_form->Tools->actions())
+            tools << action->text();
+        QCOMPARE(tools, QStringList({"&Brush", "&Rectangle Fill", "&Flood Fill", "&Eyedropper"}));
     }
 
     void toolbarButtons_data()
@@ -439,7 +455,8 @@ private Q_SLOTS:
         QStatusBar* status = m_form->StatusBar;
 
         QTest::mouseMove(m_form->ItemBox, QPoint(20, 20));
-        QTRY_COMPARE(status->currentMessage(), QStringLiteral(" Click here for select tile"));
+        QTRY_COMPARE(status->currentMessage(),
+                     QStringLiteral(" Click here for select tile     current tile=0"));
         QTest::mouseMove(m_form->showGridButton, QPoint(5, 5));
         QTRY_COMPARE(status->currentMessage(), QStringLiteral("Show Grid"));
         QTest::mouseMove(m_form->ObjectBox, QPoint(5, 5));
@@ -462,7 +479,7 @@ private Q_SLOTS:
         showForm();
         QTest::mouseMove(m_form->ItemBox, QPoint(20, 20));
         QTRY_COMPARE(m_form->StatusBar->currentMessage(),
-                     QStringLiteral(" Click here for select tile"));
+                     QStringLiteral(" Click here for select tile     current tile=0"));
         m_form->Edit->popup(m_form->mapToGlobal(QPoint(40, 0)));
         QTRY_VERIFY(m_form->StatusBar->currentMessage().isEmpty());
         m_form->Edit->hide();

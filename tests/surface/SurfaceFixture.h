@@ -4,6 +4,7 @@
 
 #include "LevelDocument.h"
 #include "LevelEditor.h"
+#include "LevelFile.h"
 #include "ObjectCatalogue.h"
 #include "PaintBox.h"
 #include "RenderFixture.h"
@@ -11,6 +12,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFile>
 #include <QImage>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -111,6 +113,18 @@ struct SurfaceFixture
         // Part of the scene, not an edit of the user's.
         document.AppendObject(TLevelObject{type, param, x, y});
         document.setModified(false);
+    }
+    // The file the level would be saved as, as it stands (level.lev in the current folder).
+    QByteArray savedLevel()
+    {
+        const bool modified = document.Modified();
+        document.setLevelFileName(QStringLiteral("level.lev"));
+        WriteLevel(document, tiles().storedMetrics());
+        document.setModified(modified);
+        QFile file(QStringLiteral("level.lev"));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return file.readAll();
     }
     // Fills the view with a colour no tile has, to see what a redraw writes.
     void clearView() { surface().fill(qRgb(1, 2, 3)); }

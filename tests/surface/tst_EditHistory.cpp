@@ -42,14 +42,7 @@ private:
 
 QByteArray EditHistoryTest::saved(SurfaceFixture& f)
 {
-    const bool modified = f.document.Modified();
-    f.document.setLevelFileName(QStringLiteral("level.lev"));
-    WriteLevel(f.document, f.tiles().storedMetrics());
-    f.document.setModified(modified);
-    QFile file(QStringLiteral("level.lev"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
+    return f.savedLevel();
 }
 
 void EditHistoryTest::perform(SurfaceFixture& f, Edit edit)

@@ -27,6 +27,7 @@ private Q_SLOTS:
     void unreadablePictureInDeleteMode();
     void doubleClick_data();
     void doubleClick();
+    void doubleClickOpensTheTopmost();
     void rightButtonDropsTool();
     void objectBoxAndRefill();
     void resetForNewLevel();
@@ -92,17 +93,19 @@ void EditingToolsTest::putTileDrag()
     f.editor->ViewGridClick();
     f.state().CurrentTile = 9;
     f.state().Mode = emPutTile;
-    f.editor->PaintBoxMouseDown(Qt::LeftButton);
-    // A fast drag writes the cells under the pointer only; each is drawn at once, with the
-    // grid's lines as a whole redraw draws them.
     f.moveTo(5, 5);
+    f.editor->PaintBoxMouseDown(Qt::LeftButton);
+    // A fast drag paints the line of cells between successive pointer positions, so it leaves
+    // no gap; each cell is drawn at once, with the grid's lines as a whole redraw draws them.
+    QCOMPARE(f.document.Cell(0, 0), 9); // the press paints its cell
     f.moveTo(70, 5);
-    QCOMPARE(f.document.Cell(0, 0), 9);
-    QCOMPARE(f.document.Cell(2, 0), 0);
-    QCOMPARE(f.document.Cell(4, 0), 9);
+    for (int x = 0; x <= 4; ++x)
+        QCOMPARE(f.document.Cell(x, 0), 9);
+    QCOMPARE(f.document.Cell(5, 0), 0);
     QCOMPARE(f.surface().pixel(64, 0), qRgb(9, 0, 255));
     QCOMPARE(f.surface().pixel(64 + 3, 1), qRgb(9, 24, 8));
-    QCOMPARE(f.surface().pixel(32, 0), qRgb(0, 0, 255));
+    QCOMPARE(f.surface().pixel(32, 0), qRgb(9, 0, 255));
+    QCOMPARE(f.surface().pixel(80, 0), qRgb(0, 0, 255));
     QCOMPARE(f.hint, QStringLiteral("|Put tile     x=4     y=0     tyle=9"));
     f.editor->PaintBoxMouseUp();
     f.moveTo(100, 5);
@@ -112,37 +115,38 @@ void EditingToolsTest::putTileDrag()
 void EditingToolsTest::putTileDragOutsideView_data()
 {
     QTest::addColumn<int>("scroll");
+    QTest::addColumn<QPoint>("start");
     QTest::addColumn<QPoint>("pointer");
-    QTest::addColumn<QPoint>("written"); // (-1, -1): nothing
-    QTest::newRow("less than a tile left: column 0") << 0 << QPoint(-15, 20) << QPoint(0, 1);
-    QTest::newRow("less than a tile above: row 0") << 0 << QPoint(20, -15) << QPoint(1, 0);
-    QTest::newRow("left of a scrolled view") << 10 << QPoint(-20, 5) << QPoint(9, 10);
-    QTest::newRow("beyond the map") << 0 << QPoint(-20, 5) << QPoint(-1, -1);
-    QTest::newRow("right of the view") << 0 << QPoint(700, 5) << QPoint(43, 0);
+    QTest::addColumn<QRect>("written"); // the press's cell and the line to the pointer's
+    QTest::newRow("less than a tile left: column 0")
+        << 0 << QPoint(5, 20) << QPoint(-15, 20) << QRect(0, 1, 1, 1);
+    QTest::newRow("less than a tile above: row 0")
+        << 0 << QPoint(20, 5) << QPoint(20, -15) << QRect(1, 0, 1, 1);
+    QTest::newRow("left of a scrolled view")
+        << 10 << QPoint(5, 5) << QPoint(-20, 5) << QRect(9, 10, 2, 1);
+    QTest::newRow("beyond the map") << 0 << QPoint(5, 5) << QPoint(-20, 5) << QRect(0, 0, 1, 1);
+    QTest::newRow("right of the view") << 0 << QPoint(5, 5) << QPoint(700, 5) << QRect(0, 0, 44, 1);
 }
 
 void EditingToolsTest::putTileDragOutsideView()
 {
     QFETCH(int, scroll);
+    QFETCH(QPoint, start);
     QFETCH(QPoint, pointer);
-    QFETCH(QPoint, written);
+    QFETCH(QRect, written);
     SurfaceFixture f;
     f.bottom->setValue(scroll);
     f.right->setValue(scroll);
     f.state().CurrentTile = 300; // low byte 44
     f.state().Mode = emPutTile;
+    f.moveTo(start.x(), start.y());
     f.editor->PaintBoxMouseDown(Qt::LeftButton);
+    f.document.setModified(false);
     f.moveTo(pointer.x(), pointer.y());
     QVERIFY(f.document.Modified()); // also when nothing could be written
-    int count = 0;
     for (int y = 0; y < 1024; ++y)
         for (int x = 0; x < 1024; ++x)
-            if (f.document.Cell(x, y) != 0) {
-                ++count;
-                QCOMPARE(QPoint(x, y), written);
-                QCOMPARE(f.document.Cell(x, y), 44);
-            }
-    QCOMPARE(count, written.x() < 0 ? 0 : 1);
+            QCOMPARE(f.document.Cell(x, y), written.contains(x, y) ? 44 : 0);
 }
 
 void EditingToolsTest::dragReleasedOutsideViewHasNoClick()
@@ -154,12 +158,15 @@ void EditingToolsTest::dragReleasedOutsideViewHasNoClick()
     QVERIFY(QTest::qWaitForWindowExposed(&f.window));
     f.state().CurrentTile = 3;
     f.state().Mode = emPutTile;
+    QTest::mouseMove(f.view, QPoint(5, 5));
     QTest::mousePress(f.view, Qt::LeftButton, {}, QPoint(5, 5));
     QTest::mouseMove(f.view, QPoint(40, 5));
     QTest::mouseRelease(f.view, Qt::LeftButton, {}, QPoint(600, 5));
     QVERIFY(!f.state().Dragging);
-    QCOMPARE(f.document.Cell(2, 0), 3);
-    QCOMPARE(f.document.Cell(0, 0), 0); // the press writes nothing, and no click came
+    for (int x = 0; x <= 2; ++x)
+        QCOMPARE(f.document.Cell(x, 0), 3); // the press's cell and the line to the pointer's
+    QCOMPARE(f.document.Cell(3, 0), 0);
+    QCOMPARE(f.document.Cell(37, 0), 0); // no click came at the release
     QTest::mouseMove(f.view, QPoint(100, 100));
     QTest::mouseClick(f.view, Qt::LeftButton, {}, QPoint(100, 100));
     QCOMPARE(f.document.Cell(6, 6), 3);
@@ -275,17 +282,18 @@ void EditingToolsTest::deleteTool()
     f.moveTo(300, 10);
     QCOMPARE(f.hint, QStringLiteral("Search target for delete"));
     f.moveTo(50, 105);
-    QCOMPARE(f.hint, QStringLiteral("|Delete object     x=200     y=100     type=1   param=5"));
-    // The outline surrounds the earlier object where the view shows it, over the later one.
+    // Of two overlapping objects the one drawn on top, the later one in the list, is the one
+    // outlined where the view shows it, and deleted.
+    QCOMPARE(f.hint, QStringLiteral("|Delete object     x=208     y=100     type=1   param=6"));
     const QRgb face = f.view->faceColor().rgb();
-    QCOMPARE(f.surface().pixel(40, 100), face);
-    QCOMPARE(f.surface().pixel(55, 115), face);
-    QVERIFY(f.surface().pixel(56, 115) != face);
+    QCOMPARE(f.surface().pixel(48, 100), face);
+    QCOMPARE(f.surface().pixel(63, 115), face);
+    QVERIFY(f.surface().pixel(64, 115) != face);
     QVERIFY(!f.document.Modified());
 
     f.leftClick();
     QCOMPARE(f.document.ObjectListCount(), 1);
-    QCOMPARE(f.document.ObjectAt(0).Param, 6);
+    QCOMPARE(f.document.ObjectAt(0).Param, 5);
     QCOMPARE(f.document.Header().ObjectCount, 1);
     QVERIFY(f.document.Modified());
 
@@ -355,6 +363,23 @@ void EditingToolsTest::doubleClick()
     QCOMPARE(f.state().Mode, emIdle);
     QTEST(f.document.ObjectListCount(), "objects");
     QCOMPARE(f.document.Cell(pointer.x() / 16, pointer.y() / 16), mode == emPutTile ? 6 : 0);
+}
+
+void EditingToolsTest::doubleClickOpensTheTopmost()
+{
+    SurfaceFixture f;
+    addObjectInfo(f.catalogue, objectInfo(1, "box", 16, 16));
+    f.placeObject(1, 100, 100);
+    f.placeObject(1, 108, 108);
+    int shownIndex = -1;
+    f.editor->setShowObjectProperties([&] { shownIndex = f.state().PropertiesIndex; });
+    f.moveTo(110, 110);
+    f.editor->PaintBoxDblClick();
+    // Of two overlapping objects the one drawn on top, the later one.
+    QCOMPARE(shownIndex, 1);
+    f.moveTo(102, 102);
+    f.editor->PaintBoxDblClick();
+    QCOMPARE(shownIndex, 0);
 }
 
 void EditingToolsTest::rightButtonDropsTool()

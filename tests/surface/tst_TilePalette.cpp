@@ -1,6 +1,9 @@
 #include "SurfaceFixture.h"
 
+#include "Hints.h"
+
 #include <QTest>
+#include <QWheelEvent>
 
 class TilePaletteTest : public QObject
 {
@@ -11,6 +14,9 @@ private Q_SLOTS:
     void paintShowsFiveStretchedTiles_data();
     void paintShowsFiveStretchedTiles();
     void tileBeyondBitmapShowsBlack();
+    void currentTileIsFramed_data();
+    void currentTileIsFramed();
+    void wheelAndPageScroll();
 };
 
 void TilePaletteTest::slotUnderPointer_data()
@@ -68,6 +74,7 @@ void TilePaletteTest::paintShowsFiveStretchedTiles()
     SurfaceFixture f;
     f.tiles().setMetrics({tileWidth, tileHeight, 4});
     f.tiles().TileBitmap = numberedTiles(tileWidth, tileHeight);
+    f.state().CurrentTile = position + 5; // not among them: no frame
     f.itemBar->setValue(position);
     f.editor->ItemBoxPaint();
     const QImage& s = f.itemBox->surface();
@@ -88,6 +95,64 @@ void TilePaletteTest::tileBeyondBitmapShowsBlack()
     const QImage& s = f.itemBox->surface();
     QCOMPARE(s.pixel(48 + 47, 47), qRgb(7, 120, 120));
     QCOMPARE(s.pixel(96 + 20, 20), qRgb(0, 0, 0));
+}
+
+void TilePaletteTest::currentTileIsFramed_data()
+{
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("tile");
+    QTest::addColumn<int>("slot"); // -1: not shown
+    QTest::newRow("first slot") << 0 << 0 << 0;
+    QTest::newRow("last slot") << 10 << 14 << 4;
+    QTest::newRow("scrolled past") << 10 << 9 << -1;
+    QTest::newRow("not reached") << 10 << 15 << -1;
+}
+
+void TilePaletteTest::currentTileIsFramed()
+{
+    QFETCH(int, position);
+    QFETCH(int, tile);
+    QFETCH(int, slot);
+    SurfaceFixture f;
+    f.itemBar->setValue(position);
+    f.editor->ItemBoxMouseMove(48 * (tile - position) + 10);
+    f.editor->ItemBoxClick();
+    f.state().CurrentTile = tile; // also when clicked in another slot
+    f.editor->ItemBoxPaint();
+    const QImage& s = f.itemBox->surface();
+    for (int i = 0; i < 5; ++i) {
+        // Dark outside, light inside: it shows on any tile. The rest of the slot is the tile.
+        const bool framed = i == slot;
+        QCOMPARE(s.pixel(48 * i, 20) == qRgb(0, 0, 0), framed);
+        QCOMPARE(s.pixel(48 * i + 1, 20) == qRgb(255, 255, 255), framed);
+        QCOMPARE(s.pixel(48 * i + 47, 47) == qRgb(0, 0, 0), framed);
+        QCOMPARE(s.pixel(48 * i + 2, 20), qRgb(position + i, 0, 6 * 8));
+    }
+    // Its number is in the palette's status text.
+    QCOMPARE(longHint(hint(f.itemBox)),
+             QStringLiteral(" Click here for select tile     current tile=%1").arg(tile));
+    QCOMPARE(shortHint(hint(f.itemBox)), QStringLiteral("Select tile "));
+}
+
+void TilePaletteTest::wheelAndPageScroll()
+{
+    SurfaceFixture f;
+    f.window.resize(600, 400);
+    f.itemBox->move(0, 0);
+    f.itemBar->setGeometry(0, 48, 240, 17);
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    f.itemBar->setValue(10);
+    // The wheel over the palette scrolls it as over its scroll bar: a notch down, three tiles on.
+    QWheelEvent down(QPointF(100, 20), f.itemBox->mapToGlobal(QPointF(100, 20)), QPoint(),
+                     QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(f.itemBox, &down);
+    QCOMPARE(f.itemBar->value(), 13);
+    QCOMPARE(f.state().PaletteFirst, 13);
+    // A click beside the thumb moves by a page: the five tiles shown.
+    QTest::mouseClick(f.itemBar, Qt::LeftButton, {}, QPoint(200, 8));
+    QCOMPARE(f.itemBar->value(), 18);
+    QCOMPARE(f.state().PaletteFirst, 18);
 }
 
 QTEST_MAIN(TilePaletteTest)

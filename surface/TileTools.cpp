@@ -1,0 +1,133 @@
+#include "TileTools.h"
+
+#include "EditCommands.h"
+#include "EditHistory.h"
+#include "FloodFill.h"
+#include "LevelDocument.h"
+#include "Overlay.h"
+#include "SurfaceContext.h"
+#include "TilePalette.h"
+
+QPoint TTileTool::track(QPoint view)
+{
+    return m_context.viewport().levelCell(view);
+}
+
+QPoint TTileTool::pointerCell() const
+{
+    const TEditorState& s = m_context.state;
+    return m_context.viewport().levelCell(QPoint(s.PreviewX, s.PreviewY));
+}
+
+bool TTileTool::pickOnAltPress(Qt::MouseButton button)
+{
+    m_picked = button == Qt::LeftButton && (m_context.state.Modifiers & Qt::AltModifier);
+    if (m_picked)
+        PickTile(m_context, pointerCell());
+    return m_picked;
+}
+
+QRect CellsBetween(QPoint a, QPoint b)
+{
+    return QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+                 QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
+}
+
+void PickTile(TSurfaceContext& context, QPoint cell)
+{
+    context.state.CurrentTile = context.document.Cell(cell.x(), cell.y());
+    TTilePalette(context).followCurrentTile();
+}
+
+void TRectangleFillTool::moved()
+{
+    if (m_dragging)
+        m_end = pointerCell();
+}
+
+void TRectangleFillTool::press(Qt::MouseButton button)
+{
+    if (button != Qt::LeftButton || pickOnAltPress(button))
+        return;
+    m_dragging = true;
+    m_start = m_end = pointerCell();
+}
+
+void TRectangleFillTool::release()
+{
+    if (!std::exchange(m_dragging, false))
+        return;
+    TSurfaceContext& c = m_context;
+    const QRect rect = cells().intersected(QRect(0, 0, MapColumns, MapRows));
+    if (rect.isEmpty())
+        return;
+    std::vector<std::uint8_t> before = TCellChanges::tilesIn(c.document.Map(), rect);
+    std::vector<std::uint8_t> after(before.size(), std::uint8_t(c.state.CurrentTile & 0xff));
+    TCellChanges changes = TCellChanges::compared(rect, std::move(before), std::move(after));
+    // Cells that all held the tile already: nothing to take back.
+    if (changes.isEmpty())
+        return;
+    c.history.push(
+        new TChangeCellsCommand(c.document, StepName::fillRectangle(), std::move(changes), false));
+}
+
+QString TRectangleFillTool::statusText() const
+{
+    const int tile = m_context.state.CurrentTile;
+    if (!m_dragging) {
+        const QPoint cell = pointerCell();
+        return QString::asprintf("|Fill rectangle     x=%d     y=%d     tile=%d", cell.x(),
+                                 cell.y(), tile);
+    }
+    const QRect rect = cells();
+    return QString::asprintf("|Fill rectangle     x=%d     y=%d     width=%d     height=%d     "
+                             "tile=%d",
+                             rect.x(), rect.y(), rect.width(), rect.height(), tile);
+}
+
+void TRectangleFillTool::addOverlay(TOverlay& overlay) const
+{
+    if (m_dragging)
+        overlay.frames.push_back(
+            {m_context.viewport().levelPixelRect(cells()), TFrameStyle::Cells});
+}
+
+void TFloodFillTool::press(Qt::MouseButton button)
+{
+    pickOnAltPress(button);
+}
+
+void TFloodFillTool::click()
+{
+    if (m_picked)
+        return;
+    TSurfaceContext& c = m_context;
+    TCellChanges changes =
+        FloodFill(c.document, pointerCell(), std::uint8_t(c.state.CurrentTile & 0xff));
+    // A cell outside the map, or one that holds the tile already: no step.
+    if (changes.isEmpty())
+        return;
+    c.history.push(
+        new TChangeCellsCommand(c.document, StepName::floodFill(), std::move(changes), true));
+}
+
+QString TFloodFillTool::statusText() const
+{
+    const QPoint cell = pointerCell();
+    return QString::asprintf("|Flood fill     x=%d     y=%d     tile=%d", cell.x(), cell.y(),
+                             m_context.state.CurrentTile);
+}
+
+void TEyedropperTool::click()
+{
+    PickTile(m_context, pointerCell());
+    TEditorState& s = m_context.state;
+    s.Mode = isTileMode(s.ResumeMode) ? s.ResumeMode : emPutTile;
+}
+
+QString TEyedropperTool::statusText() const
+{
+    const QPoint cell = pointerCell();
+    return QString::asprintf("|Pick tile     x=%d     y=%d     tile=%d", cell.x(), cell.y(),
+                             m_context.document.Cell(cell.x(), cell.y()));
+}

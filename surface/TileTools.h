@@ -1,0 +1,66 @@
+#pragma once
+
+#include "Tool.h"
+
+#include <QPoint>
+#include <QRect>
+
+// What the tools that paint with the current tile share: they work on the cell under the
+// pointer, and an Alt+press in any of them picks the tile under it instead (the eyedropper).
+class TTileTool : public TTool
+{
+public:
+    using TTool::TTool;
+    QPoint track(QPoint view) override;
+
+protected:
+    QPoint pointerCell() const;
+    // A left press with Alt: the tile under the pointer becomes current. True when this press
+    // picked; m_picked says so until the next press.
+    bool pickOnAltPress(Qt::MouseButton button);
+    bool m_picked = false;
+};
+
+// The rectangle of cells with corners a and b, whichever way round.
+QRect CellsBetween(QPoint a, QPoint b);
+
+// The cell's tile (0 outside the map) becomes current, and the palette shows it.
+void PickTile(TSurfaceContext& context, QPoint cell);
+
+// Press, drag, release: the rectangle of cells between press and release gets the current tile.
+class TRectangleFillTool : public TTileTool
+{
+public:
+    using TTileTool::TTileTool;
+    void moved() override;
+    void press(Qt::MouseButton button) override;
+    void release() override;
+    QString statusText() const override;
+    void addOverlay(TOverlay& overlay) const override;
+    void leave() override { m_dragging = false; }
+
+private:
+    QRect cells() const { return CellsBetween(m_start, m_end); }
+    bool m_dragging = false;
+    QPoint m_start;
+    QPoint m_end;
+};
+
+// A click fills the 4-connected region of cells that hold the clicked cell's tile.
+class TFloodFillTool : public TTileTool
+{
+public:
+    using TTileTool::TTileTool;
+    void press(Qt::MouseButton button) override;
+    void click() override;
+    QString statusText() const override;
+};
+
+// A click makes the clicked cell's tile current, then the tile tool used before takes over.
+class TEyedropperTool : public TTileTool
+{
+public:
+    using TTileTool::TTileTool;
+    void click() override;
+    QString statusText() const override;
+};

@@ -1,0 +1,145 @@
+#include "Application.h"
+#include "MainWindowDriver.h"
+#include "PaintBox.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+using namespace MainWindowDriver;
+
+// The painting and selection tools in the main window, chosen with their keys and driven with
+// the mouse through the window, as a user does.
+class TestTools : public QObject
+{
+    Q_OBJECT
+
+    ExampleSession m_session;
+
+    static TEditMode mode() { return MainForm->editor().state().Mode; }
+    // The middle of a view cell, with the view unscrolled.
+    static QPoint cell(int x, int y) { return {x * 16 + 8, y * 16 + 8}; }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(m_session.enterFolder()); }
+    void cleanupTestCase() { m_session.leaveFolder(); }
+    void init() { QVERIFY(m_session.open()); }
+    void cleanup() { m_session.close(); }
+
+    void keysChooseTheTools()
+    {
+        TMainForm& form = *MainForm;
+        // The view has the focus from the start.
+        QCOMPARE(QApplication::focusWidget(), form.PaintBox);
+        const struct
+        {
+            Qt::Key key;
+            TEditMode mode;
+            QAction* item;
+        } tools[] = {{Qt::Key_P, emRectangleFill, form.ToolRectangleFill},
+                     {Qt::Key_F, emFloodFill, form.ToolFloodFill},
+                     {Qt::Key_I, emEyedropper, form.ToolEyedropper},
+                     {Qt::Key_B, emPutTile, form.ToolBrush}};
+        for (const auto& tool : tools) {
+            key(tool.key);
+            QCOMPARE(mode(), tool.mode);
+            // The Tools menu ticks the tool in use when it opens.
+            form.Tools->popup(form.mapToGlobal(QPoint(80, 0)));
+            QTRY_VERIFY(form.Tools->isVisible());
+            QVERIFY(tool.item->isChecked());
+            form.Tools->hide();
+            form.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&form));
+            QCOMPARE(QApplication::focusWidget(), form.PaintBox);
+        }
+        key(Qt::Key_Escape);
+        QCOMPARE(mode(), emIdle);
+
+        // The object box keeps its own keys while it has the focus.
+        click(form.ObjectBox, QPoint(20, 8));
+        key(Qt::Key_Escape); // the list closes
+        QCOMPARE(QApplication::focusWidget(), form.ObjectBox);
+        key(Qt::Key_F);
+        QCOMPARE(mode(), emIdle);
+        // A click in the view gives it the focus back.
+        click(form.PaintBox, cell(30, 15));
+        QCOMPARE(QApplication::focusWidget(), form.PaintBox);
+        key(Qt::Key_F);
+        QCOMPARE(mode(), emFloodFill);
+        QVERIFY(!form.level().Modified());
+    }
+
+    void paintingThroughTheWindow()
+    {
+        TMainForm& form = *MainForm;
+        TLevelDocument& level = form.level();
+        const QByteArray original = bytesOf(QStringLiteral("level.lev"));
+
+        // Tile 2, one fast drag along row 1: no gap.
+        click(form.ItemBox, QPoint(2 * 48 + 10, 10));
+        drag(form.PaintBox, cell(0, 1), cell(12, 1));
+        for (int x = 0; x <= 12; ++x)
+            QCOMPARE(level.Cell(x, 1), 2);
+
+        // Tile 4 in a rectangle dragged up and left.
+        click(form.ItemBox, QPoint(4 * 48 + 10, 10));
+        key(Qt::Key_P);
+        QCOMPARE(mode(), emRectangleFill);
+        drag(form.PaintBox, cell(9, 8), cell(3, 4), 3);
+        QCOMPARE(level.Cell(3, 4), 4);
+        QCOMPARE(level.Cell(9, 8), 4);
+        QCOMPARE(level.Cell(5, 5), 4);
+        QCOMPARE(level.Cell(10, 8), 0);
+        QCOMPARE(form.EditUndo->text(), QStringLiteral("&Undo Fill Rectangle"));
+
+        // Alt+click picks the tile under the pointer, I picks once and goes back.
+        click(form.PaintBox, cell(5, 1), Qt::AltModifier);
+        QCOMPARE(form.editor().state().CurrentTile, 2);
+        QCOMPARE(mode(), emRectangleFill);
+        key(Qt::Key_I);
+        click(form.PaintBox, cell(4, 4));
+        QCOMPARE(form.editor().state().CurrentTile, 4);
+        QCOMPARE(form.ItemScrollBar->value(), 0);
+        QCOMPARE(mode(), emRectangleFill);
+
+        // Flood fill of the ground around it all with tile 200.
+        click(form.ItemBox, QPoint(10, 10));
+        form.ItemScrollBar->setValue(200);
+        click(form.ItemBox, QPoint(10, 10));
+        key(Qt::Key_F);
+        click(form.PaintBox, cell(20, 10));
+        QCOMPARE(level.Cell(1023, 1023), 200);
+        QCOMPARE(level.Cell(0, 0), 200);
+        QCOMPARE(level.Cell(5, 5), 4);
+        QCOMPARE(level.Cell(6, 1), 2);
+        QCOMPARE(form.EditUndo->text(), QStringLiteral("&Undo Flood Fill"));
+
+        save();
+        const QByteArray edited = bytesOf(QStringLiteral("level.lev"));
+        for (int i = 0; i < 3; ++i)
+            key(Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(!form.EditUndo->isEnabled());
+        save();
+        QCOMPARE(bytesOf(QStringLiteral("level.lev")), original);
+        for (int i = 0; i < 3; ++i)
+            key(Qt::Key_Y, Qt::ControlModifier);
+        save();
+        QCOMPARE(bytesOf(QStringLiteral("level.lev")), edited);
+    }
+};
+
+int main(int argc, char* argv[])
+{
+    Application app(argc, argv);
+    app.setTitle(QStringLiteral("Ordelin"));
+    TestTools test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_tools.moc"
