@@ -215,6 +215,10 @@ void TMainForm::DeleteObjectButtonClick()
 {
     m_editor->DeleteObjectButtonClick();
 }
+void TMainForm::EditDeleteObjectClick()
+{
+    m_editor->EditDeleteObjectClick();
+}
 void TMainForm::EditOptionsClick()
 {
     Options->exec();

@@ -99,6 +99,12 @@ public:
     QAction* EditUndo = nullptr;
     QAction* EditRedo = nullptr;
     QAction* undoSeparator = nullptr;
+    QAction* EditCut = nullptr;
+    QAction* EditCopy = nullptr;
+    QAction* EditPaste = nullptr;
+    QAction* EditEraseSelection = nullptr;
+    QAction* EditSelectNone = nullptr;
+    QAction* clipboardSeparator = nullptr;
     QMenu* verticalAlignMenu = nullptr;
     QAction* VNone = nullptr;
     QAction* VTop = nullptr;
@@ -115,6 +121,8 @@ public:
     QAction* ToolRectangleFill = nullptr;
     QAction* ToolFloodFill = nullptr;
     QAction* ToolEyedropper = nullptr;
+    QAction* ToolRectangleSelect = nullptr;
+    QAction* ToolMoveObjects = nullptr;
     QActionGroup* ToolGroup = nullptr; // the ticked item shows the tool in use
     QMenu* View = nullptr;
     QAction* ViewLevelObject = nullptr;
@@ -165,6 +173,8 @@ public:
     void HRightClick();
     void AddObjectSpeedButtonClick();
     void DeleteObjectButtonClick();
+    // Edit > Delete Object (Del): the delete tool, or in the move tool the selected objects.
+    void EditDeleteObjectClick();
     void EditOptionsClick();
 
     void ViewLevelObjectClick();

@@ -142,6 +142,16 @@ void TMainForm::createMenu()
     EditRedo->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     undoSeparator = addSeparator(Edit, "undoSeparator");
+    EditCut = addItem(Edit, "EditCut", QStringLiteral("Cu&t"), QKeySequence(Qt::CTRL | Qt::Key_X));
+    EditCopy =
+        addItem(Edit, "EditCopy", QStringLiteral("&Copy"), QKeySequence(Qt::CTRL | Qt::Key_C));
+    EditPaste =
+        addItem(Edit, "EditPaste", QStringLiteral("&Paste"), QKeySequence(Qt::CTRL | Qt::Key_V));
+    EditEraseSelection = addItem(Edit, "EditEraseSelection", QStringLiteral("Er&ase Selection"),
+                                 QKeySequence(Qt::Key_Backspace));
+    EditSelectNone = addItem(Edit, "EditSelectNone", QStringLiteral("Select &None"),
+                             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A));
+    clipboardSeparator = addSeparator(Edit, "clipboardSeparator");
     verticalAlignMenu = addMenu(this, bar, Edit, "VerticalAlignObjects1",
                                 QStringLiteral("&Vertical Align Objects"));
     VerticalAlignGroup = new QActionGroup(this);
@@ -182,6 +192,9 @@ void TMainForm::createMenu()
         {&ToolRectangleFill, "ToolRectangleFill", "&Rectangle Fill", Qt::Key_P, emRectangleFill},
         {&ToolFloodFill, "ToolFloodFill", "&Flood Fill", Qt::Key_F, emFloodFill},
         {&ToolEyedropper, "ToolEyedropper", "&Eyedropper", Qt::Key_I, emEyedropper},
+        {&ToolRectangleSelect, "ToolRectangleSelect", "Rectangle &Select", Qt::Key_R,
+         emRectangleSelect},
+        {&ToolMoveObjects, "ToolMoveObjects", "&Move Objects", Qt::Key_M, emMoveObjects},
     };
     for (const auto& tool : tools) {
         *tool.item =
@@ -349,7 +362,7 @@ void TMainForm::connectHandlers()
     connect(HLeft, &QAction::triggered, this, &TMainForm::HLeftClick);
     connect(HRight, &QAction::triggered, this, &TMainForm::HRightClick);
     connect(EditAddObject, &QAction::triggered, this, &TMainForm::AddObjectSpeedButtonClick);
-    connect(EditDeleteObject, &QAction::triggered, this, &TMainForm::DeleteObjectButtonClick);
+    connect(EditDeleteObject, &QAction::triggered, this, &TMainForm::EditDeleteObjectClick);
     connect(EditOptions, &QAction::triggered, this, &TMainForm::EditOptionsClick);
 
     // A tool item chooses its tool; the ticks show the tool in use when the menu opens.
@@ -367,6 +380,8 @@ void TMainForm::connectHandlers()
     connect(ViewGrid, &QAction::triggered, this, &TMainForm::ViewGridClick);
     m_editor->history().bindUndoAction(EditUndo);
     m_editor->history().bindRedoAction(EditRedo);
+    m_editor->selectionCommands().bindActions(EditCut, EditCopy, EditPaste, EditEraseSelection,
+                                              EditSelectNone);
 
     connect(helpContents, &QAction::triggered, this, &TMainForm::Contents1Click);
     connect(helpIndex, &QAction::triggered, this, &TMainForm::Index1Click);

@@ -116,3 +116,33 @@ QString StepName::floodFill()
     static const QString name = shared("Flood Fill");
     return name;
 }
+
+QString StepName::cut()
+{
+    static const QString name = shared("Cut");
+    return name;
+}
+
+QString StepName::paste()
+{
+    static const QString name = shared("Paste");
+    return name;
+}
+
+QString StepName::eraseSelection()
+{
+    static const QString name = shared("Erase Selection");
+    return name;
+}
+
+QString StepName::moveObjects()
+{
+    static const QString name = shared("Move Objects");
+    return name;
+}
+
+QString StepName::deleteObjects()
+{
+    static const QString name = shared("Delete Objects");
+    return name;
+}

@@ -112,4 +112,9 @@ QString objectProperties();
 QString options();
 QString fillRectangle();
 QString floodFill();
+QString cut();
+QString paste();
+QString eraseSelection();
+QString moveObjects();
+QString deleteObjects();
 } // namespace StepName

@@ -2,13 +2,18 @@
 
 #include "BrushTool.h"
 #include "EditHistory.h"
+#include "LevelBlock.h"
 #include "LevelDocument.h"
 #include "LevelView.h"
+#include "MoveObjectsTool.h"
 #include "ObjectCatalogue.h"
 #include "ObjectHitTest.h"
+#include "ObjectImage.h"
 #include "ObjectTools.h"
 #include "Overlay.h"
 #include "PaintBox.h"
+#include "Selection.h"
+#include "SelectionTools.h"
 #include "SurfaceContext.h"
 #include "TileTools.h"
 
@@ -21,7 +26,10 @@ TEditingTools::TEditingTools(TSurfaceContext& context, TLevelView& view)
       m_deleteObject(std::make_unique<TDeleteObjectTool>(context, view)),
       m_rectangleFill(std::make_unique<TRectangleFillTool>(context, view)),
       m_floodFill(std::make_unique<TFloodFillTool>(context, view)),
-      m_eyedropper(std::make_unique<TEyedropperTool>(context, view))
+      m_eyedropper(std::make_unique<TEyedropperTool>(context, view)),
+      m_rectangleSelect(std::make_unique<TRectangleSelectTool>(context, view)),
+      m_moveObjects(std::make_unique<TMoveObjectsTool>(context, view)),
+      m_paste(std::make_unique<TPasteTool>(context, view))
 {
 }
 
@@ -64,6 +72,12 @@ TTool& TEditingTools::toolFor(int mode)
         return *m_floodFill;
     case emEyedropper:
         return *m_eyedropper;
+    case emRectangleSelect:
+        return *m_rectangleSelect;
+    case emMoveObjects:
+        return *m_moveObjects;
+    case emPaste:
+        return *m_paste;
     default:
         return *m_none;
     }
@@ -97,11 +111,29 @@ TTool& TEditingTools::activeTool()
 void TEditingTools::finishEdits()
 {
     m_brush->endStroke();
+    m_moveObjects->finishDrag();
+}
+
+void TEditingTools::startPaste(std::shared_ptr<const TLevelBlock> block)
+{
+    m_paste->setBlock(std::move(block));
+    chooseTool(emPaste);
 }
 
 void TEditingTools::refreshOverlay()
 {
+    TSurfaceContext& c = m_context;
     TOverlay overlay;
+    const TViewport viewport = c.viewport();
+    for (const QRect& cells : c.selection.cells())
+        overlay.selectedCells += viewport.levelPixelRect(cells);
+    if (!c.selection.objects().empty()) {
+        c.images.beginPass();
+        for (int index : c.selection.objects())
+            overlay.frames.push_back(
+                {ObjectRect(c.images, c.objectImage, c.document.ObjectAt(index)),
+                 TFrameStyle::Objects});
+    }
     activeTool().addOverlay(overlay);
     // What follows the pointer belongs to where the pointer was over the level: after a scroll
     // it shows again once the pointer moves.

@@ -10,10 +10,13 @@
 #include <memory>
 #include <optional>
 
+struct TLevelBlock;
 struct TLevelObject;
 struct TSurfaceContext;
 class TBrushTool;
 class TLevelView;
+class TMoveObjectsTool;
+class TPasteTool;
 class TTool;
 
 // The level view's pointer events, handed to the tool the editor state's mode chooses, and
@@ -67,8 +70,13 @@ public:
     void escape();
     // A key pressed while the view or the window has the focus; true when the tool took it.
     bool keyPress(int key, Qt::KeyboardModifiers modifiers);
-    // Shows what the active tool draws over the level.
+    // Paste: the block follows the pointer until a click puts it down.
+    void startPaste(std::shared_ptr<const TLevelBlock> block);
+    // Shows what the selection and the active tool draw over the level.
     void refreshOverlay();
+    // The end of a command from outside the view (a menu item): the tool, the overlay and the
+    // view follow what it did.
+    void finishCommand() { finishEvent(); }
     // The keyboard modifiers of the pointer's event about to come.
     void setModifiers(Qt::KeyboardModifiers modifiers);
 
@@ -102,6 +110,9 @@ private:
     std::unique_ptr<TTool> m_rectangleFill;
     std::unique_ptr<TTool> m_floodFill;
     std::unique_ptr<TTool> m_eyedropper;
+    std::unique_ptr<TTool> m_rectangleSelect;
+    std::unique_ptr<TMoveObjectsTool> m_moveObjects;
+    std::unique_ptr<TPasteTool> m_paste;
     int m_activeMode = -1;
     TTool* m_pressed = nullptr; // the tool that received the left press being held
     std::optional<QPoint> m_lastPosition;

@@ -2,9 +2,14 @@
 
 #include "LevelDocument.h"
 
-#include <QRect>
+#include <QByteArray>
+#include <QRegion>
+#include <QString>
 #include <cstdint>
+#include <optional>
 #include <vector>
+
+class TViewport;
 
 // A block of a level as Copy takes it and Paste puts it: a rectangle of cells, some of which may
 // be absent (outside a selection that is no rectangle), and objects placed relative to its
@@ -24,4 +29,33 @@ struct TLevelBlock
     }
     std::uint8_t tile(int x, int y) const { return tiles[std::size_t(y) * width + x]; }
     bool isEmpty() const { return (width == 0 || height == 0) && objects.empty(); }
+
+    friend bool operator==(const TLevelBlock&, const TLevelBlock&) = default;
 };
+
+// The object moved by a number of level pixels; positions wrap around as 32-bit numbers do.
+TLevelObject Offset(TLevelObject object, QPoint by);
+
+// The selected cells, in their bounding rectangle, and the objects whose top-left corner lies in
+// one of them.
+TLevelBlock CopyCells(const TLevelDocument& document, const QRegion& cells,
+                      const TViewport& viewport);
+// Objects alone, placed from the cell that holds the top-left-most corner of them all.
+TLevelBlock CopyObjects(const TLevelDocument& document, const std::vector<int>& objects,
+                        const TViewport& viewport);
+// The objects whose top-left corner lies in one of the cells, ascending.
+std::vector<int> ObjectsInCells(const TLevelDocument& document, const QRegion& cells,
+                                const TViewport& viewport);
+
+// The clipboard's forms of a block. Its own MIME type carries it whole; as text it is a grid of
+// tile numbers, a row a line, cells apart by tabs, an absent cell an empty field, which
+// spreadsheets read and write.
+namespace BlockFormat {
+extern const char* const MimeType;
+QByteArray encode(const TLevelBlock& block);
+// Throws TError for data that is no block of this format.
+TLevelBlock decode(const QByteArray& data);
+QString text(const TLevelBlock& block);
+// A grid of tile numbers 0..255 of at most 1024 x 1024 cells; nothing for any other text.
+std::optional<TLevelBlock> fromText(const QString& text);
+} // namespace BlockFormat

@@ -23,9 +23,12 @@ TLevelEditor::TLevelEditor(TLevelDocument& document, const TObjectCatalogue& cat
                            const TEditorControls& controls, HintSetter setHint, QObject* parent,
                            int drawingHelpers)
     : QObject(parent), m_objectImage(1, 1, QImage::Format_RGB32), m_images(catalogue, m_tiles),
-      m_history(document), m_context{document,      catalogue, m_tiles,  m_images,          m_state,
-                                     m_objectImage, m_history, controls, std::move(setHint)},
-      m_view(m_context, drawingHelpers), m_palette(m_context), m_tools(m_context, m_view)
+      m_history(document),
+      m_selection(document), m_context{document, catalogue,         m_tiles,   m_images,
+                                       m_state,  m_objectImage,     m_history, m_selection,
+                                       controls, std::move(setHint)},
+      m_view(m_context, drawingHelpers), m_palette(m_context), m_tools(m_context, m_view),
+      m_commands(m_context, m_tools)
 {
     m_objectImage.fill(Qt::white);
     if (controls.paintBox) {
@@ -59,6 +62,20 @@ TLevelEditor::TLevelEditor(TLevelDocument& document, const TObjectCatalogue& cat
         QMetaObject::invokeMethod(
             this, [this] { m_view.flush(); }, Qt::QueuedConnection);
     };
+    // The selection changes as objects come and go, perhaps many at once: its frames follow
+    // once the loop is idle.
+    connect(&m_selection, &TSelection::changed, this, [this] {
+        if (std::exchange(m_overlayQueued, true))
+            return;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_overlayQueued = false;
+                m_tools.refreshOverlay();
+                m_view.flush();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void TLevelEditor::setShowObjectProperties(std::function<void()> show)
@@ -108,7 +125,14 @@ void TLevelEditor::afterUndoOrRedo()
     if (!m_tools.objectBoxIsCurrent())
         m_tools.RefillObjectBox();
     m_palette.ItemBoxPaint();
+    m_tools.refreshOverlay();
     m_view.flush();
+}
+
+void TLevelEditor::EditDeleteObjectClick()
+{
+    if (!m_commands.deleteSelectedObjects())
+        m_tools.DeleteObjectButtonClick();
 }
 
 void TLevelEditor::resetForNewLevel()

@@ -6,6 +6,8 @@
 #include "EditorState.h"
 #include "LevelView.h"
 #include "ObjectImage.h"
+#include "Selection.h"
+#include "SelectionCommands.h"
 #include "SurfaceContext.h"
 #include "TilePalette.h"
 #include "TileSet.h"
@@ -48,6 +50,8 @@ public:
     TTilePalette& palette() { return m_palette; }
     TEditingTools& tools() { return m_tools; }
     TEditHistory& history() { return m_history; }
+    TSelection& selection() { return m_selection; }
+    TSelectionCommands& selectionCommands() { return m_commands; }
     TLevelDocument& document() { return m_context.document; }
 
     void setShowObjectProperties(std::function<void()> show);
@@ -87,6 +91,16 @@ public:
     // Tools menu and the tool keys.
     void chooseTool(TEditMode mode) { m_tools.chooseTool(mode); }
 
+    // Edit > Cut, Copy, Paste, Erase Selection, Select None.
+    void EditCutClick() { m_commands.cut(); }
+    void EditCopyClick() { m_commands.copy(); }
+    void EditPasteClick() { m_commands.paste(); }
+    void EditEraseSelectionClick() { m_commands.eraseSelection(); }
+    void EditSelectNoneClick() { m_commands.selectNone(); }
+    // Edit > Delete Object (Del): in the move tool with objects selected it deletes them, else it
+    // chooses the delete tool as the button does.
+    void EditDeleteObjectClick();
+
     // Edit > Undo and Redo.
     void EditUndoClick() { m_history.undo(); }
     void EditRedoClick() { m_history.redo(); }
@@ -114,12 +128,15 @@ private:
     QImage m_objectImage;
     TObjectImages m_images;
     TEditHistory m_history;
+    TSelection m_selection;
     TSurfaceContext m_context;
     TLevelView m_view;
     TTilePalette m_palette;
     TEditingTools m_tools;
+    TSelectionCommands m_commands;
     std::function<void(const TError&)> m_reportPictureFailure;
     QStringList m_pictureFailures; // met by a redraw, not told yet
     int m_wheelRemainderX = 0;
     int m_wheelRemainderY = 0;
+    bool m_overlayQueued = false;
 };

@@ -12,10 +12,11 @@ class TEditHistory;
 class TLevelDocument;
 class TObjectCatalogue;
 class TObjectImages;
+class TSelection;
 class TTileSet;
 
 // What the view, the palette and the tools share: the document and catalogue they work on, the
-// edit history, the surface's own state, and the main window's controls and hint.
+// edit history, the selection, the surface's own state, and the main window's controls and hint.
 struct TSurfaceContext
 {
     TLevelDocument& document;
@@ -25,6 +26,7 @@ struct TSurfaceContext
     TEditorState& state;
     QImage& objectImage; // the scratch object image
     TEditHistory& history;
+    TSelection& selection;
     TEditorControls controls;
     std::function<void(const QString&)> setHint; // the main window's own hint text
 

@@ -8,17 +8,6 @@
 #include "SurfaceContext.h"
 #include "TilePalette.h"
 
-QPoint TTileTool::track(QPoint view)
-{
-    return m_context.viewport().levelCell(view);
-}
-
-QPoint TTileTool::pointerCell() const
-{
-    const TEditorState& s = m_context.state;
-    return m_context.viewport().levelCell(QPoint(s.PreviewX, s.PreviewY));
-}
-
 bool TTileTool::pickOnAltPress(Qt::MouseButton button)
 {
     m_picked = button == Qt::LeftButton && (m_context.state.Modifiers & Qt::AltModifier);
@@ -33,6 +22,12 @@ QRect CellsBetween(QPoint a, QPoint b)
                  QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
 }
 
+void TCellDrag::addFrame(TOverlay& overlay, const TViewport& viewport) const
+{
+    if (active)
+        overlay.frames.push_back({viewport.levelPixelRect(cells()), TFrameStyle::Cells});
+}
+
 void PickTile(TSurfaceContext& context, QPoint cell)
 {
     context.state.CurrentTile = context.document.Cell(cell.x(), cell.y());
@@ -41,24 +36,23 @@ void PickTile(TSurfaceContext& context, QPoint cell)
 
 void TRectangleFillTool::moved()
 {
-    if (m_dragging)
-        m_end = pointerCell();
+    if (m_drag.active)
+        m_drag.end = pointerCell();
 }
 
 void TRectangleFillTool::press(Qt::MouseButton button)
 {
     if (button != Qt::LeftButton || pickOnAltPress(button))
         return;
-    m_dragging = true;
-    m_start = m_end = pointerCell();
+    m_drag.begin(pointerCell());
 }
 
 void TRectangleFillTool::release()
 {
-    if (!std::exchange(m_dragging, false))
+    if (!std::exchange(m_drag.active, false))
         return;
     TSurfaceContext& c = m_context;
-    const QRect rect = cells().intersected(QRect(0, 0, MapColumns, MapRows));
+    const QRect rect = m_drag.cells().intersected(QRect(0, 0, MapColumns, MapRows));
     if (rect.isEmpty())
         return;
     std::vector<std::uint8_t> before = TCellChanges::tilesIn(c.document.Map(), rect);
@@ -74,12 +68,12 @@ void TRectangleFillTool::release()
 QString TRectangleFillTool::statusText() const
 {
     const int tile = m_context.state.CurrentTile;
-    if (!m_dragging) {
+    if (!m_drag.active) {
         const QPoint cell = pointerCell();
         return QString::asprintf("|Fill rectangle     x=%d     y=%d     tile=%d", cell.x(),
                                  cell.y(), tile);
     }
-    const QRect rect = cells();
+    const QRect rect = m_drag.cells();
     return QString::asprintf("|Fill rectangle     x=%d     y=%d     width=%d     height=%d     "
                              "tile=%d",
                              rect.x(), rect.y(), rect.width(), rect.height(), tile);
@@ -87,9 +81,7 @@ QString TRectangleFillTool::statusText() const
 
 void TRectangleFillTool::addOverlay(TOverlay& overlay) const
 {
-    if (m_dragging)
-        overlay.frames.push_back(
-            {m_context.viewport().levelPixelRect(cells()), TFrameStyle::Cells});
+    m_drag.addFrame(overlay, m_context.viewport());
 }
 
 void TFloodFillTool::press(Qt::MouseButton button)

@@ -5,16 +5,16 @@
 #include <QPoint>
 #include <QRect>
 
+class TViewport;
+
 // What the tools that paint with the current tile share: they work on the cell under the
 // pointer, and an Alt+press in any of them picks the tile under it instead (the eyedropper).
-class TTileTool : public TTool
+class TTileTool : public TCellTool
 {
 public:
-    using TTool::TTool;
-    QPoint track(QPoint view) override;
+    using TCellTool::TCellTool;
 
 protected:
-    QPoint pointerCell() const;
     // A left press with Alt: the tile under the pointer becomes current. True when this press
     // picked; m_picked says so until the next press.
     bool pickOnAltPress(Qt::MouseButton button);
@@ -23,6 +23,23 @@ protected:
 
 // The rectangle of cells with corners a and b, whichever way round.
 QRect CellsBetween(QPoint a, QPoint b);
+
+// A rectangle of cells dragged out from the pressed cell to the pointer's.
+struct TCellDrag
+{
+    bool active = false;
+    QPoint start;
+    QPoint end;
+
+    void begin(QPoint cell)
+    {
+        active = true;
+        start = end = cell;
+    }
+    QRect cells() const { return CellsBetween(start, end); }
+    // The frame that shows it over the level.
+    void addFrame(TOverlay& overlay, const TViewport& viewport) const;
+};
 
 // The cell's tile (0 outside the map) becomes current, and the palette shows it.
 void PickTile(TSurfaceContext& context, QPoint cell);
@@ -37,13 +54,10 @@ public:
     void release() override;
     QString statusText() const override;
     void addOverlay(TOverlay& overlay) const override;
-    void leave() override { m_dragging = false; }
+    void leave() override { m_drag.active = false; }
 
 private:
-    QRect cells() const { return CellsBetween(m_start, m_end); }
-    bool m_dragging = false;
-    QPoint m_start;
-    QPoint m_end;
+    TCellDrag m_drag;
 };
 
 // A click fills the 4-connected region of cells that hold the clicked cell's tile.

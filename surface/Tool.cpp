@@ -12,3 +12,14 @@ QPoint TTool::track(QPoint view)
 {
     return m_context.viewport().levelPixel(view);
 }
+
+QPoint TTool::pointerCell() const
+{
+    const TEditorState& s = m_context.state;
+    return m_context.viewport().levelCell(QPoint(s.PreviewX, s.PreviewY));
+}
+
+QPoint TCellTool::track(QPoint view)
+{
+    return m_context.viewport().levelCell(view);
+}

@@ -38,8 +38,19 @@ public:
     virtual void leave() {}
 
 protected:
+    // The level cell under the pointer's last position.
+    QPoint pointerCell() const;
+
     TSurfaceContext& m_context;
     TLevelView& m_view;
+};
+
+// A tool that works on the cell under the pointer: it hears of the pointer when the cell changes.
+class TCellTool : public TTool
+{
+public:
+    using TTool::TTool;
+    QPoint track(QPoint view) override;
 };
 
 // No tool (emNone, emIdle): no painting, placing or deleting, an empty status text.

@@ -1,6 +1,7 @@
 // The edit history: undo and redo of a large stroke against one pass over the map, and the
 // memory the history holds for many small steps and for one step over the whole map.
 
+#include "Baselines.h"
 #include "CellChanges.h"
 #include "EditCommands.h"
 #include "EditHistory.h"
@@ -17,32 +18,12 @@ namespace {
 
 constexpr int Samples = 101;
 
-bool report(const char* what, const Figure& f, double bound)
-{
-    const bool met = f.ratio <= bound;
-    std::printf("%-58s %9.1f us / %9.1f us = %5.2f (bound %.1f) %s\n", what, f.measured / 1e3,
-                f.baseline / 1e3, f.ratio, bound, met ? "ok" : "MISSED");
-    return met;
-}
-
 bool reportBytes(const char* what, std::size_t bytes, std::size_t bound)
 {
     const bool met = bytes <= bound;
     std::printf("%-58s %9.1f KiB (bound %.1f KiB) %s\n", what, double(bytes) / 1024,
                 double(bound) / 1024, met ? "ok" : "MISSED");
     return met;
-}
-
-// One row-major pass over the map that compares every cell.
-std::size_t cellsHolding(const TTileMap& map, std::uint8_t tile)
-{
-    std::size_t count = 0;
-    for (int y = 0; y < MapRows; ++y) {
-        const std::uint8_t* row = map.row(y);
-        for (int x = 0; x < MapColumns; ++x)
-            count += row[x] == tile;
-    }
-    return count;
 }
 
 std::size_t heapInUse()
@@ -87,8 +68,8 @@ int main(int argc, char** argv)
             Samples, [&] { history.undo(); }, pass, [&] { history.redo(); }, 5);
         const Figure redo = pairedRatio(
             Samples, [&] { history.redo(); }, pass, [&] { history.undo(); }, 5);
-        ok &= report("undo a stroke over 10,000 cells / one pass over the map", undo, 2.0);
-        ok &= report("redo a stroke over 10,000 cells / one pass over the map", redo, 2.0);
+        ok &= reportRatio("undo a stroke over 10,000 cells / one pass over the map", undo, 2.0);
+        ok &= reportRatio("redo a stroke over 10,000 cells / one pass over the map", redo, 2.0);
     }
 
     {

@@ -1,6 +1,7 @@
 // Redraw and pointer-movement costs of the level view, as ratios against one full-frame copy
 // (QPainter::drawImage of an RGB32 image onto another of the same size) measured in this run.
 
+#include "Baselines.h"
 #include "LevelDocument.h"
 #include "LevelEditor.h"
 #include "ObjectCatalogue.h"
@@ -25,23 +26,6 @@
 namespace {
 
 constexpr int Samples = 61;
-
-// One full-frame copy of a given size, the unit every figure is measured in.
-struct FrameCopy
-{
-    QImage source;
-    QImage target;
-    QPainter painter;
-
-    explicit FrameCopy(QSize size)
-        : source(size, QImage::Format_RGB32), target(size, QImage::Format_RGB32)
-    {
-        source.fill(qRgb(10, 200, 30));
-        target.fill(Qt::black);
-        painter.begin(&target);
-    }
-    void operator()() { painter.drawImage(0, 0, source); }
-};
 
 Figure measure(const std::function<void()>& work, FrameCopy& yardstick)
 {

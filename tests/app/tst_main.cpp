@@ -192,6 +192,28 @@ private Q_SLOTS:
         QTest::newRow("ToolEyedropper") << "ToolEyedropper"
                                         << "Tools"
                                         << "&Eyedropper" << QKeySequence("I") << 0;
+        QTest::newRow("ToolRectangleSelect") << "ToolRectangleSelect"
+                                             << "Tools"
+                                             << "Rectangle &Select" << QKeySequence("R") << 0;
+        QTest::newRow("ToolMoveObjects") << "ToolMoveObjects"
+                                         << "Tools"
+                                         << "&Move Objects" << QKeySequence("M") << 0;
+        QTest::newRow("EditCut") << "EditCut"
+                                 << "Edit"
+                                 << "Cu&t" << QKeySequence("Ctrl+X") << -1;
+        QTest::newRow("EditCopy") << "EditCopy"
+                                  << "Edit"
+                                  << "&Copy" << QKeySequence("Ctrl+C") << -1;
+        QTest::newRow("EditPaste") << "EditPaste"
+                                   << "Edit"
+                                   << "&Paste" << QKeySequence("Ctrl+V") << -1;
+        QTest::newRow("EditEraseSelection")
+            << "EditEraseSelection"
+            << "Edit"
+            << "Er&ase Selection" << QKeySequence("Backspace") << -1;
+        QTest::newRow("EditSelectNone") << "EditSelectNone"
+                                        << "Edit"
+                                        << "Select &None" << QKeySequence("Ctrl+Shift+A") << -1;
         QTest::newRow("ViewLevelObject") << "ViewLevelObject"
                                          << "View"
                                          << "Level Objects" << none << 1;
@@ -245,13 +267,15 @@ private Q_SLOTS:
         QStringList edit;
         for (QAction* action : m_form->Edit->actions())
             edit << action->text();
-        QCOMPARE(edit, QStringList({"&Undo", "&Redo", "", "&Vertical Align Objects",
-                                    "&Horizontal Align Object", "&Add Object...", "&Delete Object",
-                                    "&Options..."}));
+        QCOMPARE(edit, QStringList({"&Undo", "&Redo", "", "Cu&t", "&Copy", "&Paste",
+                                    "Er&ase Selection", "Select &None", "",
+                                    "&Vertical Align Objects", "&Horizontal Align Object",
+                                    "&Add Object...", "&Delete Object", "&Options..."}));
         QStringList tools;
         for (QAction* action : m_form->Tools->actions())
             tools << action->text();
-        QCOMPARE(tools, QStringList({"&Brush", "&Rectangle Fill", "&Flood Fill", "&Eyedropper"}));
+        QCOMPARE(tools, QStringList({"&Brush", "&Rectangle Fill", "&Flood Fill", "&Eyedropper",
+                                     "Rectangle &Select", "&Move Objects"}));
     }
 
     void toolbarButtons_data()
@@ -411,18 +435,26 @@ private Q_SLOTS:
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("modifiers");
         QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("times");
         const int ctrl = int(Qt::ControlModifier);
-        QTest::newRow("Ctrl+N") << "PaintBox" << int(Qt::Key_N) << ctrl << "FileNew";
-        QTest::newRow("Ctrl+O") << "PaintBox" << int(Qt::Key_O) << ctrl << "FileOpen";
-        QTest::newRow("Ctrl+S") << "PaintBox" << int(Qt::Key_S) << ctrl << "FileSave";
-        QTest::newRow("Ctrl+A") << "PaintBox" << int(Qt::Key_A) << ctrl << "EditAddObject";
-        QTest::newRow("Del") << "PaintBox" << int(Qt::Key_Delete) << 0 << "EditDeleteObject";
+        QTest::newRow("Ctrl+N") << "PaintBox" << int(Qt::Key_N) << ctrl << "FileNew" << 1;
+        QTest::newRow("Ctrl+O") << "PaintBox" << int(Qt::Key_O) << ctrl << "FileOpen" << 1;
+        QTest::newRow("Ctrl+S") << "PaintBox" << int(Qt::Key_S) << ctrl << "FileSave" << 1;
+        QTest::newRow("Ctrl+A") << "PaintBox" << int(Qt::Key_A) << ctrl << "EditAddObject" << 1;
+        QTest::newRow("Del") << "PaintBox" << int(Qt::Key_Delete) << 0 << "EditDeleteObject" << 1;
         QTest::newRow("Del in object box")
-            << "ObjectBox" << int(Qt::Key_Delete) << 0 << "EditDeleteObject";
+            << "ObjectBox" << int(Qt::Key_Delete) << 0 << "EditDeleteObject" << 1;
         QTest::newRow("Ctrl+A in object box")
-            << "ObjectBox" << int(Qt::Key_A) << ctrl << "EditAddObject";
+            << "ObjectBox" << int(Qt::Key_A) << ctrl << "EditAddObject" << 1;
         QTest::newRow("Del on the scroll bar")
-            << "ItemScrollBar" << int(Qt::Key_Delete) << 0 << "EditDeleteObject";
+            << "ItemScrollBar" << int(Qt::Key_Delete) << 0 << "EditDeleteObject" << 1;
+        QTest::newRow("B") << "PaintBox" << int(Qt::Key_B) << 0 << "ToolBrush" << 1;
+        QTest::newRow("M") << "PaintBox" << int(Qt::Key_M) << 0 << "ToolMoveObjects" << 1;
+        QTest::newRow("R on the scroll bar")
+            << "ItemScrollBar" << int(Qt::Key_R) << 0 << "ToolRectangleSelect" << 1;
+        // The object box keeps the letters, which choose its items.
+        QTest::newRow("F in object box")
+            << "ObjectBox" << int(Qt::Key_F) << 0 << "ToolFloodFill" << 0;
     }
     void shortcuts()
     {
@@ -444,7 +476,7 @@ private Q_SLOTS:
         QTRY_VERIFY(target->hasFocus());
         QSignalSpy triggered(child<QAction>(action), &QAction::triggered);
         QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-        QCOMPARE(triggered.count(), 1);
+        QTEST(int(triggered.count()), "times");
         QCOMPARE(m_form->ObjectBox->count(), 1);
     }
 

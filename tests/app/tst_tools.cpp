@@ -4,9 +4,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QMenu>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -45,6 +47,8 @@ private Q_SLOTS:
         } tools[] = {{Qt::Key_P, emRectangleFill, form.ToolRectangleFill},
                      {Qt::Key_F, emFloodFill, form.ToolFloodFill},
                      {Qt::Key_I, emEyedropper, form.ToolEyedropper},
+                     {Qt::Key_R, emRectangleSelect, form.ToolRectangleSelect},
+                     {Qt::Key_M, emMoveObjects, form.ToolMoveObjects},
                      {Qt::Key_B, emPutTile, form.ToolBrush}};
         for (const auto& tool : tools) {
             key(tool.key);
@@ -131,6 +135,108 @@ private Q_SLOTS:
             key(Qt::Key_Y, Qt::ControlModifier);
         save();
         QCOMPARE(bytesOf(QStringLiteral("level.lev")), edited);
+    }
+
+    void selectionAndClipboardThroughTheWindow()
+    {
+        TMainForm& form = *MainForm;
+        TLevelDocument& level = form.level();
+        const QByteArray original = bytesOf(QStringLiteral("level.lev"));
+        QVERIFY(!form.EditCopy->isEnabled());
+
+        // Cells 4..6 x 5..7, with tile 3 at (5, 5) and, from (12, 6), the crate at (200, 100).
+        key(Qt::Key_R);
+        drag(form.PaintBox, cell(4, 5), cell(6, 7));
+        drag(form.PaintBox, cell(12, 6), cell(13, 6), 1, Qt::ShiftModifier);
+        QVERIFY(form.EditCopy->isEnabled());
+        key(Qt::Key_C, Qt::ControlModifier);
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        QVERIFY(data->hasFormat(QStringLiteral("application/x-ordelin-block")));
+        // As text, a row a line: its cells apart by tabs, those not selected empty.
+        const QString blank;
+        const QString zero = QStringLiteral("0");
+        QCOMPARE(data->text().section(QLatin1Char('\n'), 0, 0),
+                 QStringList({zero, QStringLiteral("3"), zero, blank, blank, blank, blank, blank,
+                              blank, blank})
+                     .join(QLatin1Char('\t')));
+        QCOMPARE(data->text().section(QLatin1Char('\n'), 1, 1),
+                 QStringList({zero, zero, zero, blank, blank, blank, blank, blank, zero, zero})
+                     .join(QLatin1Char('\t')));
+        QVERIFY(!level.Modified());
+
+        // Pasted with its top-left cell at the pointer's cell, the crate with it.
+        key(Qt::Key_V, Qt::ControlModifier);
+        click(form.PaintBox, cell(20, 10));
+        QCOMPARE(level.Cell(21, 10), 3);
+        QCOMPARE(level.ObjectListCount(), 3);
+        QCOMPARE(level.ObjectAt(2).X, 200 + 16 * 16);
+        QCOMPARE(level.ObjectAt(2).Y, 100 + 5 * 16);
+        QCOMPARE(mode(), emRectangleSelect);
+
+        // Backspace erases the selection: its cells and the crate in it.
+        key(Qt::Key_Backspace);
+        QCOMPARE(level.Cell(5, 5), 0);
+        QCOMPARE(level.ObjectListCount(), 2);
+        QCOMPARE(level.ObjectAt(0).Param, 2);
+        key(Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(!form.EditCut->isEnabled());
+        QCOMPARE(form.EditUndo->text(), QStringLiteral("&Undo Erase Selection"));
+
+        save();
+        key(Qt::Key_Z, Qt::ControlModifier);
+        key(Qt::Key_Z, Qt::ControlModifier);
+        save();
+        QCOMPARE(bytesOf(QStringLiteral("level.lev")), original);
+    }
+
+    void pasteIntoAnotherWindow()
+    {
+        TMainForm& form = *MainForm;
+        key(Qt::Key_R);
+        drag(form.PaintBox, cell(5, 5), cell(6, 5));
+        key(Qt::Key_C, Qt::ControlModifier);
+        // A second editor window, with a new level of its own.
+        TMainForm other(m_session.folder.filePath(QStringLiteral("other.INI")));
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QVERIFY(other.EditPaste->isEnabled());
+        QWindow* window = other.windowHandle();
+        QTest::keyClick(window, Qt::Key_V, Qt::ControlModifier);
+        const QPoint at = other.PaintBox->mapTo(&other, QPoint(40, 40));
+        QTest::mouseMove(window, at);
+        QTest::mouseClick(window, Qt::LeftButton, {}, at);
+        QCOMPARE(other.level().Cell(2, 2), 3);
+        QCOMPARE(other.level().Cell(3, 2), 0);
+        QVERIFY(other.level().Modified());
+        other.level().setModified(false);
+    }
+
+    void movingObjectsThroughTheWindow()
+    {
+        TMainForm& form = *MainForm;
+        TLevelDocument& level = form.level();
+        const QByteArray original = bytesOf(QStringLiteral("level.lev"));
+        key(Qt::Key_M);
+        // The crate at (200, 100), dragged 30 pixels right, then nudged.
+        drag(form.PaintBox, QPoint(205, 105), QPoint(235, 105), 3);
+        QCOMPARE(level.ObjectAt(0), (TLevelObject{4, 1, 230, 100}));
+        QCOMPARE(form.EditUndo->text(), QStringLiteral("&Undo Move Objects"));
+        key(Qt::Key_Left);
+        key(Qt::Key_Down, Qt::ShiftModifier);
+        QCOMPARE(level.ObjectAt(0), (TLevelObject{4, 1, 229, 116}));
+        // Both crates chosen, and the Del key deletes them.
+        click(form.PaintBox, QPoint(305, 105), Qt::ShiftModifier);
+        QCOMPARE(form.editor().selection().objects(), (std::vector<int>{0, 1}));
+        key(Qt::Key_Delete);
+        QCOMPARE(level.ObjectListCount(), 0);
+        QCOMPARE(mode(), emMoveObjects);
+        for (int i = 0; i < 3; ++i)
+            key(Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(!form.EditUndo->isEnabled());
+        save();
+        QCOMPARE(bytesOf(QStringLiteral("level.lev")), original);
     }
 };
 

@@ -126,6 +126,28 @@ struct SurfaceFixture
             return {};
         return file.readAll();
     }
+    // Undoes the last step, then redoes it: true when that gives back the file before (and the
+    // level counts as unmodified there), then the file after.
+    bool undoAndRedoGiveBack(const QByteArray& before)
+    {
+        const QByteArray after = savedLevel();
+        editor->EditUndoClick();
+        const bool undone = savedLevel() == before && !document.Modified();
+        editor->EditRedoClick();
+        return undone && savedLevel() == after;
+    }
+    // Ticks the alignment settings named: T, B, L, R for top, bottom, left, right.
+    void align(const QString& ticks)
+    {
+        if (ticks.contains(QLatin1Char('T')))
+            editor->VTopClick();
+        if (ticks.contains(QLatin1Char('B')))
+            editor->VBottomClick();
+        if (ticks.contains(QLatin1Char('L')))
+            editor->HLeftClick();
+        if (ticks.contains(QLatin1Char('R')))
+            editor->HRightClick();
+    }
     // Fills the view with a colour no tile has, to see what a redraw writes.
     void clearView() { surface().fill(qRgb(1, 2, 3)); }
 };

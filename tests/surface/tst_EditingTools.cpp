@@ -197,14 +197,7 @@ void EditingToolsTest::snapping()
     addObjectInfo(f.catalogue, objectInfo(4, "crate", 24, 24));
     f.editor->RefillObjectBox();
     choose(f, 0);
-    if (ticks.contains('T'))
-        f.editor->VTopClick();
-    if (ticks.contains('B'))
-        f.editor->VBottomClick();
-    if (ticks.contains('L'))
-        f.editor->HLeftClick();
-    if (ticks.contains('R'))
-        f.editor->HRightClick();
+    f.align(ticks);
     f.moveTo(pointer.x(), pointer.y());
     QCOMPARE(QPoint(f.state().PreviewX, f.state().PreviewY), expected);
     QVERIFY(!f.document.Modified());

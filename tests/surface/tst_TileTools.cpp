@@ -275,12 +275,7 @@ void TileToolsTest::rectangleFill()
     QCOMPARE(f.editor->history().undoText(), QStringLiteral("Fill Rectangle"));
     // The frame is gone with the drag.
     QCOMPARE(tileAt(f.surface(), cells.left() * 16, cells.top() * 16 + 3), 200);
-    const QByteArray after = f.savedLevel();
-    f.editor->EditUndoClick();
-    QCOMPARE(f.savedLevel(), before);
-    QVERIFY(!f.document.Modified());
-    f.editor->EditRedoClick();
-    QCOMPARE(f.savedLevel(), after);
+    QVERIFY(f.undoAndRedoGiveBack(before));
 }
 
 void TileToolsTest::rectangleFillEdges()

@@ -1,0 +1,181 @@
+// The painting and selection tools, as ratios against baselines measured in the same run: a flood
+// fill of the whole map with its undo record, and its undo, against one row-major pass over the
+// map that compares every cell; a paste of a 256 x 256 block against the same pass; a pointer
+// movement of the move tool among 10,000 objects against one 1920 x 1080 frame copy.
+
+#include "Baselines.h"
+#include "EditCommands.h"
+#include "EditHistory.h"
+#include "FloodFill.h"
+#include "LevelBlock.h"
+#include "LevelDocument.h"
+#include "LevelEditor.h"
+#include "ObjectCatalogue.h"
+#include "PaintBox.h"
+#include "PairedRatio.h"
+#include "SelectionTools.h"
+#include "Viewport.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int Samples = 61;
+
+// An editor around a view of the given size, on a level of varied tiles and many objects.
+struct View
+{
+    QWidget window;
+    PaintBox* box = new PaintBox(&window);
+    QScrollBar* bottom = new QScrollBar(Qt::Horizontal, &window);
+    QScrollBar* right = new QScrollBar(Qt::Vertical, &window);
+    PaintBox* itemBox = new PaintBox(&window);
+    QScrollBar* itemBar = new QScrollBar(Qt::Horizontal, &window);
+    QComboBox* objectBox = new QComboBox(&window);
+    TLevelDocument document;
+    TObjectCatalogue catalogue;
+    std::unique_ptr<TLevelEditor> editor;
+
+    View(QSize size, const QString& folder)
+    {
+        box->resize(size);
+        QResizeEvent resized(size, QSize());
+        QCoreApplication::sendEvent(box, &resized);
+        bottom->setRange(0, 1023);
+        right->setRange(0, 1023);
+        itemBar->setRange(0, 251);
+        TEditorControls k;
+        k.paintBox = box;
+        k.bottomScrollBar = bottom;
+        k.rightScrollBar = right;
+        k.itemBox = itemBox;
+        k.itemScrollBar = itemBar;
+        k.objectBox = objectBox;
+        editor = std::make_unique<TLevelEditor>(document, catalogue, k, [](const QString&) {});
+        editor->connectControls();
+        QImage tiles(64, 1024, QImage::Format_RGB32);
+        for (int y = 0; y < tiles.height(); ++y)
+            for (int x = 0; x < tiles.width(); ++x)
+                tiles.setPixel(x, y, qRgb(x * 4, y / 4, (x + y) % 256));
+        editor->tileSet().TileBitmap = tiles;
+        QRandomGenerator random(7);
+        for (int y = 0; y < MapRows; ++y)
+            for (int x = 0; x < MapColumns; ++x)
+                document.SetCell(x, y, std::uint8_t(random.bounded(256)));
+        for (int i = 1; i <= 10; ++i) {
+            QImage picture(24, 24, QImage::Format_RGB32);
+            picture.fill(qRgb(20 * i, 100, 255 - 20 * i));
+            const QString file = QStringLiteral("%1/p%2.bmp").arg(folder).arg(i);
+            picture.save(file, "BMP");
+            TObjectInfo info;
+            info.Type = i;
+            SetFieldText(info.Name, sizeof info.Name,
+                         QByteArray("object ") + QByteArray::number(i));
+            info.Width = 24;
+            info.Height = 24;
+            SetFieldText(info.BitmapFile, sizeof info.BitmapFile, QFile::encodeName(file));
+            catalogue.AddOrReplace(info, FieldText(info.Name, sizeof info.Name));
+        }
+        // Objects all over the level.
+        for (int i = 0; i < 10000; ++i)
+            document.AppendObject(TLevelObject{1 + i % 10, i, random.bounded(MapColumns * 16),
+                                               random.bounded(MapRows * 16)});
+        bottom->setValue(100);
+        right->setValue(200);
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    bool ok = true;
+    volatile std::size_t sink = 0;
+
+    {
+        TLevelDocument document;
+        TEditHistory history(document);
+        const auto pass = [&] { sink = sink + cellsHolding(document.Map(), 7); };
+        // Every run fills the map of 0s: the fill before it is taken back and forgotten.
+        const auto unfilled = [&] {
+            if (document.Cell(0, 0) != 0)
+                history.undo();
+            history.clear();
+        };
+        const auto fill = [&] {
+            TCellChanges changes = FloodFill(document, QPoint(512, 512), 9);
+            history.push(
+                new TChangeCellsCommand(document, StepName::floodFill(), std::move(changes), true));
+        };
+        const Figure filling = pairedRatio(Samples, fill, pass, unfilled, 3);
+        ok &= reportRatio("flood fill of the whole map, with its undo record / one pass", filling,
+                          4.0);
+        fill();
+        const auto filled = [&] {
+            if (document.Cell(0, 0) == 0)
+                history.redo();
+        };
+        const Figure undo = pairedRatio(
+            Samples, [&] { history.undo(); }, pass, filled, 3);
+        ok &= reportRatio("undo of that fill / one pass", undo, 2.0);
+        ok &= document.Cell(1023, 1023) == 9 || document.Cell(1023, 1023) == 0;
+    }
+
+    {
+        TLevelDocument document;
+        TEditHistory history(document);
+        TLevelBlock block;
+        block.width = block.height = 256;
+        QRandomGenerator random(3);
+        for (int i = 0; i < 256 * 256; ++i)
+            block.tiles.push_back(std::uint8_t(1 + random.bounded(255)));
+        const TViewport viewport(QPoint(0, 0), TTileMetrics{16, 16, 4});
+        const auto pass = [&] { sink = sink + cellsHolding(document.Map(), 7); };
+        const auto unpasted = [&] {
+            if (history.canUndo())
+                history.undo();
+            history.clear();
+        };
+        const Figure paste = pairedRatio(
+            Samples,
+            [&] { sink = sink + PlaceBlock(document, history, viewport, block, QPoint(300, 400)); },
+            pass, unpasted, 3);
+        ok &= reportRatio("paste of a 256 x 256 block / one pass", paste, 1.0);
+    }
+
+    {
+        const QSize full(1920, 1080);
+        FrameCopy yardstick(full);
+        View v(full, dir.path());
+        const auto measure = [&](const std::function<void()>& work) {
+            return pairedRatio(
+                Samples, work, [&] { yardstick(); }, [] {}, 5);
+        };
+        v.editor->chooseTool(emMoveObjects);
+        // One object where the pointer takes it: the view's origin is at (1600, 3200).
+        v.document.AppendObject(TLevelObject{3, 0, 1600 + 500, 3200 + 500});
+        int flip = 0;
+        const Figure hover = measure([&] { v.editor->PaintBoxMouseMove(1300 + (flip ^= 1), 40); });
+        ok &= reportRatio("move tool, 10,000 objects: a pointer movement / frame copy", hover, 1.5);
+        v.editor->PaintBoxMouseMove(505, 505);
+        v.editor->PaintBoxMouseDown(Qt::LeftButton);
+        v.editor->PaintBoxMouseMove(530, 530);
+        const Figure drag = measure([&] { v.editor->PaintBoxMouseMove(530 + (flip ^= 1), 530); });
+        v.editor->PaintBoxMouseUp();
+        ok &= reportRatio("move tool, 10,000 objects: a movement dragging one / frame copy", drag,
+                          1.5);
+        ok &= v.editor->history().count() == 1;
+    }
+    return ok ? 0 : 1;
+}

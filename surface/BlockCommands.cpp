@@ -1,0 +1,72 @@
+#include "BlockCommands.h"
+
+TLevelEditCommand::TLevelEditCommand(TLevelDocument& document, const QString& text,
+                                     TCellChanges cells, std::vector<int> removed,
+                                     std::vector<TLevelObject> appended)
+    : TEditCommand(text), m_document(document), m_cells(std::move(cells)),
+      m_removed(std::move(removed)), m_appended(std::move(appended))
+{
+    m_removedObjects.reserve(m_removed.size());
+    for (int index : m_removed)
+        m_removedObjects.push_back(document.ObjectAt(index));
+}
+
+void TLevelEditCommand::apply(bool forward)
+{
+    TLevelDocument& d = m_document;
+    if (forward) {
+        {
+            TCellEdit edit(d);
+            m_cells.apply(edit, true);
+        }
+        // From the back, so that the indices still to go keep their meaning.
+        for (auto i = m_removed.rbegin(); i != m_removed.rend(); ++i)
+            d.DeleteObject(*i);
+        for (const TLevelObject& object : m_appended)
+            d.AppendObject(object);
+        return;
+    }
+    for (std::size_t i = 0; i < m_appended.size(); ++i)
+        d.DeleteObject(d.ObjectListCount() - 1);
+    for (std::size_t i = 0; i < m_removed.size(); ++i)
+        d.InsertObject(m_removed[i], m_removedObjects[i]);
+    TCellEdit edit(d);
+    m_cells.apply(edit, false);
+}
+
+TMoveObjectsCommand::TMoveObjectsCommand(TLevelDocument& document, std::vector<int> indices,
+                                         std::vector<TLevelObject> before,
+                                         std::vector<TLevelObject> after, bool applied)
+    : TEditCommand(StepName::moveObjects(), applied), m_document(document),
+      m_indices(std::move(indices)), m_before(std::move(before)), m_after(std::move(after))
+{
+}
+
+TMoveObjectsCommand* TMoveObjectsCommand::nudge(TLevelDocument& document, std::vector<int> indices,
+                                                std::vector<TLevelObject> after,
+                                                std::uint64_t choice)
+{
+    std::vector<TLevelObject> before;
+    for (int index : indices)
+        before.push_back(document.ObjectAt(index));
+    auto* command = new TMoveObjectsCommand(document, std::move(indices), std::move(before),
+                                            std::move(after), false);
+    command->m_nudgeOf = choice;
+    return command;
+}
+
+bool TMoveObjectsCommand::mergeWith(const QUndoCommand* other)
+{
+    const auto* next = dynamic_cast<const TMoveObjectsCommand*>(other);
+    if (!next || next->m_nudgeOf != m_nudgeOf || next->m_indices != m_indices)
+        return false;
+    m_after = next->m_after;
+    return true;
+}
+
+void TMoveObjectsCommand::apply(bool forward)
+{
+    const std::vector<TLevelObject>& records = forward ? m_after : m_before;
+    for (std::size_t i = 0; i < m_indices.size(); ++i)
+        m_document.ReplaceObject(m_indices[i], records[i]);
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "LevelDocument.h"
+#include "Tool.h"
+
+#include <QRect>
+#include <vector>
+
+// The move tool: a click selects the object under the pointer that is drawn on top, Shift+click
+// adds it to the selection or takes it out, a drag on empty ground selects the objects a rubber
+// band touches (with Shift, adds them). Dragging a selected object moves all selected objects,
+// snapped as the alignment settings say; the arrow keys move them a pixel, with Shift a cell.
+// Moved objects keep their places in the list.
+class TMoveObjectsTool : public TTool
+{
+public:
+    using TTool::TTool;
+
+    void moved() override;
+    void press(Qt::MouseButton button) override;
+    void release() override;
+    QString statusText() const override;
+    void addOverlay(TOverlay& overlay) const override;
+    bool keyPress(int key, Qt::KeyboardModifiers modifiers) override;
+    // A drag in progress is called off: the objects go back where they were.
+    void leave() override;
+
+    // Ends a drag in progress: the objects stay where they are, as one step.
+    void finishDrag();
+
+private:
+    enum class Drag {
+        None,
+        Pressed, // on a selected object, not yet moved beyond the drag distance
+        Moving,
+        Band,
+    };
+    QPoint pointerPixel() const;
+    // How far the objects move for the pointer's way since the press: the object pressed on
+    // lands where the alignment settings snap it.
+    QPoint snappedOffset() const;
+    void moveTo(QPoint offset);
+
+    Drag m_drag = Drag::None;
+    QPoint m_pressView;  // view pixels
+    QPoint m_pressLevel; // level pixels
+    int m_grabbed = -1;  // index of the object pressed on
+    bool m_selectAloneOnRelease = false;
+    std::vector<int> m_indices;         // the objects being moved
+    std::vector<TLevelObject> m_before; // their records when the drag began
+    QPoint m_offset;                    // where they stand now from there
+    QRect m_band;                       // level pixels
+    bool m_bandAdds = false;
+};

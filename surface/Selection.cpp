@@ -1,0 +1,76 @@
+#include "Selection.h"
+
+#include "LevelDocument.h"
+
+#include <algorithm>
+
+TSelection::TSelection(TLevelDocument& document, QObject* parent) : QObject(parent)
+{
+    connect(&document, &TLevelDocument::objectInserted, this, &TSelection::objectInserted);
+    connect(&document, &TLevelDocument::objectRemoved, this,
+            [this](int index, const TLevelObject&) { objectRemoved(index); });
+    connect(&document, &TLevelDocument::levelReset, this, &TSelection::clear);
+}
+
+void TSelection::setCells(const QRegion& cells)
+{
+    const QRegion inside = cells & QRect(0, 0, MapColumns, MapRows);
+    if (inside == m_cells)
+        return;
+    m_cells = inside;
+    Q_EMIT changed();
+}
+
+void TSelection::setObjects(std::vector<int> objects)
+{
+    std::sort(objects.begin(), objects.end());
+    objects.erase(std::unique(objects.begin(), objects.end()), objects.end());
+    ++m_objectChoice;
+    if (objects == m_objects)
+        return;
+    m_objects = std::move(objects);
+    Q_EMIT changed();
+}
+
+bool TSelection::holdsObject(int index) const
+{
+    return std::binary_search(m_objects.begin(), m_objects.end(), index);
+}
+
+void TSelection::clear()
+{
+    if (isEmpty())
+        return;
+    m_cells = QRegion();
+    m_objects.clear();
+    ++m_objectChoice;
+    Q_EMIT changed();
+}
+
+void TSelection::objectInserted(int index)
+{
+    // Objects at and after the new one moved one place on.
+    bool moved = false;
+    for (int& object : m_objects)
+        if (object >= index) {
+            ++object;
+            moved = true;
+        }
+    if (moved)
+        Q_EMIT changed();
+}
+
+void TSelection::objectRemoved(int index)
+{
+    const auto removed = std::find(m_objects.begin(), m_objects.end(), index);
+    bool changedAny = removed != m_objects.end();
+    if (changedAny)
+        m_objects.erase(removed);
+    for (int& object : m_objects)
+        if (object > index) {
+            --object;
+            changedAny = true;
+        }
+    if (changedAny)
+        Q_EMIT changed();
+}

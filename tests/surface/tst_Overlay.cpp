@@ -1,0 +1,127 @@
+#include "LevelBlock.h"
+#include "Overlay.h"
+#include "RenderFixture.h"
+#include "TileSet.h"
+#include "Viewport.h"
+
+#include <QPainter>
+#include <QTest>
+#include <memory>
+
+// The overlay's drawing, and the rectangles it says it covers: a redraw of those must take all of
+// it away.
+class OverlayTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void rectsCoverTheDrawing_data();
+    void rectsCoverTheDrawing();
+    void selectionOutline();
+    void pointerParts();
+};
+
+namespace {
+
+const QRgb Ground = qRgb(1, 2, 3);
+
+TOverlay sample(const QString& part)
+{
+    TOverlay overlay;
+    if (part == QLatin1String("plain") || part == QLatin1String("all"))
+        overlay.pointerFrames.push_back({QRect(40, 30, 24, 12), TFrameStyle::Plain});
+    if (part == QLatin1String("cells") || part == QLatin1String("all"))
+        overlay.frames.push_back({QRect(64, 48, 48, 32), TFrameStyle::Cells});
+    if (part == QLatin1String("objects") || part == QLatin1String("all"))
+        overlay.frames.push_back({QRect(130, 70, 16, 16), TFrameStyle::Objects});
+    if (part == QLatin1String("selection") || part == QLatin1String("all")) {
+        overlay.selectedCells = QRegion(QRect(32, 96, 64, 32));
+        overlay.selectedCells += QRect(80, 112, 48, 48);
+    }
+    if (part == QLatin1String("block") || part == QLatin1String("all")) {
+        auto block = std::make_shared<TLevelBlock>();
+        block->width = 3;
+        block->height = 2;
+        block->tiles = {5, 6, 7, 8, 9, 10};
+        block->present = {1, 1, 0, 1, 0, 1};
+        overlay.pointerBlock = block;
+        overlay.pointerBlockRect = QRect(160, 32, 48, 32);
+    }
+    return overlay;
+}
+
+} // namespace
+
+void OverlayTest::rectsCoverTheDrawing_data()
+{
+    QTest::addColumn<QString>("part");
+    QTest::addColumn<QPoint>("scroll");
+    for (const char* part : {"plain", "cells", "objects", "selection", "block", "all"}) {
+        QTest::newRow(part) << part << QPoint(0, 0);
+        QTest::newRow(QByteArray(part) + ", scrolled") << part << QPoint(1, 2);
+    }
+}
+
+void OverlayTest::rectsCoverTheDrawing()
+{
+    QFETCH(QString, part);
+    QFETCH(QPoint, scroll);
+    TTileSet tiles;
+    tiles.TileBitmap = numberedTiles(16, 16);
+    const TViewport viewport(scroll, tiles.metrics());
+    QImage image(320, 240, QImage::Format_RGB32);
+    image.fill(Ground);
+    const TOverlay overlay = sample(part);
+    drawOverlay(image, overlay, viewport, tiles, QColor(200, 200, 200));
+    QRegion covered;
+    for (const QRect& rect : overlayRects(overlay))
+        covered += viewport.viewRect(rect);
+    int drawn = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != Ground) {
+                ++drawn;
+                QVERIFY2(covered.contains(QPoint(x, y)),
+                         qPrintable(QStringLiteral("%1, %2").arg(x).arg(y)));
+            }
+    QVERIFY(drawn > 0);
+}
+
+void OverlayTest::selectionOutline()
+{
+    TTileSet tiles;
+    const TViewport viewport(QPoint(0, 0), tiles.metrics());
+    QImage image(200, 200, QImage::Format_RGB32);
+    image.fill(Ground);
+    TOverlay overlay;
+    // An L: a row of cells and a column under its right end.
+    overlay.selectedCells = QRegion(QRect(16, 16, 64, 16)) + QRegion(QRect(64, 32, 16, 32));
+    drawOverlay(image, overlay, viewport, tiles, Qt::gray);
+    const QRgb dark = qRgb(0, 0, 0), light = qRgb(255, 255, 255);
+    QCOMPARE(image.pixel(16, 20), dark);  // the left edge
+    QCOMPARE(image.pixel(17, 20), light); // and inside it
+    QCOMPARE(image.pixel(40, 31), dark);  // the row's bottom edge, beside the column
+    QCOMPARE(image.pixel(40, 30), light);
+    QCOMPARE(image.pixel(79, 40), dark); // the column's right edge runs on from the row's
+    QCOMPARE(image.pixel(79, 20), dark);
+    QCOMPARE(image.pixel(70, 31), Ground); // where row and column meet there is no edge
+    QCOMPARE(image.pixel(64, 40), dark);   // the column's left edge
+    QCOMPARE(image.pixel(70, 63), dark);
+    QCOMPARE(image.pixel(40, 24), Ground); // inside
+    QCOMPARE(image.pixel(15, 20), Ground); // outside
+}
+
+void OverlayTest::pointerParts()
+{
+    TOverlay overlay = sample(QStringLiteral("all"));
+    const TOverlay staying = overlay.withoutPointerParts();
+    QCOMPARE(staying.selectedCells, overlay.selectedCells);
+    QCOMPARE(staying.frames, overlay.frames);
+    QVERIFY(staying.pointerFrames.empty());
+    QVERIFY(!staying.pointerBlock);
+    QVERIFY(!(staying == overlay));
+    QVERIFY(TOverlay().isEmpty());
+    QVERIFY(!staying.isEmpty());
+}
+
+QTEST_MAIN(OverlayTest)
+#include "tst_Overlay.moc"
