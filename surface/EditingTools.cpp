@@ -257,7 +257,11 @@ void TEditingTools::showStatus(const TTool& tool)
 
 void TEditingTools::PaintBoxClick()
 {
-    activeTool().click();
+    TTool& tool = activeTool();
+    tool.click();
+    // A tool that hands back at its click (the eyedropper, a paste): the next one tells its text.
+    if (TTool& next = activeTool(); &next != &tool)
+        showStatus(next);
     finishEvent();
 }
 

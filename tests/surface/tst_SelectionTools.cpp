@@ -436,6 +436,7 @@ void SelectionToolsTest::pasteFromText()
     QCOMPARE(f.document.Cell(6, 5), 99);
     QCOMPARE(f.document.Cell(7, 5), 6);
     QCOMPARE(f.state().Mode, emNone);
+    QCOMPARE(f.hint, QString()); // the paste ended: no tool, no text
     // Text that is no grid of tile numbers is refused with a message.
     QGuiApplication::clipboard()->setText(QStringLiteral("a level"));
     try {

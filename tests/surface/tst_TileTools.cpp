@@ -434,6 +434,7 @@ void TileToolsTest::eyedropperTool()
     f.leftClick();
     QCOMPARE(f.state().CurrentTile, 200);
     QCOMPARE(int(f.state().Mode), after);
+    QVERIFY(!f.hint.startsWith(QStringLiteral("|Pick tile"))); // the tool taking over tells its own
     // The palette scrolled as little as it had to, and frames the tile.
     QCOMPARE(f.itemBar->value(), 196);
     QCOMPARE(f.itemBox->surface().pixel(4 * 48, 20), qRgb(0, 0, 0));
