@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cstring>
 
-
 namespace {
 
 constexpr std::int32_t MaxLevelSide = 1024;
@@ -278,13 +277,21 @@ TTileMetrics ReadLevel(QFile& file, TLevelDocument& doc)
 
     std::vector<TLevelObject> objects;
     objects.reserve(file.isSequential() ? 0 : std::size_t(header.ObjectCount));
-    for (std::int32_t i = 0; i < header.ObjectCount; ++i) {
-        ObjectBytes record;
-        if (file.read(reinterpret_cast<char*>(record), sizeof record) != sizeof record) {
+    // In blocks of records: a read per record costs more than decoding it.
+    constexpr std::int32_t BlockRecords = 4096;
+    std::vector<std::uint8_t> block;
+    for (std::int32_t done = 0; done < header.ObjectCount;) {
+        const std::int32_t count = std::min(BlockRecords, header.ObjectCount - done);
+        const qint64 bytes = qint64(count) * LevelObjectSize;
+        block.resize(std::size_t(bytes));
+        if (file.read(reinterpret_cast<char*>(block.data()), bytes) != bytes) {
             clearRows();
             refuse(file, shortObjects);
         }
-        objects.push_back(decodeObject(record));
+        for (std::int32_t i = 0; i < count; ++i)
+            objects.push_back(decodeObject(
+                *reinterpret_cast<const ObjectBytes*>(block.data() + i * LevelObjectSize)));
+        done += count;
     }
 
     // Bytes behind the last announced record are not part of the level and are ignored.

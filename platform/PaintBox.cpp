@@ -34,7 +34,7 @@ void PaintBox::copyRect(const QRect& dest, const QImage& source, const QRect& so
         p.fillRect(dest, Qt::black);
     if (!inside.isEmpty())
         p.drawImage(dest.topLeft() + (inside.topLeft() - sourceRect.topLeft()), source, inside);
-    surfaceChanged();
+    surfaceChanged(QRect(dest.topLeft(), sourceRect.size()));
 }
 
 void PaintBox::frameRect(const QRect& rect, const QColor& color)
@@ -49,7 +49,7 @@ void PaintBox::frameRect(const QRect& rect, const QColor& color)
     p.drawRect(rect.left(), rect.bottom(), rect.width(), 1);
     p.drawRect(rect.left(), rect.top(), 1, rect.height());
     p.drawRect(rect.right(), rect.top(), 1, rect.height());
-    surfaceChanged();
+    surfaceChanged(rect);
 }
 
 void PaintBox::surfaceChanged()
@@ -59,6 +59,14 @@ void PaintBox::surfaceChanged()
         return;
     m_drawnSinceShown = true;
     update();
+}
+
+void PaintBox::surfaceChanged(const QRect& part)
+{
+    if (m_inPlatformPaint || part.isEmpty())
+        return;
+    m_drawnSinceShown = true;
+    update(part);
 }
 
 void PaintBox::paintEvent(QPaintEvent* event)

@@ -39,6 +39,8 @@ public:
     void frameRect(const QRect& rect, const QColor& color);
     // Schedules showing the surface; the drawing functions above call it themselves.
     void surfaceChanged();
+    // Only this part of the surface changed (surface pixels).
+    void surfaceChanged(const QRect& part);
 
     // The colour the control is filled with before anything is drawn (the window face colour).
     QColor faceColor() const;

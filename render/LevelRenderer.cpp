@@ -2,6 +2,7 @@
 
 #include "LevelDocument.h"
 #include "ObjectImage.h"
+#include "ObjectIndex.h"
 #include "TileRows.h"
 #include "TileSet.h"
 
@@ -218,35 +219,52 @@ void TLevelRenderer::orGridLines(QImage& image, const TGridLines& grid)
     }
 }
 
-// The objects the drawing shows, in list order. Those wholly outside the target are left out,
-// though the pictures of those below and right of its top-left corner are still looked up.
+// The objects the drawing meets, in list order; only their pictures are looked up.
 void TLevelRenderer::collectObjects(QSize size, const TRenderSource& source, QPoint origin)
 {
     const TLevelDocument& document = source.document;
     if (document.ObjectListCount() == 0)
         return;
-    source.objects.beginPass();
-    const qint64 limitX = qint64(origin.x()) + size.width();
-    const qint64 limitY = qint64(origin.y()) + size.height();
-    QImage picture;
-    for (int i = 0; i < document.ObjectListCount(); ++i) {
-        const TLevelObject& object = document.ObjectAt(i);
-        if (object.X > limitX || object.Y > limitY)
-            continue;
-        const QRect rect = source.objects.RenderObjectImage(object.Type, picture);
-        const qint64 x = object.X - qint64(origin.x());
-        const qint64 y = object.Y - qint64(origin.y());
-        if (rect.isEmpty() || x + rect.width() <= 0 || y + rect.height() <= 0 ||
-            x >= size.width() || y >= size.height())
-            continue;
-        // Objects of one type share their picture.
-        const qint64 key = picture.cacheKey();
-        auto found = m_pictureOf.constFind(key);
-        if (found == m_pictureOf.constEnd()) {
-            found = m_pictureOf.insert(key, int(m_pictures.size()));
-            m_pictures.push_back(picture);
+    // An object whose corner lies on the right or bottom edge shows nothing, and still its
+    // picture is read, as an object one pixel further is not.
+    const QRect area(origin, size + QSize(1, 1));
+    m_found.clear();
+    if (source.index) {
+        source.index->objectsMeeting(area, m_found);
+    } else {
+        for (int i = 0; i < document.ObjectListCount(); ++i) {
+            const TLevelObject& object = document.ObjectAt(i);
+            const QSize drawn = source.objects.objectSize(object.Type);
+            const qint64 x = object.X, y = object.Y;
+            if (!drawn.isEmpty() && x < qint64(area.x()) + area.width() &&
+                x + drawn.width() > area.x() && y < qint64(area.y()) + area.height() &&
+                y + drawn.height() > area.y())
+                m_found.push_back(i);
         }
-        m_objects.push_back({QPoint(int(x), int(y)), *found, rect});
+    }
+    if (m_found.empty())
+        return;
+    source.objects.beginPass();
+    m_typePicture.clear();
+    QImage picture;
+    for (const int i : m_found) {
+        const TLevelObject& object = document.ObjectAt(i);
+        auto type = m_typePicture.constFind(object.Type);
+        if (type == m_typePicture.constEnd()) {
+            const QRect rect = source.objects.RenderObjectImage(object.Type, picture);
+            // Objects of one type share their picture, and so may types.
+            const qint64 key = picture.cacheKey();
+            auto found = m_pictureOf.constFind(key);
+            if (found == m_pictureOf.constEnd()) {
+                found = m_pictureOf.insert(key, int(m_pictures.size()));
+                m_pictures.push_back(picture);
+            }
+            type = m_typePicture.insert(object.Type, {*found, rect});
+        }
+        if (type->rect.isEmpty())
+            continue;
+        m_objects.push_back(
+            {QPoint(object.X - origin.x(), object.Y - origin.y()), type->picture, type->rect});
     }
 }
 

@@ -15,6 +15,7 @@
 
 class TLevelDocument;
 class TObjectImages;
+class TObjectIndex;
 class TTileSet;
 
 // What a drawing of a level is made of.
@@ -23,6 +24,9 @@ struct TRenderSource
     const TLevelDocument& document;
     const TTileSet& tiles;
     TObjectImages& objects;
+    // Finds the objects a drawing meets without walking the list; without it, the list is
+    // walked (still without reading the pictures of objects outside the drawing).
+    TObjectIndex* index = nullptr;
 };
 
 // Grid lines in pure blue, ORed into what lies under them: along every multiple of the steps
@@ -130,6 +134,13 @@ private:
     // The distinct pictures the objects of the current drawing show.
     std::vector<QImage> m_pictures;
     QHash<qint64, int> m_pictureOf; // by cache key
+    struct TypePicture
+    {
+        int picture;
+        QRect rect;
+    };
+    QHash<std::int32_t, TypePicture> m_typePicture; // of this drawing
+    std::vector<int> m_found;
     std::vector<int> m_bandFirst;
     std::vector<int> m_bandObjects;
     std::vector<int> m_bandNext;

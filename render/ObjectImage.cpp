@@ -52,6 +52,35 @@ QRect TObjectImages::RenderObjectImage(std::int32_t type, QImage& image)
     return result.rect;
 }
 
+void TObjectImages::refreshSizes()
+{
+    const TTileMetrics m = m_tiles.metrics();
+    const QSize tile(m.TileWidth, m.TileHeight);
+    if (m_sizesGeneration == m_catalogue.generation() && m_tileSize == tile)
+        return;
+    m_sizes.clear();
+    for (int i = 0; i < m_catalogue.Count(); ++i) {
+        const TObjectInfo& info = m_catalogue.ObjectAt(i);
+        m_sizes.insert(info.Type, QSize(info.Width, info.Height)); // the last one decides
+    }
+    m_tileSize = tile;
+    m_sizesGeneration = m_catalogue.generation();
+    ++m_sizesKey;
+}
+
+QSize TObjectImages::objectSize(std::int32_t type)
+{
+    refreshSizes();
+    const auto it = m_sizes.constFind(type);
+    return it != m_sizes.constEnd() ? *it : m_tileSize;
+}
+
+std::uint64_t TObjectImages::sizesKey()
+{
+    refreshSizes();
+    return m_sizesKey;
+}
+
 QImage TObjectImages::picture(const QByteArray& file, std::int32_t type, int width, int height)
 {
     if (!m_onFailure)

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QImage>
 #include <QRect>
+#include <QSize>
 #include <cstdint>
 #include <functional>
 
@@ -35,6 +36,34 @@ public:
     using FailureHandler = std::function<void(const TError&)>;
     void setFailureHandler(FailureHandler handler) { m_onFailure = std::move(handler); }
 
+    // The size an object of the type is drawn at, from the catalogue alone (no picture is
+    // read): that of the type's last description, or of a tile when none describes it.
+    QSize objectSize(std::int32_t type);
+    // The same for many objects at once: sizes() once, then sizeOf() for each.
+    struct Sizes
+    {
+        const QHash<std::int32_t, QSize>& described;
+        QSize tile;
+        QSize sizeOf(std::int32_t type) const
+        {
+            const auto it = described.constFind(type);
+            return it != described.constEnd() ? *it : tile;
+        }
+    };
+    Sizes sizes()
+    {
+        refreshSizes();
+        return {m_sizes, m_tileSize};
+    }
+    // Changes whenever an object size may have changed (a catalogue change, new tile metrics).
+    std::uint64_t sizesKey();
+    // The tile size the sizes were taken with.
+    QSize tileSize()
+    {
+        refreshSizes();
+        return m_tileSize;
+    }
+
     TPictureCache& cache() { return m_cache; }
 
 private:
@@ -52,4 +81,10 @@ private:
     FailureHandler m_onFailure;
     QHash<std::int32_t, Rendered> m_thisPass; // types already rendered in this pass
     QHash<QString, QImage> m_numbers;         // number images by type and size
+    // Sizes by type, as of a catalogue generation and tile metrics.
+    void refreshSizes();
+    QHash<std::int32_t, QSize> m_sizes;
+    QSize m_tileSize;
+    std::uint64_t m_sizesGeneration = ~std::uint64_t(0);
+    std::uint64_t m_sizesKey = 0;
 };

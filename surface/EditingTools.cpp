@@ -127,13 +127,9 @@ void TEditingTools::refreshOverlay()
     const TViewport viewport = c.viewport();
     for (const QRect& cells : c.selection.cells())
         overlay.selectedCells += viewport.levelPixelRect(cells);
-    if (!c.selection.objects().empty()) {
-        c.images.beginPass();
-        for (int index : c.selection.objects())
-            overlay.frames.push_back(
-                {ObjectRect(c.images, c.objectImage, c.document.ObjectAt(index)),
-                 TFrameStyle::Objects});
-    }
+    for (int index : c.selection.objects())
+        overlay.frames.push_back(
+            {c.objects.drawnRect(c.document.ObjectAt(index)), TFrameStyle::Objects});
     activeTool().addOverlay(overlay);
     // What follows the pointer belongs to where the pointer was over the level: after a scroll
     // it shows again once the pointer moves.
@@ -272,7 +268,7 @@ void TEditingTools::PaintBoxDblClick()
     // In put-object mode the point is the snapped one. Of overlapping objects the one drawn on
     // top is the one the user sees and means.
     const QPoint point = c.viewport().levelPixel(QPoint(s.PreviewX, s.PreviewY));
-    const int i = FindTopmostObjectAt(c.document, c.images, c.objectImage, point);
+    const int i = FindTopmostObjectAt(c.objects, point);
     if (i != -1) {
         s.PropertiesIndex = i;
         finishEdits();
@@ -285,8 +281,7 @@ void TEditingTools::PaintBoxDblClick()
 
 int TEditingTools::FindObjectAt(int x, int y)
 {
-    return ::FindObjectAt(m_context.document, m_context.images, m_context.objectImage,
-                          QPoint(x, y));
+    return ::FindObjectAt(m_context.objects, QPoint(x, y));
 }
 
 void TEditingTools::SnapPreview()

@@ -23,10 +23,10 @@ TLevelEditor::TLevelEditor(TLevelDocument& document, const TObjectCatalogue& cat
                            const TEditorControls& controls, HintSetter setHint, QObject* parent,
                            int drawingHelpers)
     : QObject(parent), m_objectImage(1, 1, QImage::Format_RGB32), m_images(catalogue, m_tiles),
-      m_history(document),
-      m_selection(document), m_context{document, catalogue,         m_tiles,   m_images,
-                                       m_state,  m_objectImage,     m_history, m_selection,
-                                       controls, std::move(setHint)},
+      m_index(document, m_images), m_history(document),
+      m_selection(document), m_context{document,    catalogue, m_tiles,           m_images,
+                                       m_index,     m_state,   m_objectImage,     m_history,
+                                       m_selection, controls,  std::move(setHint)},
       m_view(m_context, drawingHelpers), m_palette(m_context), m_tools(m_context, m_view),
       m_commands(m_context, m_tools)
 {

@@ -6,6 +6,7 @@
 #include "EditorState.h"
 #include "LevelView.h"
 #include "ObjectImage.h"
+#include "ObjectIndex.h"
 #include "Selection.h"
 #include "SelectionCommands.h"
 #include "SurfaceContext.h"
@@ -45,6 +46,7 @@ public:
     TTileSet& tileSet() { return m_tiles; }
     TEditorState& state() { return m_state; }
     TObjectImages& objectImages() { return m_images; }
+    TObjectIndex& objectIndex() { return m_index; }
     QImage& objectImage() { return m_objectImage; }
     TLevelView& view() { return m_view; }
     TTilePalette& palette() { return m_palette; }
@@ -127,6 +129,8 @@ private:
     TEditorState m_state;
     QImage m_objectImage;
     TObjectImages m_images;
+    // Before the view, so that it is up to date when the view hears of a change.
+    TObjectIndex m_index;
     TEditHistory m_history;
     TSelection m_selection;
     TSurfaceContext m_context;

@@ -2,6 +2,7 @@
 
 #include "LevelDocument.h"
 #include "ObjectImage.h"
+#include "ObjectIndex.h"
 #include "PaintBox.h"
 #include "Raster.h"
 #include "SurfaceContext.h"
@@ -9,6 +10,7 @@
 
 #include <QScrollBar>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -21,12 +23,42 @@ TLevelView::TLevelView(TSurfaceContext& context, int drawingHelpers)
 {
     TLevelDocument* document = &context.document;
     const auto stale = [this] { markStale(); };
-    QObject::connect(document, &TLevelDocument::cellsChanged, stale);
-    QObject::connect(document, &TLevelDocument::objectInserted, stale);
-    QObject::connect(document, &TLevelDocument::objectRemoved, stale);
-    QObject::connect(document, &TLevelDocument::objectReplaced, stale);
+    QObject::connect(document, &TLevelDocument::cellsChanged,
+                     [this](const QRect& cells) { cellsChanged(cells); });
+    QObject::connect(document, &TLevelDocument::objectInserted, [this](int index) {
+        levelRectChanged(m_context.objects.drawnRect(m_context.document.ObjectAt(index)));
+    });
+    QObject::connect(document, &TLevelDocument::objectRemoved,
+                     [this](int, const TLevelObject& removed) {
+                         levelRectChanged(m_context.objects.drawnRect(removed));
+                     });
+    QObject::connect(
+        document, &TLevelDocument::objectReplaced, [this](int index, const TLevelObject& before) {
+            levelRectChanged(m_context.objects.drawnRect(before));
+            levelRectChanged(m_context.objects.drawnRect(m_context.document.ObjectAt(index)));
+        });
     QObject::connect(document, &TLevelDocument::headerChanged, stale);
     QObject::connect(document, &TLevelDocument::levelReset, stale);
+}
+
+void TLevelView::cellsChanged(const QRect& cells)
+{
+    const TViewport viewport = m_context.viewport();
+    const QPoint first = cells.topLeft() - QPoint(m_context.state.ScrollX, m_context.state.ScrollY);
+    markStale(QRect(first.x() * viewport.tileWidth(), first.y() * viewport.tileHeight(),
+                    cells.width() * viewport.tileWidth(), cells.height() * viewport.tileHeight()));
+}
+
+void TLevelView::levelRectChanged(const QRect& level)
+{
+    if (!level.isEmpty())
+        markStale(QRect(m_context.viewport().viewPixel(level.topLeft()), level.size()));
+}
+
+void TLevelView::markOverlay(const TOverlay& overlay)
+{
+    for (const QRect& rect : overlayRects(overlay))
+        levelRectChanged(rect);
 }
 
 int TLevelView::scrollMaximum(int visible)
@@ -37,6 +69,47 @@ int TLevelView::scrollMaximum(int visible)
 
 void TLevelView::markStale()
 {
+    m_whole = true;
+    m_parts.clear();
+    if (m_stale)
+        return;
+    m_stale = true;
+    if (onStale)
+        onStale();
+}
+
+void TLevelView::markStale(const QRect& part)
+{
+    if (m_whole)
+        return;
+    PaintBox* box = m_context.controls.paintBox;
+    const QRect inside = part.intersected(box->surface().rect());
+    if (inside.isEmpty())
+        return;
+    // Whole cells, as the renderer draws them from a cell's corner.
+    const TViewport viewport = m_context.viewport();
+    const int tw = viewport.tileWidth();
+    const int th = viewport.tileHeight();
+    const int left = inside.left() / tw * tw;
+    const int top = inside.top() / th * th;
+    QRect cells(left, top, (inside.right() / tw + 1) * tw - left,
+                (inside.bottom() / th + 1) * th - top);
+    // Parts that meet become one; many small ones become their common rectangle.
+    for (auto it = m_parts.begin(); it != m_parts.end();) {
+        if (it->intersects(cells)) {
+            cells |= *it;
+            it = m_parts.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    m_parts.push_back(cells);
+    if (m_parts.size() > 16) {
+        QRect all;
+        for (const QRect& r : m_parts)
+            all |= r;
+        m_parts.assign(1, all);
+    }
     if (m_stale)
         return;
     m_stale = true;
@@ -46,8 +119,60 @@ void TLevelView::markStale()
 
 void TLevelView::flush()
 {
-    if (m_stale)
+    if (!m_stale)
+        return;
+    if (m_whole)
         PaintBoxPaint();
+    else
+        redrawParts();
+}
+
+void TLevelView::redrawParts()
+{
+    TSurfaceContext& c = m_context;
+    PaintBox* box = c.controls.paintBox;
+    m_stale = false;
+    const std::vector<QRect> parts = std::exchange(m_parts, {});
+    QImage& surface = box->surface();
+    const TViewport viewport = c.viewport();
+    const int tw = viewport.tileWidth();
+    const int th = viewport.tileHeight();
+    const TRenderSource source{c.document, c.tiles, c.images, &c.objects};
+    QRect changed;
+    struct Finish
+    {
+        TSurfaceContext& c;
+        const TOverlay& overlay;
+        const QRect& changed;
+        ~Finish()
+        {
+            // Outside the parts the overlay is still there, and drawing it again there changes
+            // nothing: it is drawn opaque.
+            PaintBox* box = c.controls.paintBox;
+            drawOverlay(box->surface(), overlay, c.viewport(), c.tiles, box->faceColor());
+            box->surfaceChanged(changed);
+        }
+    } finish{c, m_overlay, changed};
+    for (const QRect& part : parts) {
+        const QRect inside = part.intersected(surface.rect());
+        if (inside.isEmpty())
+            continue;
+        QImage target(surface.bits() + qsizetype(inside.top()) * surface.bytesPerLine() +
+                          qsizetype(inside.left()) * qsizetype(sizeof(std::uint32_t)),
+                      inside.width(), inside.height(), surface.bytesPerLine(),
+                      QImage::Format_RGB32);
+        TRenderOptions options;
+        options.objects = c.state.ShowObjects;
+        if (c.state.ShowGrid)
+            options.grid = TGridLines{m_grid.right - inside.left(), m_grid.bottom - inside.top(),
+                                      m_grid.stepX, m_grid.stepY};
+        const QPoint first(c.state.ScrollX + inside.left() / tw,
+                           c.state.ScrollY + inside.top() / th);
+        changed |= inside;
+        m_renderer.draw(target, source,
+                        {first, (inside.width() + tw - 1) / tw, (inside.height() + th - 1) / th},
+                        options);
+    }
 }
 
 void TLevelView::PaintBoxPaint()
@@ -55,6 +180,8 @@ void TLevelView::PaintBoxPaint()
     TSurfaceContext& c = m_context;
     PaintBox* box = c.controls.paintBox;
     m_stale = false;
+    m_whole = false;
+    m_parts.clear();
 
     const QRect clip = box->clipRect();
     const TTileMetrics m = c.tiles.metrics();
@@ -84,7 +211,7 @@ void TLevelView::PaintBoxPaint()
             options.tiles = TRasterOp::Or;
         }
     }
-    const TRenderSource source{c.document, c.tiles, c.images};
+    const TRenderSource source{c.document, c.tiles, c.images, &c.objects};
     // Whatever the drawing meets, the copy mode is back to a plain copy and the surface shown.
     struct Finish
     {
@@ -107,9 +234,17 @@ void TLevelView::setOverlay(const TOverlay& overlay)
     const QPoint scroll(m_context.state.ScrollX, m_context.state.ScrollY);
     if (overlay == m_overlay && scroll == m_overlayScroll)
         return;
+    // Pointer parts of another scroll position are not on the surface any more: a scroll has
+    // redrawn it all.
+    if (scroll != m_overlayScroll) {
+        m_overlay = overlay;
+        m_overlayScroll = scroll;
+        markStale();
+        return;
+    }
+    markOverlay(m_overlay);
     m_overlay = overlay;
-    m_overlayScroll = scroll;
-    markStale();
+    markOverlay(m_overlay);
 }
 
 void TLevelView::BuildGridImage()

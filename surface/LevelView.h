@@ -7,13 +7,16 @@
 #include <QRect>
 #include <functional>
 #include <optional>
+#include <vector>
 
 struct TSurfaceContext;
 
 // The level view: the grid overlay, the tiles of the visible cells and the placed objects, drawn
 // by the level renderer into the view's surface, and the tools' overlay over them. It redraws
-// from the document's change reports: a change makes it stale, and the next flush() (which
-// every handler of the editing surface runs before it returns) or redraw shows it.
+// from the document's change reports: a change makes the cells it touches stale, and the next
+// flush() (which every handler of the editing surface runs before it returns) redraws those
+// cells alone, their objects and the overlay over them included, to the same pixels a whole
+// redraw gives.
 class TLevelView
 {
 public:
@@ -26,8 +29,11 @@ public:
     void PaintBoxPaint();
     // Redraws when something changed since the last redraw.
     void flush();
-    // Something the view shows changed; onStale hears of it when the view was not stale yet.
+    // Something the view shows changed (all of it); onStale hears of it when the view was not
+    // stale yet.
     void markStale();
+    // Only the cells under this part of the view (view pixels) changed.
+    void markStale(const QRect& part);
     bool isStale() const { return m_stale; }
     std::function<void()> onStale;
 
@@ -53,6 +59,12 @@ public:
     static int scrollMaximum(int visible);
 
 private:
+    void cellsChanged(const QRect& cells);
+    void levelRectChanged(const QRect& level);
+    // The cells under what the overlay draws.
+    void markOverlay(const TOverlay& overlay);
+    void redrawParts();
+
     TSurfaceContext& m_context;
     TLevelRenderer m_renderer;
     QImage m_gridImage;
@@ -61,4 +73,7 @@ private:
     TOverlay m_overlay;
     QPoint m_overlayScroll;
     bool m_stale = false;
+    // What a flush redraws when not all of it: cell-aligned parts of the view (view pixels).
+    bool m_whole = false;
+    std::vector<QRect> m_parts;
 };

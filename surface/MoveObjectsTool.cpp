@@ -42,7 +42,7 @@ void TMoveObjectsTool::press(Qt::MouseButton button)
     const bool shift = c.state.Modifiers & Qt::ShiftModifier;
     m_pressView = QPoint(c.state.PreviewX, c.state.PreviewY);
     m_pressLevel = pointerPixel();
-    const int hit = FindTopmostObjectAt(c.document, c.images, c.objectImage, m_pressLevel);
+    const int hit = FindTopmostObjectAt(c.objects, m_pressLevel);
     if (hit == -1) {
         m_drag = Drag::Band;
         m_bandAdds = shift;
@@ -104,7 +104,7 @@ QPoint TMoveObjectsTool::snappedOffset() const
     if (grabbed == m_indices.end())
         return way;
     const TLevelObject& object = m_before[std::size_t(grabbed - m_indices.begin())];
-    const QRect rect = ObjectRect(c.images, c.objectImage, object);
+    const QRect rect = c.objects.drawnRect(object);
     const TViewport viewport = c.viewport();
     const int tw = viewport.tileWidth();
     const int th = viewport.tileHeight();
@@ -158,10 +158,9 @@ void TMoveObjectsTool::release()
         break;
     case Drag::Band: {
         std::vector<int> objects = m_bandAdds ? c.selection.objects() : std::vector<int>();
-        c.images.beginPass();
-        for (int i = 0; i < c.document.ObjectListCount(); ++i)
-            if (ObjectRect(c.images, c.objectImage, c.document.ObjectAt(i)).intersects(m_band))
-                objects.push_back(i);
+        std::vector<int> touched;
+        c.objects.objectsMeeting(m_band, touched);
+        objects.insert(objects.end(), touched.begin(), touched.end());
         c.selection.setObjects(std::move(objects));
         break;
     }

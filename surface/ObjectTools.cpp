@@ -70,15 +70,14 @@ void TDeleteObjectTool::moved()
 {
     TSurfaceContext& c = m_context;
     const QPoint pointer(c.state.PreviewX, c.state.PreviewY);
-    const int i =
-        FindTopmostObjectAt(c.document, c.images, c.objectImage, c.viewport().levelPixel(pointer));
+    const int i = FindTopmostObjectAt(c.objects, c.viewport().levelPixel(pointer));
     if (i == -1) {
         m_outline = QRect();
         m_text = TEditingTools::searchTargetText();
         return;
     }
     const TLevelObject& object = c.document.ObjectAt(i);
-    m_outline = ObjectRect(c.images, c.objectImage, object);
+    m_outline = c.objects.drawnRect(object);
     m_text = TEditingTools::deleteObjectText(object);
 }
 
@@ -86,8 +85,7 @@ void TDeleteObjectTool::click()
 {
     TSurfaceContext& c = m_context;
     const QPoint pointer(c.state.PreviewX, c.state.PreviewY);
-    const int i =
-        FindTopmostObjectAt(c.document, c.images, c.objectImage, c.viewport().levelPixel(pointer));
+    const int i = FindTopmostObjectAt(c.objects, c.viewport().levelPixel(pointer));
     if (i == -1)
         return;
     m_outline = QRect();

@@ -111,11 +111,9 @@ void TPasteTool::addOverlay(TOverlay& overlay) const
         overlay.pointerBlockRect = block;
         overlay.pointerFrames.push_back({block, TFrameStyle::Cells});
     }
-    c.images.beginPass();
     for (const TLevelObject& object : m_block->objects)
         overlay.pointerFrames.push_back(
-            {ObjectRect(c.images, c.objectImage, Offset(object, block.topLeft())),
-             TFrameStyle::Objects});
+            {c.objects.drawnRect(Offset(object, block.topLeft())), TFrameStyle::Objects});
 }
 
 bool PlaceBlock(TLevelDocument& document, TEditHistory& history, const TViewport& viewport,

@@ -12,6 +12,7 @@ class TEditHistory;
 class TLevelDocument;
 class TObjectCatalogue;
 class TObjectImages;
+class TObjectIndex;
 class TSelection;
 class TTileSet;
 
@@ -23,6 +24,7 @@ struct TSurfaceContext
     const TObjectCatalogue& catalogue;
     TTileSet& tiles;
     TObjectImages& images;
+    TObjectIndex& objects; // the placed objects by area
     TEditorState& state;
     QImage& objectImage; // the scratch object image
     TEditHistory& history;

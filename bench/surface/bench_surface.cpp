@@ -4,7 +4,9 @@
 #include "Baselines.h"
 #include "LevelDocument.h"
 #include "LevelEditor.h"
+#include "LevelFile.h"
 #include "ObjectCatalogue.h"
+#include "ObjectIndex.h"
 #include "PaintBox.h"
 #include "PairedRatio.h"
 
@@ -47,8 +49,9 @@ struct View
     TObjectCatalogue catalogue;
     std::unique_ptr<TLevelEditor> editor;
 
-    View(QSize size, int tileSize, const QString& tileFile)
+    View(QSize size, int tileSize, const QString& tileFile, int helpers)
     {
+        window.resize(size + QSize(40, 40));
         box->resize(size);
         QResizeEvent resized(size, QSize());
         QCoreApplication::sendEvent(box, &resized);
@@ -68,16 +71,58 @@ struct View
             (*item)->setCheckable(true);
         }
         k.viewLevelObject->setChecked(true);
-        editor = std::make_unique<TLevelEditor>(document, catalogue, k, [](const QString&) {});
+        editor = std::make_unique<TLevelEditor>(
+            document, catalogue, k, [](const QString&) {}, nullptr, helpers);
         editor->connectControls();
         editor->tileSet().setMetrics({tileSize, tileSize, 4});
         editor->tileSet().LoadTileBitmap(tileFile);
         QRandomGenerator random(7);
+        TCellEdit edit(document);
         for (int y = 0; y < 1024; ++y)
             for (int x = 0; x < 1024; ++x)
-                document.SetCell(x, y, std::uint8_t(random.bounded(256)));
+                edit.set(x, y, std::uint8_t(random.bounded(256)));
+        edit.finish();
         bottom->setValue(100);
         right->setValue(200);
+    }
+
+    QPoint origin() const { return QPoint(100, 200) * editor->tileSet().metrics().TileWidth; }
+
+    // Ten pictured 24 x 24 types, and count objects of them: inView of them spread over the
+    // view, the others over the rest of the map.
+    void placeObjects(int count, int inView)
+    {
+        for (int i = 1; i <= 10; ++i) {
+            QImage picture(24, 24, QImage::Format_RGB32);
+            picture.fill(qRgb(20 * i, 100, 255 - 20 * i));
+            const QByteArray file = QStringLiteral("p%1.bmp").arg(i).toUtf8();
+            picture.save(QString::fromUtf8(file), "BMP");
+            TObjectInfo info;
+            info.Type = i;
+            SetFieldText(info.Name, sizeof info.Name,
+                         QByteArray("object ") + QByteArray::number(i));
+            info.Width = 24;
+            info.Height = 24;
+            SetFieldText(info.BitmapFile, sizeof info.BitmapFile, file);
+            catalogue.AddOrReplace(info, FieldText(info.Name, sizeof info.Name));
+        }
+        QRandomGenerator random(11);
+        const QSize size = box->size();
+        const QRect view(origin(), size);
+        const int mapPixels = 1024 * editor->tileSet().metrics().TileWidth;
+        for (int i = 0; i < count; ++i) {
+            QPoint at;
+            if (i < inView) {
+                at = origin() +
+                     QPoint(random.bounded(size.width() - 40), random.bounded(size.height() - 40));
+            } else {
+                do
+                    at = QPoint(random.bounded(mapPixels), random.bounded(mapPixels));
+                while (view.adjusted(-24, -24, 0, 0).contains(at));
+            }
+            document.AppendObject(TLevelObject{1 + i % 10, i, at.x(), at.y()});
+        }
+        editor->RefillObjectBox();
     }
 };
 
@@ -97,11 +142,14 @@ QString writeTileBitmap(const QString& folder, int tileSize)
     return name;
 }
 
-bool report(const char* what, const Figure& f, double bound)
+bool report(const char* what, const Figure& f, double bound, const Figure* helpers = nullptr)
 {
     const bool ok = f.ratio <= bound;
-    std::printf("%-54s %6.3f x  (bound %.2f x)  %s   [%7.1f us / %7.1f us]\n", what, f.ratio, bound,
+    std::printf("%-58s %6.3f x  (bound %.2f x)  %-6s [%7.1f us / %7.1f us]", what, f.ratio, bound,
                 ok ? "ok" : "MISSED", f.measured / 1000, f.baseline / 1000);
+    if (helpers)
+        std::printf("  with helpers %6.3f x", helpers->ratio);
+    std::printf("\n");
     return ok;
 }
 
@@ -118,61 +166,135 @@ int main(int argc, char** argv)
     bool ok = true;
 
     FrameCopy yardstick(full);
-    std::printf("yardstick: one 1920 x 1080 RGB32 drawImage, run alternately with each figure\n");
+    std::printf("yardstick: one 1920 x 1080 RGB32 drawImage, run alternately with each figure;\n"
+                "figures drawn by the calling thread alone, the drawing helpers' figure beside\n");
+    {
+        QImage frame(full, QImage::Format_RGB32);
+        const Figure fill = measure([&] { frame.fill(0xff102030u); }, yardstick);
+        std::printf("%-58s %6.3f x  (the write-only floor)\n", "fill of the frame", fill.ratio);
+    }
+
+    // A figure with the helpers off (bounded) and on (printed beside).
+    const auto both = [&](const char* what, double bound, View& alone, View& shared,
+                          const std::function<void(View&)>& work) {
+        const Figure a = measure([&] { work(alone); }, yardstick);
+        const Figure b = measure([&] { work(shared); }, yardstick);
+        ok &= report(what, a, bound, &b);
+    };
+    const auto redraw = [](View& v) { v.editor->PaintBoxPaint(); };
 
     for (int tileSize : {8, 16}) {
-        View v(full, tileSize, tileSize == 8 ? tiles8 : tiles16);
-        const Figure off = measure([&] { v.editor->PaintBoxPaint(); }, yardstick);
-        v.editor->ViewGridClick();
-        const Figure on = measure([&] { v.editor->PaintBoxPaint(); }, yardstick);
-        const QByteArray off_ =
-            QStringLiteral("redraw 1920 x 1080, %1 x %1 tiles, grid off").arg(tileSize).toUtf8();
-        const QByteArray on_ =
-            QStringLiteral("redraw 1920 x 1080, %1 x %1 tiles, grid on").arg(tileSize).toUtf8();
-        ok &= report(off_.constData(), off, tileSize == 8 ? 0.75 : 0.6);
-        ok &= report(on_.constData(), on, 1.5);
+        const QString& file = tileSize == 8 ? tiles8 : tiles16;
+        View alone(full, tileSize, file, 0);
+        View shared(full, tileSize, file, -1);
+        const QByteArray off =
+            QStringLiteral("full redraw, %1 x %1 tiles, grid off").arg(tileSize).toUtf8();
+        const QByteArray on =
+            QStringLiteral("full redraw, %1 x %1 tiles, grid on").arg(tileSize).toUtf8();
+        both(off.constData(), tileSize == 8 ? 0.9 : 0.7, alone, shared, redraw);
+        alone.editor->ViewGridClick();
+        shared.editor->ViewGridClick();
+        both(on.constData(), tileSize == 8 ? 1.0 : 0.8, alone, shared, redraw);
+        if (tileSize == 16) {
+            alone.editor->ViewGridClick();
+            shared.editor->ViewGridClick();
+            for (View* v : {&alone, &shared}) {
+                v->window.show();
+                QCoreApplication::processEvents();
+            }
+            // The widget's own paint into its backing store, as the window shows it.
+            both("full redraw with the copy to the window, 16 x 16", 1.8, alone, shared,
+                 [](View& v) {
+                     v.editor->PaintBoxPaint();
+                     v.box->repaint();
+                 });
+        }
     }
 
     {
-        View v(full, 16, tiles16);
-        for (int i = 1; i <= 10; ++i) {
-            QImage picture(24, 24, QImage::Format_RGB32);
-            picture.fill(qRgb(20 * i, 100, 255 - 20 * i));
-            const QByteArray file = QStringLiteral("p%1.bmp").arg(i).toUtf8();
-            picture.save(QString::fromUtf8(file), "BMP");
-            TObjectInfo info;
-            info.Type = i;
-            SetFieldText(info.Name, sizeof info.Name,
-                         QByteArray("object ") + QByteArray::number(i));
-            info.Width = 24;
-            info.Height = 24;
-            SetFieldText(info.BitmapFile, sizeof info.BitmapFile, file);
-            v.catalogue.AddOrReplace(info, FieldText(info.Name, sizeof info.Name));
+        View alone(full, 16, tiles16, 0);
+        View shared(full, 16, tiles16, -1);
+        for (View* v : {&alone, &shared})
+            v->placeObjects(1000, 1000);
+        both("full redraw, 1000 pictured 24 x 24 objects in view", 1.0, alone, shared, redraw);
+        for (View* v : {&alone, &shared}) {
+            v->editor->DeleteObjectButtonClick();
+            v->editor->PaintBoxMouseMove(0, 0);
         }
-        QRandomGenerator random(11);
-        const int originX = 100 * 16, originY = 200 * 16;
-        for (int i = 0; i < 1000; ++i)
-            v.document.AppendObject(TLevelObject{1 + i % 10, i, originX + random.bounded(1880),
-                                                 originY + random.bounded(1040)});
-        v.document.editHeader(
-            [&](TLevelHeader& h) { h.ObjectCount = v.document.ObjectListCount(); });
-        v.editor->DeleteObjectButtonClick();
-        // A point no object covers: the hit test walks all of them.
-        v.document.AppendObject(TLevelObject{1, 0, originX - 100, originY - 100});
+        // Over two objects by turns, so that the outline moves with every movement.
         int flip = 0;
-        const Figure move =
-            measure([&] { v.editor->PaintBoxMouseMove(1910 + (flip ^= 1), 1075); }, yardstick);
-        ok &= report("delete mode, 1000 objects: one pointer movement", move, 1.5);
-        const int decodes = v.editor->objectImages().cache().decodeCount();
-        std::printf("pictures decoded over all movements: %d (bound 10)  %s\n", decodes,
+        const auto overObjects = [&](View& v) {
+            const TLevelObject& o = v.document.ObjectAt((flip ^= 1) ? 0 : 1);
+            const QPoint at = QPoint(o.X, o.Y) - v.origin() + QPoint(2, 2);
+            v.editor->PaintBoxMouseMove(at.x(), at.y());
+        };
+        both("delete tool: a pointer move, 1000 objects in view", 0.1, alone, shared, overObjects);
+        const int decodes = alone.editor->objectImages().cache().decodeCount();
+        std::printf("pictures decoded over all redraws and movements: %d (bound 10)  %s\n", decodes,
                     decodes <= 10 ? "ok" : "MISSED");
         ok &= decodes <= 10;
     }
 
     {
+        View alone(full, 16, tiles16, 0);
+        View shared(full, 16, tiles16, -1);
+        for (View* v : {&alone, &shared})
+            v->placeObjects(100000, 1000);
+        for (View* v : {&alone, &shared}) {
+            v->editor->DeleteObjectButtonClick();
+            v->editor->PaintBoxMouseMove(0, 0);
+        }
+        int flip = 0;
+        const auto overObjects = [&](View& v) {
+            const TLevelObject& o = v.document.ObjectAt((flip ^= 1) ? 0 : 1);
+            const QPoint at = QPoint(o.X, o.Y) - v.origin() + QPoint(2, 2);
+            v.editor->PaintBoxMouseMove(at.x(), at.y());
+        };
+        both("delete tool: a pointer move, 100,000 objects (1000 in view)", 0.1, alone, shared,
+             overObjects);
+        for (View* v : {&alone, &shared}) {
+            v->objectBox->setCurrentIndex(0);
+            v->editor->ObjectBoxChange();
+            v->editor->PaintBoxMouseMove(0, 0);
+        }
+        both("put-object preview: a pointer move, 100,000 objects", 0.1, alone, shared,
+             [&](View& v) { v.editor->PaintBoxMouseMove(300 + 40 * (flip ^= 1), 400); });
+    }
+
+    {
+        View alone(full, 16, tiles16, 0);
+        View shared(full, 16, tiles16, -1);
+        for (View* v : {&alone, &shared})
+            v->placeObjects(10000, 10000);
+        both("full redraw, 10,000 objects in view", 2.5, alone, shared, redraw);
+    }
+
+    {
+        // Opening as the user waits for it: the file read and the level shown in the view.
+        View v(full, 16, tiles16, 0);
+        v.placeObjects(100000, 1000);
+        const TTileMetrics metrics = v.editor->tileSet().metrics();
+        v.document.setLevelFileName(QStringLiteral("objects.lev"));
+        WriteLevel(v.document, metrics);
+        while (v.document.ObjectListCount() > 0)
+            v.document.DeleteObject(v.document.ObjectListCount() - 1);
+        v.document.setLevelFileName(QStringLiteral("bare.lev"));
+        WriteLevel(v.document, metrics);
+        const auto open = [&](const char* name) {
+            QFile file(QString::fromLatin1(name));
+            file.open(QIODevice::ReadOnly);
+            ReadLevel(file, v.document);
+            v.editor->PaintBoxPaint();
+        };
+        const Figure f = pairedRatio(
+            Samples, [&] { open("objects.lev"); }, [&] { open("bare.lev"); }, [] {}, 3);
+        ok &= report("open and show a level, 100,000 objects / no objects", f, 3.0);
+    }
+
+    {
         const QSize small(585, 289);
         FrameCopy copy(small);
-        View v(small, 16, tiles16);
+        View v(small, 16, tiles16, 0);
         const Figure redraw = measure([&] { v.editor->PaintBoxPaint(); }, copy);
         std::printf("yardstick: one 585 x 289 RGB32 drawImage\n");
         ok &= report("redraw of the default view 585 x 289, 16 x 16 tiles", redraw, 1.5);

@@ -33,6 +33,8 @@ private Q_SLOTS:
     void hiddenObjectsAreNotDrawn();
     void unreadablePictureEndsRedrawAtThatObject();
     void unreadablePictureIsToldOnceAndShownAsItsNumber();
+    void editsRedrawTheirCellsAsAWholeRedrawWould_data();
+    void editsRedrawTheirCellsAsAWholeRedrawWould();
 
 private:
     QTemporaryDir m_dir;
@@ -495,3 +497,107 @@ void LevelViewTest::unreadablePictureIsToldOnceAndShownAsItsNumber()
 
 QTEST_MAIN(LevelViewTest)
 #include "tst_LevelView.moc"
+
+void LevelViewTest::editsRedrawTheirCellsAsAWholeRedrawWould_data()
+{
+    QTest::addColumn<int>("tileWidth");
+    QTest::addColumn<int>("tileHeight");
+    QTest::addColumn<bool>("grid");
+    QTest::addColumn<QPoint>("scroll");
+    QTest::newRow("16 x 16, grid off") << 16 << 16 << false << QPoint(0, 0);
+    QTest::newRow("16 x 16, grid on, scrolled") << 16 << 16 << true << QPoint(3, 2);
+    QTest::newRow("12 x 8, grid on") << 12 << 8 << true << QPoint(1, 0);
+}
+
+// After each action of a session, the view's pixels equal those of a whole redraw of the same
+// state, and a pixel far from the action was not drawn again.
+void LevelViewTest::editsRedrawTheirCellsAsAWholeRedrawWould()
+{
+    QFETCH(int, tileWidth);
+    QFETCH(int, tileHeight);
+    QFETCH(bool, grid);
+    QFETCH(QPoint, scroll);
+    SurfaceFixture f(QSize(301, 203));
+    f.tiles().setMetrics({tileWidth, tileHeight, 4});
+    f.tiles().TileBitmap = numberedTiles(tileWidth, tileHeight);
+    QImage picture(20, 14, QImage::Format_RGB32);
+    picture.fill(qRgb(200, 30, 90));
+    picture.setPixel(3, 3, qRgb(0, 0, 0));
+    QVERIFY(picture.save(QStringLiteral("partial.bmp"), "BMP"));
+    addObjectInfo(f.catalogue, objectInfo(4, "crate", 20, 14, "partial.bmp"));
+    addObjectInfo(f.catalogue, objectInfo(6, "mark", 9, 30));
+    f.editor->RefillObjectBox();
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+            f.document.SetCell(x, y, std::uint8_t((x * 7 + y * 3) % 256));
+    const int ox = scroll.x() * tileWidth, oy = scroll.y() * tileHeight;
+    f.placeObject(4, ox + 30, oy + 25);
+    f.placeObject(6, ox + 40, oy + 30);  // over the crate
+    f.placeObject(4, ox - 10, oy + 100); // partly left of the view
+    f.bottom->setValue(scroll.x());
+    f.right->setValue(scroll.y());
+    if (grid)
+        f.editor->ViewGridClick();
+    f.editor->PaintBoxPaint();
+
+    const QPoint far(290, 195);
+    const QRgb marker = qRgb(1, 2, 3);
+    // The first pixel where the view differs from a whole redraw, or none.
+    const auto check = [&](const char* action) {
+        f.editor->view().flush();
+        const QImage shown = f.surface().copy();
+        const bool drewOnlyPart = shown.pixel(far) == marker;
+        f.editor->PaintBoxPaint();
+        QString differs;
+        for (int y = 0; y < shown.height() && differs.isEmpty(); ++y)
+            for (int x = 0; x < shown.width() && differs.isEmpty(); ++x)
+                if (shown.pixel(x, y) != f.surface().pixel(x, y) && QPoint(x, y) != far)
+                    differs = QStringLiteral("%1: differs at %2, %3").arg(action).arg(x).arg(y);
+        f.surface().setPixel(far, marker);
+        return drewOnlyPart ? differs : QStringLiteral("%1: redrew the whole view").arg(action);
+    };
+    f.surface().setPixel(far, marker);
+
+    const auto choose = [&](int index) {
+        f.objectBox->setCurrentIndex(index);
+        f.editor->ObjectBoxChange();
+    };
+    f.editor->ItemBoxMouseMove(1);
+    f.editor->ItemBoxClick();
+    f.moveTo(35, 27);
+    QCOMPARE(check("brush outline"), QString());
+    f.moveTo(52, 27);
+    QCOMPARE(check("brush outline moved"), QString());
+    f.leftClick();
+    QCOMPARE(check("a cell painted"), QString());
+    f.editor->PaintBoxMouseDown(Qt::LeftButton);
+    for (int x = 52; x < 140; x += 5)
+        f.moveTo(x, 60);
+    f.editor->PaintBoxMouseUp();
+    QCOMPARE(check("a stroke"), QString());
+    choose(0);
+    f.moveTo(100, 90);
+    QCOMPARE(check("put preview"), QString());
+    f.moveTo(33, 21);
+    QCOMPARE(check("put preview moved over objects"), QString());
+    f.leftClick();
+    QCOMPARE(check("an object placed over others"), QString());
+    choose(1);
+    f.moveTo(2, 100);
+    f.leftClick();
+    QCOMPARE(check("an object placed at the view's edge"), QString());
+    f.editor->DeleteObjectButtonClick();
+    f.moveTo(45, 35);
+    QCOMPARE(check("delete outline"), QString());
+    f.leftClick();
+    QCOMPARE(check("the object under the pointer deleted"), QString());
+    f.editor->EditUndoClick();
+    QCOMPARE(check("undo of the delete"), QString());
+    f.editor->EditUndoClick();
+    f.editor->EditUndoClick();
+    QCOMPARE(check("undo of the placements"), QString());
+    f.editor->EditRedoClick();
+    QCOMPARE(check("redo"), QString());
+    f.document.ReplaceObject(0, TLevelObject{4, 1, ox + 60, oy + 50});
+    QCOMPARE(check("an object moved"), QString());
+}

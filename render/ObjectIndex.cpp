@@ -1,0 +1,236 @@
+#include "ObjectIndex.h"
+
+#include "LevelDocument.h"
+#include "ObjectCatalogue.h"
+#include "ObjectImage.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+
+namespace {
+
+constexpr int Buckets = MapColumns / TObjectIndex::BucketCells;
+static_assert(MapColumns == MapRows);
+
+int bucketAt(qint64 pixel, qint64 bucketSize)
+{
+    // Objects left of or above the map belong to the first bucket, those right of or below it
+    // to the last. Pixels of the map fit 32 bits, whose division is the faster.
+    if (pixel <= 0)
+        return 0;
+    if (pixel >= bucketSize * Buckets)
+        return Buckets - 1;
+    return int(std::uint32_t(pixel) / std::uint32_t(bucketSize));
+}
+
+} // namespace
+
+TObjectIndex::TObjectIndex(const TLevelDocument& document, TObjectImages& sizes)
+    : m_document(document), m_sizes(sizes)
+{
+    m_start.assign(std::size_t(Buckets) * Buckets + 1, 0);
+    m_extra.resize(std::size_t(Buckets) * Buckets);
+    const TLevelDocument* d = &document;
+    const auto current = [this] { return !m_stale && m_sizesKey == m_sizes.sizesKey(); };
+    QObject::connect(d, &TLevelDocument::objectInserted, &m_receiver, [this, current](int index) {
+        // Placing appends; anything else renumbers the objects after it.
+        if (current() && index == m_document.ObjectListCount() - 1)
+            add(index);
+        else
+            m_stale = true;
+    });
+    QObject::connect(d, &TLevelDocument::objectRemoved, &m_receiver,
+                     [this, current](int index, const TLevelObject& removed) {
+                         if (current() && index == m_document.ObjectListCount())
+                             remove(index, removed);
+                         else
+                             m_stale = true;
+                     });
+    QObject::connect(d, &TLevelDocument::objectReplaced, &m_receiver,
+                     [this, current](int index, const TLevelObject& before) {
+                         if (!current()) {
+                             m_stale = true;
+                             return;
+                         }
+                         remove(index, before);
+                         add(index);
+                     });
+    QObject::connect(d, &TLevelDocument::levelReset, &m_receiver, [this] { m_stale = true; });
+}
+
+TObjectIndex::Extent TObjectIndex::extentOf(const TLevelObject& object)
+{
+    const QSize size = m_sizes.objectSize(object.Type);
+    return {object.X, object.Y, qint64(object.X) + size.width(), qint64(object.Y) + size.height()};
+}
+
+QRect TObjectIndex::drawnRect(const TLevelObject& object)
+{
+    // Far beyond any view, where the rectangle's right edge would not fit an int, an object is
+    // kept at a place just as far from every view.
+    constexpr std::int32_t Far = 1 << 30;
+    return QRect(QPoint(std::clamp(object.X, -Far, Far), std::clamp(object.Y, -Far, Far)),
+                 m_sizes.objectSize(object.Type));
+}
+
+inline int TObjectIndex::bucketOf(const TLevelObject& object) const
+{
+    return bucketAt(object.Y, m_bucketHeight) * Buckets + bucketAt(object.X, m_bucketWidth);
+}
+
+void TObjectIndex::add(int index)
+{
+    const TLevelObject& object = m_document.ObjectAt(index);
+    if (std::size_t(index) >= m_extents.size()) {
+        m_extents.resize(std::size_t(index) + 1);
+        m_hit.resize(m_extents.size(), m_query);
+    }
+    m_extents[std::size_t(index)] = extentOf(object);
+    std::vector<int>& bucket = m_extra[std::size_t(bucketOf(object))];
+    // In list order; an appended object goes last.
+    if (bucket.empty() || bucket.back() < index)
+        bucket.push_back(index);
+    else
+        bucket.insert(std::lower_bound(bucket.begin(), bucket.end(), index), index);
+}
+
+void TObjectIndex::remove(int index, const TLevelObject& object)
+{
+    const std::size_t b = std::size_t(bucketOf(object));
+    std::vector<int>& extra = m_extra[b];
+    if (const auto it = std::lower_bound(extra.begin(), extra.end(), index);
+        it != extra.end() && *it == index) {
+        extra.erase(it);
+    } else {
+        const auto first = m_entries.begin() + m_start[b];
+        const auto last = m_entries.begin() + m_start[b + 1];
+        // Entries removed since the rebuild read -1 and keep the others' order.
+        const auto found = std::find(first, last, index);
+        if (found != last) {
+            *found = -1;
+            // Too many holes make every query slower than a rebuild.
+            if (++m_removed > 1024 && m_removed > int(m_entries.size() / 4))
+                m_stale = true;
+        }
+    }
+    const std::size_t count = std::size_t(m_document.ObjectListCount());
+    m_hit.resize(count);
+    m_extents.resize(count);
+}
+
+void TObjectIndex::rebuildIfNeeded()
+{
+    const std::uint64_t key = m_sizes.sizesKey();
+    if (!m_stale && key == m_sizesKey)
+        return;
+    const QSize tile = m_sizes.tileSize();
+    m_bucketWidth = qint64(BucketCells) * std::max(tile.width(), 1);
+    m_bucketHeight = qint64(BucketCells) * std::max(tile.height(), 1);
+    // Descriptions are at most 255 pixels each way; undescribed types take the tile's size.
+    const int most = std::numeric_limits<decltype(TObjectInfo::Width)>::max();
+    m_reachX = std::max(most, tile.width());
+    m_reachY = std::max(most, tile.height());
+    m_sizesKey = key;
+    m_stale = false;
+    m_removed = 0;
+
+    // A counting sort by bucket: two passes over the list, no allocation per bucket.
+    const int count = m_document.ObjectListCount();
+    m_hit.assign(std::size_t(count), m_query);
+    m_extents.resize(std::size_t(count));
+    m_entries.resize(std::size_t(count));
+    std::vector<int> bucketOfObject(static_cast<std::size_t>(count));
+    std::fill(m_start.begin(), m_start.end(), 0);
+    const TObjectImages::Sizes objectSizes = m_sizes.sizes();
+    // Levels use a few types many times over: their sizes are remembered on the way.
+    struct Remembered
+    {
+        std::int32_t type;
+        QSize size;
+    };
+    std::array<Remembered, 64> remembered;
+    remembered.fill({std::numeric_limits<std::int32_t>::min(), QSize()});
+    remembered[0] = {std::numeric_limits<std::int32_t>::min(),
+                     objectSizes.sizeOf(std::numeric_limits<std::int32_t>::min())};
+    for (int i = 0; i < count; ++i) {
+        const TLevelObject& object = m_document.ObjectAt(i);
+        Remembered& slot = remembered[std::uint32_t(object.Type) % remembered.size()];
+        if (slot.type != object.Type)
+            slot = {object.Type, objectSizes.sizeOf(object.Type)};
+        const QSize size = slot.size;
+        m_extents[std::size_t(i)] = {object.X, object.Y, qint64(object.X) + size.width(),
+                                     qint64(object.Y) + size.height()};
+        ++m_start[std::size_t(bucketOfObject[std::size_t(i)] = bucketOf(object)) + 1];
+    }
+    for (std::size_t b = 1; b < m_start.size(); ++b)
+        m_start[b] += m_start[b - 1];
+    std::vector<int> next(m_start.begin(), m_start.end() - 1);
+    for (int i = 0; i < count; ++i)
+        m_entries[std::size_t(next[std::size_t(bucketOfObject[std::size_t(i)])]++)] = i;
+    for (std::vector<int>& extra : m_extra)
+        extra.clear();
+}
+
+void TObjectIndex::query(const Extent& e, bool drawn, std::vector<int>& found)
+{
+    rebuildIfNeeded();
+    found.clear();
+    if (++m_query == 0) { // after 2^32 queries, every mark could be mistaken for this one
+        std::fill(m_hit.begin(), m_hit.end(), 0);
+        m_query = 1;
+    }
+    // Corners from as far left and up as an object can reach from into e.
+    const int x0 = bucketAt(e.left - m_reachX, m_bucketWidth);
+    const int y0 = bucketAt(e.top - m_reachY, m_bucketHeight);
+    const int x1 = bucketAt(e.right, m_bucketWidth);
+    const int y1 = bucketAt(e.bottom, m_bucketHeight);
+    bool inOrder = true;
+    const auto look = [&](int i) {
+        const Extent& o = m_extents[std::size_t(i)];
+        // Drawn: the pixels [left, right) x [top, bottom); hit: both edges included.
+        const bool meets = drawn ? o.left < o.right && o.top < o.bottom && o.left <= e.right &&
+                                       e.left < o.right && o.top <= e.bottom && e.top < o.bottom
+                                 : o.left <= e.right && e.left <= o.right && o.top <= e.bottom &&
+                                       e.top <= o.bottom;
+        if (!meets)
+            return;
+        inOrder = inOrder && (found.empty() || found.back() < i);
+        found.push_back(i);
+        m_hit[std::size_t(i)] = m_query;
+    };
+    for (int by = y0; by <= y1; ++by)
+        for (int bx = x0; bx <= x1; ++bx) {
+            const std::size_t b = std::size_t(by) * Buckets + std::size_t(bx);
+            for (int k = m_start[b]; k < m_start[b + 1]; ++k)
+                if (m_entries[std::size_t(k)] >= 0)
+                    look(m_entries[std::size_t(k)]);
+            for (const int i : m_extra[b])
+                look(i);
+        }
+    if (inOrder)
+        return;
+    // Many found among few objects: reading the marks in list order beats sorting.
+    if (found.size() * 16 < m_hit.size()) {
+        std::sort(found.begin(), found.end());
+        return;
+    }
+    found.clear();
+    for (std::size_t i = 0; i < m_hit.size(); ++i)
+        if (m_hit[i] == m_query)
+            found.push_back(int(i));
+}
+
+void TObjectIndex::objectsMeeting(const QRect& area, std::vector<int>& found)
+{
+    if (area.isEmpty()) {
+        found.clear();
+        return;
+    }
+    query({area.left(), area.top(), area.right(), area.bottom()}, true, found);
+}
+
+void TObjectIndex::objectsAt(QPoint level, std::vector<int>& found)
+{
+    query({level.x(), level.y(), level.x(), level.y()}, false, found);
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <cstdint>
+#include <vector>
+
+class TLevelDocument;
+class TObjectImages;
+struct TLevelObject;
+
+// The placed objects by area: a grid of buckets of 16 x 16 cells over the map, each holding the
+// indices of the objects whose top-left corner lies in it, in list order, kept up to date from
+// the document's change reports. A query looks at the buckets it meets and those an object's
+// size reaches from, and at no other object. Rectangles come from the catalogue's sizes;
+// objects off the map belong to the buckets at its edge.
+class TObjectIndex
+{
+public:
+    TObjectIndex(const TLevelDocument& document, TObjectImages& sizes);
+    TObjectIndex(const TObjectIndex&) = delete;
+    TObjectIndex& operator=(const TObjectIndex&) = delete;
+
+    // The objects whose drawn rectangle meets area (level pixels), in list order.
+    void objectsMeeting(const QRect& area, std::vector<int>& found);
+    // The objects whose rectangle, all four edges included, holds the level pixel, in list
+    // order: the hit test's candidates, first in the list first.
+    void objectsAt(QPoint level, std::vector<int>& found);
+
+    // Where the object is drawn, in level pixels (empty when it has no pixels).
+    QRect drawnRect(const TLevelObject& object);
+
+    static constexpr int BucketCells = 16;
+
+private:
+    // An object's extent with right and bottom edges included, as the hit test counts it.
+    struct Extent
+    {
+        qint64 left, top, right, bottom; // right and bottom inclusive
+    };
+    Extent extentOf(const TLevelObject& object);
+    int bucketOf(const TLevelObject& object) const;
+    void add(int index);
+    void remove(int index, const TLevelObject& object);
+    void rebuildIfNeeded();
+    void query(const Extent& e, bool drawn, std::vector<int>& found);
+
+    const TLevelDocument& m_document;
+    TObjectImages& m_sizes;
+    QObject m_receiver; // the document's reports end with the index
+    // Bucket b's objects as of the last rebuild: m_entries[m_start[b] .. m_start[b + 1]), -1
+    // for one removed since; those placed or moved since are in m_extra[b].
+    std::vector<int> m_start;
+    std::vector<int> m_entries;
+    std::vector<std::vector<int>> m_extra;
+    int m_removed = 0;
+    std::vector<Extent> m_extents;    // per object, as indexed
+    std::vector<std::uint32_t> m_hit; // per object: the query that last found it
+    std::uint32_t m_query = 0;
+    qint64 m_bucketWidth = 1;
+    qint64 m_bucketHeight = 1;
+    // How far right and down from its corner an object may reach, edges included.
+    qint64 m_reachX = 0;
+    qint64 m_reachY = 0;
+    std::uint64_t m_sizesKey = 0;
+    bool m_stale = true;
+};
