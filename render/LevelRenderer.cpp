@@ -35,6 +35,7 @@ void TLevelRenderer::draw(QImage& target, const TRenderSource& source, const TRe
     const QPoint origin(area.firstCell.x() * m.TileWidth, area.firstCell.y() * m.TileHeight);
     m_objects.clear();
     m_pictures.clear();
+    m_pictureRows.clear();
     m_pictureOf.clear();
     // A picture that cannot be read ends the objects there; its error follows once the tiles
     // and the objects before it are drawn.
@@ -49,6 +50,7 @@ void TLevelRenderer::draw(QImage& target, const TRenderSource& source, const TRe
     drawTiles(target, source, area, options);
     m_objects.clear();
     m_pictures.clear();
+    m_pictureRows.clear();
     m_pictureOf.clear();
     if (failure)
         std::rethrow_exception(failure);
@@ -156,17 +158,22 @@ void TLevelRenderer::drawTiles(QImage& surface, const TRenderSource& source,
                 }
         }
         if (objectsInBands) {
-            const QRect band(0, top, width, bottom - top);
+            const Rows rows{reinterpret_cast<std::uint32_t*>(bits),
+                            bytesPerLine / qsizetype(sizeof(std::uint32_t)), width, height};
             for (int k = m_bandFirst[std::size_t(r)]; k < m_bandFirst[std::size_t(r) + 1]; ++k)
-                drawObject(target, m_objects[std::size_t(m_bandObjects[std::size_t(k)])], band);
+                drawObject(target, rows, m_objects[std::size_t(m_bandObjects[std::size_t(k)])], top,
+                           bottom);
         }
     };
     m_workers.run(drawnRows, drawBand, qsizetype(height) * bytesPerLine >= SpreadBytes);
     if (gridAfterTiles)
         orGridLines(surface, *options.grid);
-    if (!objectsInBands)
+    if (!objectsInBands) {
+        const Rows rows{reinterpret_cast<std::uint32_t*>(bits),
+                        bytesPerLine / qsizetype(sizeof(std::uint32_t)), width, height};
         for (const DrawnObject& object : m_objects)
-            drawObject(surface, object, surface.rect());
+            drawObject(surface, rows, object, 0, height);
+    }
 }
 
 // Kept while the bitmap and the metrics stay. A tile outside the bitmap reads a black tile; one
@@ -258,6 +265,10 @@ void TLevelRenderer::collectObjects(QSize size, const TRenderSource& source, QPo
             if (found == m_pictureOf.constEnd()) {
                 found = m_pictureOf.insert(key, int(m_pictures.size()));
                 m_pictures.push_back(picture);
+                const QImage& kept = m_pictures.back();
+                m_pictureRows.push_back({reinterpret_cast<const std::uint32_t*>(kept.constBits()),
+                                         kept.bytesPerLine() / qsizetype(sizeof(std::uint32_t)),
+                                         kept.size()});
             }
             type = m_typePicture.insert(object.Type, {*found, rect});
         }
@@ -295,23 +306,26 @@ void TLevelRenderer::placeObjectsInBands(int bands, int bandHeight, int height)
     }
 }
 
-void TLevelRenderer::drawObject(QImage& target, const DrawnObject& object,
-                                const QRect& within) const
+// Rows top..bottom of the target only, so that a band's objects stay within the band.
+void TLevelRenderer::drawObject(QImage& target, const Rows& rows, const DrawnObject& object,
+                                int top, int bottom) const
 {
-    const QImage& picture = m_pictures[std::size_t(object.picture)];
-    const QRect drawn =
-        QRect(object.at, object.rect.size()).intersected(within).intersected(target.rect());
-    if (drawn.isEmpty())
+    const int left = std::max(object.at.x(), 0);
+    const int right = std::min(object.at.x() + object.rect.width(), rows.width);
+    const int first = std::max(object.at.y(), top);
+    const int last = std::min(object.at.y() + object.rect.height(), std::min(bottom, rows.height));
+    if (left >= right || first >= last)
         return;
-    const QRect from = drawn.translated(object.rect.topLeft() - object.at);
-    if (!picture.rect().contains(from)) { // partly black
-        copyPixels(target, object.at, picture, object.rect, TRasterOp::Copy, within);
+    const PictureRows& picture = m_pictureRows[std::size_t(object.picture)];
+    const int fromX = left - object.at.x() + object.rect.x();
+    const int fromY = first - object.at.y() + object.rect.y();
+    if (fromX < 0 || fromY < 0 || fromX + (right - left) > picture.size.width() ||
+        fromY + (last - first) > picture.size.height()) { // partly black
+        copyPixels(target, object.at, m_pictures[std::size_t(object.picture)], object.rect,
+                   TRasterOp::Copy, QRect(0, top, rows.width, bottom - top));
         return;
     }
-    constexpr qsizetype Pixel = sizeof(std::uint32_t);
-    copyPixelRows(reinterpret_cast<std::uint32_t*>(target.scanLine(drawn.top())) + drawn.left(),
-                  target.bytesPerLine() / Pixel,
-                  reinterpret_cast<const std::uint32_t*>(picture.constScanLine(from.top())) +
-                      from.left(),
-                  picture.bytesPerLine() / Pixel, drawn.width(), drawn.height());
+    copyPixelRows(rows.bits + qsizetype(first) * rows.stride + left, rows.stride,
+                  picture.bits + qsizetype(fromY) * picture.stride + fromX, picture.stride,
+                  right - left, last - first);
 }

@@ -116,7 +116,16 @@ private:
     void drawTiles(QImage& target, const TRenderSource& source, const TRenderArea& area,
                    const TRenderOptions& options);
     void placeObjectsInBands(int bands, int bandHeight, int height);
-    void drawObject(QImage& target, const DrawnObject& object, const QRect& within) const;
+    // Where and how an object is drawn: target rows of width pixels, stride apart.
+    struct Rows
+    {
+        std::uint32_t* bits;
+        qsizetype stride;
+        int width;
+        int height;
+    };
+    void drawObject(QImage& target, const Rows& rows, const DrawnObject& object, int top,
+                    int bottom) const;
     void updateTileSources(const TTileSet& tiles);
 
     // ZoomedDrawing.cpp: the drawing at the other zooms.
@@ -133,6 +142,15 @@ private:
     std::vector<DrawnObject> m_objects;
     // The distinct pictures the objects of the current drawing show.
     std::vector<QImage> m_pictures;
+    // For each picture its first pixel, its row stride and whether it covers its objects'
+    // rectangle: one that does not is partly black.
+    struct PictureRows
+    {
+        const std::uint32_t* bits;
+        qsizetype stride;
+        QSize size;
+    };
+    std::vector<PictureRows> m_pictureRows;
     QHash<qint64, int> m_pictureOf; // by cache key
     struct TypePicture
     {

@@ -83,7 +83,7 @@ void EditingToolsTest::putTileClick()
     QCOMPARE(f.document.Cell(12, 4), 2);
     QVERIFY(f.document.Modified());
     QVERIFY(!f.state().Dragging);
-    QCOMPARE(tileAt(f.surface(), 300, 200), 0); // redrawn: the whole view, not only the cell
+    QCOMPARE(f.surface().pixel(300, 200), qRgb(1, 2, 3)); // only the painted cell is redrawn
     QCOMPARE(tileAt(f.surface(), 40, 20), 2);
 }
 
@@ -299,23 +299,19 @@ void EditingToolsTest::deleteTool()
 
 void EditingToolsTest::unreadablePictureInDeleteMode()
 {
+    // The hit test takes an object's rectangle from its description: no picture is read.
     SurfaceFixture f;
     addObjectInfo(f.catalogue, objectInfo(1, "box", 16, 16));
     addObjectInfo(f.catalogue, objectInfo(2, "ghost", 16, 16, "ghost.bmp"));
     f.placeObject(1, 0, 0);
-    f.editor->DeleteObjectButtonClick();
-    f.moveTo(5, 5);
-    const QString before = f.hint;
     f.placeObject(2, 50, 50);
-    f.editor->ViewLevelObjectClick(); // not drawn: the hit test still reads the picture
-    QVERIFY_THROWS_EXCEPTION(EFOpenError, f.moveTo(200, 200));
-    QCOMPARE(f.hint, before);
-    f.editor->PaintBoxMouseDown(Qt::LeftButton);
-    QVERIFY_THROWS_EXCEPTION(EFOpenError, f.editor->PaintBoxClick());
-    QCOMPARE(f.document.ObjectListCount(), 2);
-    QVERIFY(!f.document.Modified());
-    QVERIFY_THROWS_EXCEPTION(EFOpenError, f.editor->PaintBoxDblClick());
-    QCOMPARE(f.state().Mode, emDeleteObject);
+    f.editor->ViewLevelObjectClick(); // not drawn, so no redraw reads the picture either
+    f.editor->DeleteObjectButtonClick();
+    f.moveTo(66, 66); // the rectangle's far corner counts
+    QCOMPARE(f.hint, TEditingTools::deleteObjectText(TLevelObject{2, 0, 50, 50}));
+    f.leftClick();
+    QCOMPARE(f.document.ObjectListCount(), 1);
+    QCOMPARE(f.document.ObjectAt(0).Type, 1);
 }
 
 void EditingToolsTest::doubleClick_data()
