@@ -229,6 +229,10 @@ void TLevelRenderer::orGridLines(QImage& image, const TGridLines& grid)
 // The objects the drawing meets, in list order; only their pictures are looked up.
 void TLevelRenderer::collectObjects(QSize size, const TRenderSource& source, QPoint origin)
 {
+    m_objects.clear();
+    m_pictures.clear();
+    m_pictureRows.clear();
+    m_pictureOf.clear();
     const TLevelDocument& document = source.document;
     if (document.ObjectListCount() == 0)
         return;
