@@ -8,6 +8,7 @@
 #include "MoveObjectsTool.h"
 #include "ObjectCatalogue.h"
 #include "ObjectHitTest.h"
+#include "ObjectIndex.h"
 #include "ObjectImage.h"
 #include "ObjectTools.h"
 #include "Overlay.h"

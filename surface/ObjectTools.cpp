@@ -6,6 +6,7 @@
 #include "LevelDocument.h"
 #include "LevelView.h"
 #include "ObjectHitTest.h"
+#include "ObjectIndex.h"
 #include "ObjectImage.h"
 #include "Overlay.h"
 #include "SurfaceContext.h"

@@ -4,6 +4,7 @@
 #include "EditHistory.h"
 #include "LevelBlock.h"
 #include "ObjectHitTest.h"
+#include "ObjectIndex.h"
 #include "ObjectImage.h"
 #include "Overlay.h"
 #include "Selection.h"
