@@ -194,8 +194,11 @@ void TLevelView::PaintBoxPaint()
     c.controls.rightScrollBar->setMaximum(scrollMaximum(rows));
     c.state.ScrollX = c.controls.bottomScrollBar->value();
     c.state.ScrollY = c.controls.rightScrollBar->value();
-    if (QPoint(c.state.ScrollX, c.state.ScrollY) != m_overlayScroll)
+    const QPoint scroll(c.state.ScrollX, c.state.ScrollY);
+    if (scroll != m_overlayScroll) {
         m_overlay = m_overlay.withoutPointerParts();
+        m_overlayScroll = scroll; // the overlay drawn below is at this position
+    }
 
     TRenderOptions options;
     options.objects = c.state.ShowObjects;
