@@ -27,6 +27,8 @@ void TLevelRenderer::draw(QImage& target, const TRenderSource& source, const TRe
 {
     if (target.isNull())
         return;
+    if (options.newPicturePass)
+        source.objects.beginPass();
     if (options.zoom.exponent() > 0)
         return drawEnlarged(target, source, area, options);
     if (options.zoom.exponent() < 0)
@@ -255,11 +257,25 @@ void TLevelRenderer::collectObjects(QSize size, const TRenderSource& source, QPo
     }
     if (m_found.empty())
         return;
-    source.objects.beginPass();
     m_typePicture.clear();
+    // Levels use a few types many times over: the last ones met are at hand without hashing.
+    struct Recent
+    {
+        std::int32_t type = 0;
+        bool known = false;
+        TypePicture picture;
+    };
+    std::array<Recent, 64> recent{};
     QImage picture;
     for (const int i : m_found) {
         const TLevelObject& object = document.ObjectAt(i);
+        Recent& slot = recent[std::uint32_t(object.Type) % recent.size()];
+        if (slot.known && slot.type == object.Type) {
+            if (!slot.picture.rect.isEmpty())
+                m_objects.push_back({QPoint(object.X - origin.x(), object.Y - origin.y()),
+                                     slot.picture.picture, slot.picture.rect});
+            continue;
+        }
         auto type = m_typePicture.constFind(object.Type);
         if (type == m_typePicture.constEnd()) {
             const QRect rect = source.objects.RenderObjectImage(object.Type, picture);
@@ -276,6 +292,7 @@ void TLevelRenderer::collectObjects(QSize size, const TRenderSource& source, QPo
             }
             type = m_typePicture.insert(object.Type, {*found, rect});
         }
+        slot = {object.Type, true, *type};
         if (type->rect.isEmpty())
             continue;
         m_objects.push_back(
@@ -288,13 +305,14 @@ void TLevelRenderer::collectObjects(QSize size, const TRenderSource& source, QPo
 void TLevelRenderer::placeObjectsInBands(int bands, int bandHeight, int height)
 {
     m_bandFirst.assign(std::size_t(bands) + 1, 0);
-    const auto span = [&](const DrawnObject& o) {
+    // Each object's first and last band, worked out once for both passes.
+    m_bandSpans.resize(m_objects.size());
+    for (std::size_t i = 0; i < m_objects.size(); ++i) {
+        const DrawnObject& o = m_objects[i];
         const int first = std::max(o.at.y(), 0) / bandHeight;
-        const int last = (std::min(o.at.y() + o.rect.height(), height) - 1) / bandHeight;
-        return std::pair(first, std::min(last, bands - 1));
-    };
-    for (const DrawnObject& o : m_objects) {
-        const auto [first, last] = span(o);
+        const int last =
+            std::min((std::min(o.at.y() + o.rect.height(), height) - 1) / bandHeight, bands - 1);
+        m_bandSpans[i] = {first, last};
         for (int b = first; b <= last; ++b)
             ++m_bandFirst[std::size_t(b) + 1];
     }
@@ -304,7 +322,7 @@ void TLevelRenderer::placeObjectsInBands(int bands, int bandHeight, int height)
     std::vector<int>& next = m_bandNext;
     next.assign(m_bandFirst.begin(), m_bandFirst.end() - 1);
     for (std::size_t i = 0; i < m_objects.size(); ++i) {
-        const auto [first, last] = span(m_objects[i]);
+        const auto [first, last] = m_bandSpans[i];
         for (int b = first; b <= last; ++b)
             m_bandObjects[std::size_t(next[std::size_t(b)]++)] = int(i);
     }

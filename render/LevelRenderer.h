@@ -66,6 +66,10 @@ struct TRenderOptions
     // lines lie on the first view pixel of each step at 1/2 and are left off below. Pixels past
     // the area's cells are left alone (at zoom 1 objects may still reach into them).
     TZoom zoom;
+    // Starts a new pass of the object pictures (their files are looked at again). Redraws of
+    // parts of a view keep the pass of its last whole drawing: a pointer move costs no file
+    // system calls, and a changed file shows at the next whole drawing.
+    bool newPicturePass = true;
 };
 
 // Draws a rectangle of a level into an RGB32 image: the tiles of its cells, the grid's OR and
@@ -162,6 +166,7 @@ private:
     std::vector<int> m_bandFirst;
     std::vector<int> m_bandObjects;
     std::vector<int> m_bandNext;
+    std::vector<std::pair<int, int>> m_bandSpans;
     // Zoomed drawings: the scale-1 drawing that is enlarged, the reduced tiles and pictures,
     // and where each column and row of cells starts in the target.
     QImage m_scaleOne;

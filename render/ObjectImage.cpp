@@ -21,8 +21,15 @@ void TObjectImages::beginPass()
 
 QRect TObjectImages::RenderObjectImage(std::int32_t type, QImage& image)
 {
-    // Within a pass the catalogue and the files are taken as unchanged, so a type is rendered
-    // once and its result reused by every later object of that type.
+    // Within a pass the files are taken as unchanged, so a type is rendered once and its result
+    // reused by every later object of that type, until the catalogue or the tile size changes.
+    const TTileMetrics m = m_tiles.metrics();
+    const QSize tile(m.TileWidth, m.TileHeight);
+    if (m_passGeneration != m_catalogue.generation() || m_passTile != tile) {
+        m_thisPass.clear();
+        m_passGeneration = m_catalogue.generation();
+        m_passTile = tile;
+    }
     if (auto it = m_thisPass.constFind(type); it != m_thisPass.constEnd()) {
         image = it->image;
         return it->rect;
@@ -43,7 +50,6 @@ QRect TObjectImages::RenderObjectImage(std::int32_t type, QImage& image)
         result.rect = QRect(0, 0, info.Width, info.Height);
     }
     if (!found) {
-        const TTileMetrics m = m_tiles.metrics();
         result.image = numberImage(type, m.TileWidth, m.TileHeight);
         result.rect = QRect(0, 0, m.TileWidth, m.TileHeight);
     }

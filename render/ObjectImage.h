@@ -21,7 +21,7 @@ class TObjectImages
 public:
     TObjectImages(const TObjectCatalogue& catalogue, const TTileSet& tiles);
 
-    // Every drawing and hit test starts a pass.
+    // A whole drawing starts a pass (a redraw of parts of a view keeps the last one).
     void beginPass();
 
     // Fills image with the object's picture and returns (0, 0, width, height), the part of it
@@ -80,6 +80,8 @@ private:
     TPictureCache m_cache;
     FailureHandler m_onFailure;
     QHash<std::int32_t, Rendered> m_thisPass; // types already rendered in this pass
+    std::uint64_t m_passGeneration = ~std::uint64_t(0); // the catalogue m_thisPass was made of
+    QSize m_passTile;
     QHash<QString, QImage> m_numbers;         // number images by type and size
     // Sizes by type, as of a catalogue generation and tile metrics.
     void refreshSizes();

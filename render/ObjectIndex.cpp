@@ -13,18 +13,28 @@ namespace {
 constexpr int Buckets = MapColumns / TObjectIndex::BucketCells;
 static_assert(MapColumns == MapRows);
 
-int bucketAt(qint64 pixel, qint64 bucketSize)
+} // namespace
+
+TObjectIndex::Divider::Divider(qint64 bucketSize)
+    : size(bucketSize), reciprocal((std::uint64_t(1) << 32) / std::uint64_t(bucketSize) + 1)
 {
-    // Objects left of or above the map belong to the first bucket, those right of or below it
-    // to the last. Pixels of the map fit 32 bits, whose division is the faster.
-    if (pixel <= 0)
-        return 0;
-    if (pixel >= bucketSize * Buckets)
-        return Buckets - 1;
-    return int(std::uint32_t(pixel) / std::uint32_t(bucketSize));
 }
 
-} // namespace
+inline int TObjectIndex::Divider::bucketAt(qint64 pixel) const
+{
+    // Objects left of or above the map belong to the first bucket, those right of or below it
+    // to the last. Pixels of the map fit 32 bits; a multiplication by the reciprocal stands in
+    // for the division, which costs several times as much, and is at most one too high.
+    if (pixel <= 0)
+        return 0;
+    if (pixel >= size * Buckets)
+        return Buckets - 1;
+    const auto p = std::uint64_t(pixel);
+    std::uint64_t q = (p * reciprocal) >> 32;
+    if (q * std::uint64_t(size) > p)
+        --q;
+    return int(q);
+}
 
 TObjectIndex::TObjectIndex(const TLevelDocument& document, TObjectImages& sizes)
     : m_document(document), m_sizes(sizes)
@@ -76,7 +86,7 @@ QRect TObjectIndex::drawnRect(const TLevelObject& object)
 
 inline int TObjectIndex::bucketOf(const TLevelObject& object) const
 {
-    return bucketAt(object.Y, m_bucketHeight) * Buckets + bucketAt(object.X, m_bucketWidth);
+    return m_rows.bucketAt(object.Y) * Buckets + m_columns.bucketAt(object.X);
 }
 
 void TObjectIndex::add(int index)
@@ -125,12 +135,16 @@ void TObjectIndex::rebuildIfNeeded()
     if (!m_stale && key == m_sizesKey)
         return;
     const QSize tile = m_sizes.tileSize();
-    m_bucketWidth = qint64(BucketCells) * std::max(tile.width(), 1);
-    m_bucketHeight = qint64(BucketCells) * std::max(tile.height(), 1);
-    // Descriptions are at most 255 pixels each way; undescribed types take the tile's size.
-    const int most = std::numeric_limits<decltype(TObjectInfo::Width)>::max();
-    m_reachX = std::max(most, tile.width());
-    m_reachY = std::max(most, tile.height());
+    m_columns = Divider(qint64(BucketCells) * std::max(tile.width(), 1));
+    m_rows = Divider(qint64(BucketCells) * std::max(tile.height(), 1));
+    // As far as the largest size any type has: undescribed types take the tile's.
+    m_reachX = tile.width();
+    m_reachY = tile.height();
+    const TObjectImages::Sizes sizes = m_sizes.sizes();
+    for (const QSize size : sizes.described) {
+        m_reachX = std::max<qint64>(m_reachX, size.width());
+        m_reachY = std::max<qint64>(m_reachY, size.height());
+    }
     m_sizesKey = key;
     m_stale = false;
     m_removed = 0;
@@ -172,7 +186,8 @@ void TObjectIndex::rebuildIfNeeded()
         extra.clear();
 }
 
-void TObjectIndex::query(const Extent& e, bool drawn, std::vector<int>& found)
+template <bool Drawn>
+void TObjectIndex::query(const Extent& e, std::vector<int>& found)
 {
     rebuildIfNeeded();
     found.clear();
@@ -181,15 +196,15 @@ void TObjectIndex::query(const Extent& e, bool drawn, std::vector<int>& found)
         m_query = 1;
     }
     // Corners from as far left and up as an object can reach from into e.
-    const int x0 = bucketAt(e.left - m_reachX, m_bucketWidth);
-    const int y0 = bucketAt(e.top - m_reachY, m_bucketHeight);
-    const int x1 = bucketAt(e.right, m_bucketWidth);
-    const int y1 = bucketAt(e.bottom, m_bucketHeight);
+    const int x0 = m_columns.bucketAt(e.left - m_reachX);
+    const int y0 = m_rows.bucketAt(e.top - m_reachY);
+    const int x1 = m_columns.bucketAt(e.right);
+    const int y1 = m_rows.bucketAt(e.bottom);
     bool inOrder = true;
     const auto look = [&](int i) {
         const Extent& o = m_extents[std::size_t(i)];
         // Drawn: the pixels [left, right) x [top, bottom); hit: both edges included.
-        const bool meets = drawn ? o.left < o.right && o.top < o.bottom && o.left <= e.right &&
+        const bool meets = Drawn ? o.left < o.right && o.top < o.bottom && o.left <= e.right &&
                                        e.left < o.right && o.top <= e.bottom && e.top < o.bottom
                                  : o.left <= e.right && e.left <= o.right && o.top <= e.bottom &&
                                        e.top <= o.bottom;
@@ -227,10 +242,10 @@ void TObjectIndex::objectsMeeting(const QRect& area, std::vector<int>& found)
         found.clear();
         return;
     }
-    query({area.left(), area.top(), area.right(), area.bottom()}, true, found);
+    query<true>({area.left(), area.top(), area.right(), area.bottom()}, found);
 }
 
 void TObjectIndex::objectsAt(QPoint level, std::vector<int>& found)
 {
-    query({level.x(), level.y(), level.x(), level.y()}, false, found);
+    query<false>({level.x(), level.y(), level.x(), level.y()}, found);
 }

@@ -44,7 +44,9 @@ private:
     void add(int index);
     void remove(int index, const TLevelObject& object);
     void rebuildIfNeeded();
-    void query(const Extent& e, bool drawn, std::vector<int>& found);
+    // Drawn: the pixels [left, right) x [top, bottom) meet e; else both edges are included.
+    template <bool Drawn>
+    void query(const Extent& e, std::vector<int>& found);
 
     const TLevelDocument& m_document;
     TObjectImages& m_sizes;
@@ -58,8 +60,16 @@ private:
     std::vector<Extent> m_extents;    // per object, as indexed
     std::vector<std::uint32_t> m_hit; // per object: the query that last found it
     std::uint32_t m_query = 0;
-    qint64 m_bucketWidth = 1;
-    qint64 m_bucketHeight = 1;
+    // Level pixels to bucket columns and rows.
+    struct Divider
+    {
+        explicit Divider(qint64 bucketSize = 1);
+        int bucketAt(qint64 pixel) const;
+        qint64 size;
+        std::uint64_t reciprocal;
+    };
+    Divider m_columns;
+    Divider m_rows;
     // How far right and down from its corner an object may reach, edges included.
     qint64 m_reachX = 0;
     qint64 m_reachY = 0;

@@ -2,7 +2,18 @@
 
 #include "BitmapFile.h"
 
-#include <QFileInfo>
+#include <QFile>
+#include <sys/stat.h>
+
+TPictureCache::FileState TPictureCache::stateOf(const QString& fileName)
+{
+    // One call where QFileInfo makes several, and no conversion of the time to local time: a
+    // drawing looks at every picture it shows.
+    struct stat st;
+    if (::stat(QFile::encodeName(fileName).constData(), &st) != 0)
+        return {};
+    return {true, qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
 
 QImage TPictureCache::picture(const QString& fileName, bool* freshFailure)
 {
@@ -10,9 +21,7 @@ QImage TPictureCache::picture(const QString& fileName, bool* freshFailure)
         *freshFailure = false;
     auto it = m_entries.find(fileName);
     if (it != m_entries.end() && it->checkedPass != m_pass) {
-        const QFileInfo info(fileName);
-        if (info.exists() == it->exists && info.size() == it->size &&
-            info.lastModified() == it->modified) {
+        if (stateOf(fileName) == it->file) {
             it->checkedPass = m_pass;
         } else { // changed, gone or back: read afresh
             m_entries.erase(it);
@@ -25,8 +34,7 @@ QImage TPictureCache::picture(const QString& fileName, bool* freshFailure)
         return it->image;
     }
 
-    const QFileInfo info(fileName);
-    Entry entry{QImage(), nullptr, info.exists(), info.lastModified(), info.size(), m_pass};
+    Entry entry{QImage(), nullptr, stateOf(fileName), m_pass};
     try {
         entry.image = LoadBitmapFile(fileName);
         ++m_decodes;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QDateTime>
 #include <QHash>
 #include <QImage>
 #include <QString>
@@ -26,13 +25,21 @@ public:
     void clear() { m_entries.clear(); }
 
 private:
+    // What one stat call tells of a file: enough to see that it changed, appeared or went.
+    struct FileState
+    {
+        bool exists = false;
+        qint64 size = -1;
+        qint64 modifiedNs = 0;
+        bool operator==(const FileState&) const = default;
+    };
+    static FileState stateOf(const QString& fileName);
+
     struct Entry
     {
         QImage image;
         std::exception_ptr failure; // set when the file could not be read
-        bool exists = false;
-        QDateTime modified;
-        qint64 size = -1;
+        FileState file;
         std::uint64_t checkedPass = 0;
     };
 

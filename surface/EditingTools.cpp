@@ -321,6 +321,7 @@ void TEditingTools::AddObjectSpeedButtonClick()
     if (showObjectDescription)
         showObjectDescription();
     RefillObjectBox();
+    m_view.markStale(); // a description changed shows on every object of its type
     m_context.state.Mode = emIdle;
 }
 

@@ -1,6 +1,7 @@
 #include "LevelView.h"
 
 #include "LevelDocument.h"
+#include "ObjectCatalogue.h"
 #include "ObjectImage.h"
 #include "ObjectIndex.h"
 #include "PaintBox.h"
@@ -121,7 +122,10 @@ void TLevelView::flush()
 {
     if (!m_stale)
         return;
-    if (m_whole)
+    // Another catalogue or tile size changes how every object looks, not only those in parts.
+    const TTileMetrics m = m_context.tiles.metrics();
+    if (m_whole || m_drawnCatalogue != m_context.catalogue.generation() ||
+        m_drawnTile != QSize(m.TileWidth, m.TileHeight))
         PaintBoxPaint();
     else
         redrawParts();
@@ -163,6 +167,7 @@ void TLevelView::redrawParts()
                       QImage::Format_RGB32);
         TRenderOptions options;
         options.objects = c.state.ShowObjects;
+        options.newPicturePass = false;
         if (c.state.ShowGrid)
             options.grid = TGridLines{m_grid.right - inside.left(), m_grid.bottom - inside.top(),
                                       m_grid.stepX, m_grid.stepY};
@@ -185,6 +190,8 @@ void TLevelView::PaintBoxPaint()
 
     const QRect clip = box->clipRect();
     const TTileMetrics m = c.tiles.metrics();
+    m_drawnCatalogue = c.catalogue.generation();
+    m_drawnTile = QSize(m.TileWidth, m.TileHeight);
     const int columns = visibleCells(clip.width(), m.TileWidth);
     const int rows = visibleCells(clip.height(), m.TileHeight);
 

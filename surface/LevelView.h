@@ -76,4 +76,7 @@ private:
     // What a flush redraws when not all of it: cell-aligned parts of the view (view pixels).
     bool m_whole = false;
     std::vector<QRect> m_parts;
+    // What the last whole drawing drew with: parts are drawn only while both hold.
+    std::uint64_t m_drawnCatalogue = 0;
+    QSize m_drawnTile;
 };

@@ -67,6 +67,7 @@ void ObjectIndexTest::queriesAgreeWithTheList_data()
     QTest::addColumn<int>("tileSize");
     QTest::newRow("16-pixel tiles") << 16;
     QTest::newRow("1-pixel tiles: objects reach over many buckets") << 1;
+    QTest::newRow("7 x 7 tiles: buckets of 112 pixels") << 7;
 }
 
 void ObjectIndexTest::queriesAgreeWithTheList()

@@ -543,7 +543,7 @@ void LevelViewTest::editsRedrawTheirCellsAsAWholeRedrawWould()
     const QPoint far(290, 195);
     const QRgb marker = qRgb(1, 2, 3);
     // The first pixel where the view differs from a whole redraw, or none.
-    const auto check = [&](const char* action) {
+    const auto check = [&](const char* action, bool wholeExpected = false) {
         f.editor->view().flush();
         const QImage shown = f.surface().copy();
         const bool drewOnlyPart = shown.pixel(far) == marker;
@@ -554,7 +554,11 @@ void LevelViewTest::editsRedrawTheirCellsAsAWholeRedrawWould()
                 if (shown.pixel(x, y) != f.surface().pixel(x, y) && QPoint(x, y) != far)
                     differs = QStringLiteral("%1: differs at %2, %3").arg(action).arg(x).arg(y);
         f.surface().setPixel(far, marker);
-        return drewOnlyPart ? differs : QStringLiteral("%1: redrew the whole view").arg(action);
+        if (drewOnlyPart == wholeExpected)
+            return QString::fromLatin1(wholeExpected ? "%1: drew only a part"
+                                                     : "%1: redrew the whole view")
+                .arg(action);
+        return differs;
     };
     f.surface().setPixel(far, marker);
 
@@ -600,4 +604,15 @@ void LevelViewTest::editsRedrawTheirCellsAsAWholeRedrawWould()
     QCOMPARE(check("redo"), QString());
     f.document.ReplaceObject(0, TLevelObject{4, 1, ox + 60, oy + 50});
     QCOMPARE(check("an object moved"), QString());
+    // Another description of a type changes every object of it, not only those under the
+    // pointer's outline: the view is drawn whole, after the description dialog and at the next
+    // outline move after any other change.
+    f.moveTo(200, 150);
+    QCOMPARE(check("delete outline gone"), QString());
+    addObjectInfo(f.catalogue, objectInfo(4, "crate", 11, 7, "partial.bmp"));
+    f.moveTo(42, 40);
+    QCOMPARE(check("an outline move after a description changed", true), QString());
+    addObjectInfo(f.catalogue, objectInfo(4, "crate", 30, 20, "partial.bmp"));
+    f.editor->AddObjectSpeedButtonClick();
+    QCOMPARE(check("the description dialog closed", true), QString());
 }
