@@ -12,6 +12,7 @@ namespace {
 
 constexpr int Buckets = MapColumns / TObjectIndex::BucketCells;
 static_assert(MapColumns == MapRows);
+static_assert(Buckets * Buckets <= 65536); // a bucket number fits 16 bits
 
 } // namespace
 
@@ -69,10 +70,12 @@ TObjectIndex::TObjectIndex(const TLevelDocument& document, TObjectImages& sizes)
     QObject::connect(d, &TLevelDocument::levelReset, &m_receiver, [this] { m_stale = true; });
 }
 
-TObjectIndex::Extent TObjectIndex::extentOf(const TLevelObject& object)
+inline QSize TObjectIndex::sizeOf(std::int32_t type)
 {
-    const QSize size = m_sizes.objectSize(object.Type);
-    return {object.X, object.Y, qint64(object.X) + size.width(), qint64(object.Y) + size.height()};
+    TypeSize& slot = m_typeSizes[std::uint32_t(type) % m_typeSizes.size()];
+    if (!slot.known || slot.type != type)
+        slot = {type, true, m_sizes.objectSize(type)};
+    return slot.size;
 }
 
 QRect TObjectIndex::drawnRect(const TLevelObject& object)
@@ -92,11 +95,8 @@ inline int TObjectIndex::bucketOf(const TLevelObject& object) const
 void TObjectIndex::add(int index)
 {
     const TLevelObject& object = m_document.ObjectAt(index);
-    if (std::size_t(index) >= m_extents.size()) {
-        m_extents.resize(std::size_t(index) + 1);
-        m_hit.resize(m_extents.size(), m_query);
-    }
-    m_extents[std::size_t(index)] = extentOf(object);
+    if (std::size_t(index) >= m_hit.size())
+        m_hit.resize(std::size_t(index) + 1, m_query);
     std::vector<int>& bucket = m_extra[std::size_t(bucketOf(object))];
     // In list order; an appended object goes last.
     if (bucket.empty() || bucket.back() < index)
@@ -126,7 +126,6 @@ void TObjectIndex::remove(int index, const TLevelObject& object)
     }
     const std::size_t count = std::size_t(m_document.ObjectListCount());
     m_hit.resize(count);
-    m_extents.resize(count);
 }
 
 void TObjectIndex::rebuildIfNeeded()
@@ -152,36 +151,25 @@ void TObjectIndex::rebuildIfNeeded()
     // A counting sort by bucket: two passes over the list, no allocation per bucket.
     const int count = m_document.ObjectListCount();
     m_hit.assign(std::size_t(count), m_query);
-    m_extents.resize(std::size_t(count));
     m_entries.resize(std::size_t(count));
-    std::vector<int> bucketOfObject(static_cast<std::size_t>(count));
+    m_bucketOf.resize(std::size_t(count));
     std::fill(m_start.begin(), m_start.end(), 0);
-    const TObjectImages::Sizes objectSizes = m_sizes.sizes();
-    // Levels use a few types many times over: their sizes are remembered on the way.
-    struct Remembered
-    {
-        std::int32_t type;
-        QSize size;
-    };
-    std::array<Remembered, 64> remembered;
-    remembered.fill({std::numeric_limits<std::int32_t>::min(), QSize()});
-    remembered[0] = {std::numeric_limits<std::int32_t>::min(),
-                     objectSizes.sizeOf(std::numeric_limits<std::int32_t>::min())};
+    m_typeSizes.fill({});
+    // Locals, which the stores below cannot be taken to change.
+    const TLevelObject* objects = count > 0 ? &m_document.ObjectAt(0) : nullptr;
+    int* start = m_start.data() + 1;
+    std::uint16_t* bucketOfEach = m_bucketOf.data();
+    const Divider columns = m_columns, rows = m_rows;
     for (int i = 0; i < count; ++i) {
-        const TLevelObject& object = m_document.ObjectAt(i);
-        Remembered& slot = remembered[std::uint32_t(object.Type) % remembered.size()];
-        if (slot.type != object.Type)
-            slot = {object.Type, objectSizes.sizeOf(object.Type)};
-        const QSize size = slot.size;
-        m_extents[std::size_t(i)] = {object.X, object.Y, qint64(object.X) + size.width(),
-                                     qint64(object.Y) + size.height()};
-        ++m_start[std::size_t(bucketOfObject[std::size_t(i)] = bucketOf(object)) + 1];
+        const int b = rows.bucketAt(objects[i].Y) * Buckets + columns.bucketAt(objects[i].X);
+        bucketOfEach[i] = std::uint16_t(b);
+        ++start[b];
     }
     for (std::size_t b = 1; b < m_start.size(); ++b)
         m_start[b] += m_start[b - 1];
     std::vector<int> next(m_start.begin(), m_start.end() - 1);
     for (int i = 0; i < count; ++i)
-        m_entries[std::size_t(next[std::size_t(bucketOfObject[std::size_t(i)])]++)] = i;
+        m_entries[std::size_t(next[m_bucketOf[std::size_t(i)]]++)] = i;
     for (std::vector<int>& extra : m_extra)
         extra.clear();
 }
@@ -201,8 +189,13 @@ void TObjectIndex::query(const Extent& e, std::vector<int>& found)
     const int x1 = m_columns.bucketAt(e.right);
     const int y1 = m_rows.bucketAt(e.bottom);
     bool inOrder = true;
+    const TLevelObject* objects =
+        m_document.ObjectListCount() > 0 ? &m_document.ObjectAt(0) : nullptr;
     const auto look = [&](int i) {
-        const Extent& o = m_extents[std::size_t(i)];
+        const TLevelObject& object = objects[i];
+        const QSize size = sizeOf(object.Type);
+        const Extent o{object.X, object.Y, qint64(object.X) + size.width(),
+                       qint64(object.Y) + size.height()};
         // Drawn: the pixels [left, right) x [top, bottom); hit: both edges included.
         const bool meets = Drawn ? o.left < o.right && o.top < o.bottom && o.left <= e.right &&
                                        e.left < o.right && o.top <= e.bottom && e.top < o.bottom

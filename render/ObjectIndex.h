@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QPoint>
 #include <QRect>
+#include <QSize>
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -39,7 +41,15 @@ private:
     {
         qint64 left, top, right, bottom; // right and bottom inclusive
     };
-    Extent extentOf(const TLevelObject& object);
+    // An object type's size, from the last types met (they are few, and met many times over).
+    QSize sizeOf(std::int32_t type);
+    struct TypeSize
+    {
+        std::int32_t type = 0;
+        bool known = false;
+        QSize size;
+    };
+    std::array<TypeSize, 64> m_typeSizes; // as of the last rebuild's sizes
     int bucketOf(const TLevelObject& object) const;
     void add(int index);
     void remove(int index, const TLevelObject& object);
@@ -57,7 +67,7 @@ private:
     std::vector<int> m_entries;
     std::vector<std::vector<int>> m_extra;
     int m_removed = 0;
-    std::vector<Extent> m_extents;    // per object, as indexed
+    std::vector<std::uint16_t> m_bucketOf; // per object, during a rebuild
     std::vector<std::uint32_t> m_hit; // per object: the query that last found it
     std::uint32_t m_query = 0;
     // Level pixels to bucket columns and rows.
