@@ -79,10 +79,10 @@ private:
     const TTileSet& m_tiles;
     TPictureCache m_cache;
     FailureHandler m_onFailure;
-    QHash<std::int32_t, Rendered> m_thisPass; // types already rendered in this pass
+    QHash<std::int32_t, Rendered> m_thisPass;           // types already rendered in this pass
     std::uint64_t m_passGeneration = ~std::uint64_t(0); // the catalogue m_thisPass was made of
     QSize m_passTile;
-    QHash<QString, QImage> m_numbers;         // number images by type and size
+    QHash<QString, QImage> m_numbers; // number images by type and size
     // Sizes by type, as of a catalogue generation and tile metrics.
     void refreshSizes();
     QHash<std::int32_t, QSize> m_sizes;

@@ -174,8 +174,7 @@ void TObjectIndex::rebuildIfNeeded()
         extra.clear();
 }
 
-template <bool Drawn>
-void TObjectIndex::query(const Extent& e, std::vector<int>& found)
+template <bool Drawn> void TObjectIndex::query(const Extent& e, std::vector<int>& found)
 {
     rebuildIfNeeded();
     found.clear();

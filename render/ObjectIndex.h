@@ -55,8 +55,7 @@ private:
     void remove(int index, const TLevelObject& object);
     void rebuildIfNeeded();
     // Drawn: the pixels [left, right) x [top, bottom) meet e; else both edges are included.
-    template <bool Drawn>
-    void query(const Extent& e, std::vector<int>& found);
+    template <bool Drawn> void query(const Extent& e, std::vector<int>& found);
 
     const TLevelDocument& m_document;
     TObjectImages& m_sizes;
@@ -68,7 +67,7 @@ private:
     std::vector<std::vector<int>> m_extra;
     int m_removed = 0;
     std::vector<std::uint16_t> m_bucketOf; // per object, during a rebuild
-    std::vector<std::uint32_t> m_hit; // per object: the query that last found it
+    std::vector<std::uint32_t> m_hit;      // per object: the query that last found it
     std::uint32_t m_query = 0;
     // Level pixels to bucket columns and rows.
     struct Divider

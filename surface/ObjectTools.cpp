@@ -6,8 +6,8 @@
 #include "LevelDocument.h"
 #include "LevelView.h"
 #include "ObjectHitTest.h"
-#include "ObjectIndex.h"
 #include "ObjectImage.h"
+#include "ObjectIndex.h"
 #include "Overlay.h"
 #include "SurfaceContext.h"
 
