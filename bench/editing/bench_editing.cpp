@@ -4,6 +4,7 @@
 // movement of the move tool among 10,000 objects against one 1920 x 1080 frame copy.
 
 #include "Baselines.h"
+#include "BenchView.h"
 #include "EditCommands.h"
 #include "EditHistory.h"
 #include "FloodFill.h"
@@ -32,36 +33,10 @@ namespace {
 constexpr int Samples = 61;
 
 // An editor around a view of the given size, on a level of varied tiles and many objects.
-struct View
+struct View : BenchView
 {
-    QWidget window;
-    PaintBox* box = new PaintBox(&window);
-    QScrollBar* bottom = new QScrollBar(Qt::Horizontal, &window);
-    QScrollBar* right = new QScrollBar(Qt::Vertical, &window);
-    PaintBox* itemBox = new PaintBox(&window);
-    QScrollBar* itemBar = new QScrollBar(Qt::Horizontal, &window);
-    QComboBox* objectBox = new QComboBox(&window);
-    TLevelDocument document;
-    TObjectCatalogue catalogue;
-    std::unique_ptr<TLevelEditor> editor;
-
-    View(QSize size, const QString& folder)
+    View(QSize size, const QString& folder) : BenchView(size, -1)
     {
-        box->resize(size);
-        QResizeEvent resized(size, QSize());
-        QCoreApplication::sendEvent(box, &resized);
-        bottom->setRange(0, 1023);
-        right->setRange(0, 1023);
-        itemBar->setRange(0, 251);
-        TEditorControls k;
-        k.paintBox = box;
-        k.bottomScrollBar = bottom;
-        k.rightScrollBar = right;
-        k.itemBox = itemBox;
-        k.itemScrollBar = itemBar;
-        k.objectBox = objectBox;
-        editor = std::make_unique<TLevelEditor>(document, catalogue, k, [](const QString&) {});
-        editor->connectControls();
         QImage tiles(64, 1024, QImage::Format_RGB32);
         for (int y = 0; y < tiles.height(); ++y)
             for (int x = 0; x < tiles.width(); ++x)
@@ -71,20 +46,7 @@ struct View
         for (int y = 0; y < MapRows; ++y)
             for (int x = 0; x < MapColumns; ++x)
                 document.SetCell(x, y, std::uint8_t(random.bounded(256)));
-        for (int i = 1; i <= 10; ++i) {
-            QImage picture(24, 24, QImage::Format_RGB32);
-            picture.fill(qRgb(20 * i, 100, 255 - 20 * i));
-            const QString file = QStringLiteral("%1/p%2.bmp").arg(folder).arg(i);
-            picture.save(file, "BMP");
-            TObjectInfo info;
-            info.Type = i;
-            SetFieldText(info.Name, sizeof info.Name,
-                         QByteArray("object ") + QByteArray::number(i));
-            info.Width = 24;
-            info.Height = 24;
-            SetFieldText(info.BitmapFile, sizeof info.BitmapFile, QFile::encodeName(file));
-            catalogue.AddOrReplace(info, FieldText(info.Name, sizeof info.Name));
-        }
+        addPicturedTypes(catalogue, folder + QLatin1Char('/'));
         // Objects all over the level.
         for (int i = 0; i < 10000; ++i)
             document.AppendObject(TLevelObject{1 + i % 10, i, random.bounded(MapColumns * 16),

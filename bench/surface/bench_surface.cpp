@@ -2,6 +2,7 @@
 // (QPainter::drawImage of an RGB32 image onto another of the same size) measured in this run.
 
 #include "Baselines.h"
+#include "BenchView.h"
 #include "LevelDocument.h"
 #include "LevelEditor.h"
 #include "LevelFile.h"
@@ -35,45 +36,11 @@ Figure measure(const std::function<void()>& work, FrameCopy& yardstick)
         Samples, work, [&] { yardstick(); }, [] {}, 5);
 }
 
-// The main window's controls around an editor, with a level of varied tiles.
-struct View
+// A view over a level of varied tiles.
+struct View : BenchView
 {
-    QWidget window;
-    PaintBox* box = new PaintBox(&window);
-    QScrollBar* bottom = new QScrollBar(Qt::Horizontal, &window);
-    QScrollBar* right = new QScrollBar(Qt::Vertical, &window);
-    PaintBox* itemBox = new PaintBox(&window);
-    QScrollBar* itemBar = new QScrollBar(Qt::Horizontal, &window);
-    QComboBox* objectBox = new QComboBox(&window);
-    TLevelDocument document;
-    TObjectCatalogue catalogue;
-    std::unique_ptr<TLevelEditor> editor;
-
-    View(QSize size, int tileSize, const QString& tileFile, int helpers)
+    View(QSize size, int tileSize, const QString& tileFile, int helpers) : BenchView(size, helpers)
     {
-        window.resize(size + QSize(40, 40));
-        box->resize(size);
-        QResizeEvent resized(size, QSize());
-        QCoreApplication::sendEvent(box, &resized);
-        bottom->setRange(0, 1023);
-        right->setRange(0, 1023);
-        TEditorControls k;
-        k.paintBox = box;
-        k.bottomScrollBar = bottom;
-        k.rightScrollBar = right;
-        k.itemBox = itemBox;
-        k.itemScrollBar = itemBar;
-        k.objectBox = objectBox;
-        QAction** items[] = {&k.viewLevelObject, &k.viewGrid, &k.vNone, &k.vTop,
-                             &k.vBottom,         &k.hNone,    &k.hLeft, &k.hRight};
-        for (QAction** item : items) {
-            *item = new QAction(&window);
-            (*item)->setCheckable(true);
-        }
-        k.viewLevelObject->setChecked(true);
-        editor = std::make_unique<TLevelEditor>(
-            document, catalogue, k, [](const QString&) {}, nullptr, helpers);
-        editor->connectControls();
         editor->tileSet().setMetrics({tileSize, tileSize, 4});
         editor->tileSet().LoadTileBitmap(tileFile);
         QRandomGenerator random(7);
@@ -88,24 +55,20 @@ struct View
 
     QPoint origin() const { return QPoint(100, 200) * editor->tileSet().metrics().TileWidth; }
 
+    // The pointer over the first or the second object by turns, so that the outline moves with
+    // every movement.
+    void overFirstTwoByTurns(int& flip)
+    {
+        const TLevelObject& o = document.ObjectAt((flip ^= 1) ? 0 : 1);
+        const QPoint at = QPoint(o.X, o.Y) - origin() + QPoint(2, 2);
+        editor->PaintBoxMouseMove(at.x(), at.y());
+    }
+
     // Ten pictured 24 x 24 types, and count objects of them: inView of them spread over the
     // view, the others over the rest of the map.
     void placeObjects(int count, int inView)
     {
-        for (int i = 1; i <= 10; ++i) {
-            QImage picture(24, 24, QImage::Format_RGB32);
-            picture.fill(qRgb(20 * i, 100, 255 - 20 * i));
-            const QByteArray file = QStringLiteral("p%1.bmp").arg(i).toUtf8();
-            picture.save(QString::fromUtf8(file), "BMP");
-            TObjectInfo info;
-            info.Type = i;
-            SetFieldText(info.Name, sizeof info.Name,
-                         QByteArray("object ") + QByteArray::number(i));
-            info.Width = 24;
-            info.Height = 24;
-            SetFieldText(info.BitmapFile, sizeof info.BitmapFile, file);
-            catalogue.AddOrReplace(info, FieldText(info.Name, sizeof info.Name));
-        }
+        addPicturedTypes(catalogue, QString());
         QRandomGenerator random(11);
         const QSize size = box->size();
         const QRect view(origin(), size);
@@ -221,13 +184,8 @@ int main(int argc, char** argv)
             v->editor->DeleteObjectButtonClick();
             v->editor->PaintBoxMouseMove(0, 0);
         }
-        // Over two objects by turns, so that the outline moves with every movement.
         int flip = 0;
-        const auto overObjects = [&](View& v) {
-            const TLevelObject& o = v.document.ObjectAt((flip ^= 1) ? 0 : 1);
-            const QPoint at = QPoint(o.X, o.Y) - v.origin() + QPoint(2, 2);
-            v.editor->PaintBoxMouseMove(at.x(), at.y());
-        };
+        const auto overObjects = [&](View& v) { v.overFirstTwoByTurns(flip); };
         both("delete tool: a pointer move, 1000 objects in view", 0.1, alone, shared, overObjects);
         const int decodes = alone.editor->objectImages().cache().decodeCount();
         std::printf("pictures decoded over all redraws and movements: %d (bound 10)  %s\n", decodes,
@@ -245,11 +203,7 @@ int main(int argc, char** argv)
             v->editor->PaintBoxMouseMove(0, 0);
         }
         int flip = 0;
-        const auto overObjects = [&](View& v) {
-            const TLevelObject& o = v.document.ObjectAt((flip ^= 1) ? 0 : 1);
-            const QPoint at = QPoint(o.X, o.Y) - v.origin() + QPoint(2, 2);
-            v.editor->PaintBoxMouseMove(at.x(), at.y());
-        };
+        const auto overObjects = [&](View& v) { v.overFirstTwoByTurns(flip); };
         both("delete tool: a pointer move, 100,000 objects (1000 in view)", 0.1, alone, shared,
              overObjects);
         for (View* v : {&alone, &shared}) {
