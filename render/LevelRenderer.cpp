@@ -1,5 +1,6 @@
 #include "LevelRenderer.h"
 
+#include "Divider.h"
 #include "LevelDocument.h"
 #include "ObjectImage.h"
 #include "ObjectIndex.h"
@@ -163,8 +164,7 @@ void TLevelRenderer::drawTiles(QImage& surface, const TRenderSource& source,
             const Rows rows{reinterpret_cast<std::uint32_t*>(bits),
                             bytesPerLine / qsizetype(sizeof(std::uint32_t)), width, height};
             for (int k = m_bandFirst[std::size_t(r)]; k < m_bandFirst[std::size_t(r) + 1]; ++k)
-                drawObject(target, rows, m_objects[std::size_t(m_bandObjects[std::size_t(k)])], top,
-                           bottom);
+                drawObject(target, rows, m_bandObjects[std::size_t(k)], top, bottom);
         }
     };
     m_workers.run(drawnRows, drawBand, qsizetype(height) * bytesPerLine >= SpreadBytes);
@@ -301,17 +301,18 @@ void TLevelRenderer::collectObjects(QSize size, const TRenderSource& source, QPo
 }
 
 // For band b (rows b * bandHeight on), m_bandObjects[m_bandFirst[b]..m_bandFirst[b + 1]) are
-// the objects reaching into it, in list order.
+// the objects reaching into it, in list order: copies, read in the order they are drawn.
 void TLevelRenderer::placeObjectsInBands(int bands, int bandHeight, int height)
 {
     m_bandFirst.assign(std::size_t(bands) + 1, 0);
     // Each object's first and last band, worked out once for both passes.
     m_bandSpans.resize(m_objects.size());
+    const TDivider band(std::uint32_t(std::max(bandHeight, 1)));
     for (std::size_t i = 0; i < m_objects.size(); ++i) {
         const DrawnObject& o = m_objects[i];
-        const int first = std::max(o.at.y(), 0) / bandHeight;
-        const int last =
-            std::min((std::min(o.at.y() + o.rect.height(), height) - 1) / bandHeight, bands - 1);
+        const int first = int(band(std::uint32_t(std::max(o.at.y(), 0))));
+        const int bottom = std::min(o.at.y() + o.rect.height(), height);
+        const int last = std::min(int(band(std::uint32_t(std::max(bottom - 1, 0)))), bands - 1);
         m_bandSpans[i] = {first, last};
         for (int b = first; b <= last; ++b)
             ++m_bandFirst[std::size_t(b) + 1];
@@ -324,7 +325,7 @@ void TLevelRenderer::placeObjectsInBands(int bands, int bandHeight, int height)
     for (std::size_t i = 0; i < m_objects.size(); ++i) {
         const auto [first, last] = m_bandSpans[i];
         for (int b = first; b <= last; ++b)
-            m_bandObjects[std::size_t(next[std::size_t(b)]++)] = int(i);
+            m_bandObjects[std::size_t(next[std::size_t(b)]++)] = m_objects[i];
     }
 }
 

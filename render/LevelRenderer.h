@@ -164,7 +164,7 @@ private:
     QHash<std::int32_t, TypePicture> m_typePicture; // of this drawing
     std::vector<int> m_found;
     std::vector<int> m_bandFirst;
-    std::vector<int> m_bandObjects;
+    std::vector<DrawnObject> m_bandObjects;
     std::vector<int> m_bandNext;
     std::vector<std::pair<int, int>> m_bandSpans;
     // Zoomed drawings: the scale-1 drawing that is enlarged, the reduced tiles and pictures,

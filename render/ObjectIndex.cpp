@@ -16,25 +16,15 @@ static_assert(Buckets * Buckets <= 65536); // a bucket number fits 16 bits
 
 } // namespace
 
-TObjectIndex::Divider::Divider(qint64 bucketSize)
-    : size(bucketSize), reciprocal((std::uint64_t(1) << 32) / std::uint64_t(bucketSize) + 1)
-{
-}
-
-inline int TObjectIndex::Divider::bucketAt(qint64 pixel) const
+inline int TObjectIndex::BucketLine::bucketAt(qint64 pixel) const
 {
     // Objects left of or above the map belong to the first bucket, those right of or below it
-    // to the last. Pixels of the map fit 32 bits; a multiplication by the reciprocal stands in
-    // for the division, which costs several times as much, and is at most one too high.
+    // to the last. Pixels of the map fit 32 bits.
     if (pixel <= 0)
         return 0;
-    if (pixel >= size * Buckets)
+    if (pixel >= qint64(size.divisor()) * Buckets)
         return Buckets - 1;
-    const auto p = std::uint64_t(pixel);
-    std::uint64_t q = (p * reciprocal) >> 32;
-    if (q * std::uint64_t(size) > p)
-        --q;
-    return int(q);
+    return int(size(std::uint32_t(pixel)));
 }
 
 TObjectIndex::TObjectIndex(const TLevelDocument& document, TObjectImages& sizes)
@@ -134,8 +124,8 @@ void TObjectIndex::rebuildIfNeeded()
     if (!m_stale && key == m_sizesKey)
         return;
     const QSize tile = m_sizes.tileSize();
-    m_columns = Divider(qint64(BucketCells) * std::max(tile.width(), 1));
-    m_rows = Divider(qint64(BucketCells) * std::max(tile.height(), 1));
+    m_columns = BucketLine{TDivider(std::uint32_t(BucketCells * std::max(tile.width(), 1)))};
+    m_rows = BucketLine{TDivider(std::uint32_t(BucketCells * std::max(tile.height(), 1)))};
     // As far as the largest size any type has: undescribed types take the tile's.
     m_reachX = tile.width();
     m_reachY = tile.height();
@@ -159,7 +149,7 @@ void TObjectIndex::rebuildIfNeeded()
     const TLevelObject* objects = count > 0 ? &m_document.ObjectAt(0) : nullptr;
     int* start = m_start.data() + 1;
     std::uint16_t* bucketOfEach = m_bucketOf.data();
-    const Divider columns = m_columns, rows = m_rows;
+    const BucketLine columns = m_columns, rows = m_rows;
     for (int i = 0; i < count; ++i) {
         const int b = rows.bucketAt(objects[i].Y) * Buckets + columns.bucketAt(objects[i].X);
         bucketOfEach[i] = std::uint16_t(b);

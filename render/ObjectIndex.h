@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Divider.h"
+
 #include <QObject>
 #include <QPoint>
 #include <QRect>
@@ -70,15 +72,13 @@ private:
     std::vector<std::uint32_t> m_hit;      // per object: the query that last found it
     std::uint32_t m_query = 0;
     // Level pixels to bucket columns and rows.
-    struct Divider
+    struct BucketLine
     {
-        explicit Divider(qint64 bucketSize = 1);
+        TDivider size;
         int bucketAt(qint64 pixel) const;
-        qint64 size;
-        std::uint64_t reciprocal;
     };
-    Divider m_columns;
-    Divider m_rows;
+    BucketLine m_columns;
+    BucketLine m_rows;
     // How far right and down from its corner an object may reach, edges included.
     qint64 m_reachX = 0;
     qint64 m_reachY = 0;

@@ -7,6 +7,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -53,10 +56,10 @@ void copyPixels(QImage& dest, QPoint at, const QImage& source, const QRect& sour
     }
 }
 
-// Object pictures are small: a call of the library's copy for each of their short rows would
-// cost more than the copy itself.
-void copyPixelRows(std::uint32_t* to, qsizetype toStride, const std::uint32_t* from,
-                   qsizetype fromStride, int width, int rows)
+namespace {
+
+void copyRowsSse2(std::uint32_t* to, qsizetype toStride, const std::uint32_t* from,
+                  qsizetype fromStride, int width, int rows)
 {
     for (int y = 0; y < rows; ++y, to += toStride, from += fromStride) {
         int x = 0;
@@ -68,4 +71,44 @@ void copyPixelRows(std::uint32_t* to, qsizetype toStride, const std::uint32_t* f
         for (; x < width; ++x)
             to[x] = from[x];
     }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("avx2"))) void copyRowsAvx2(std::uint32_t* to, qsizetype toStride,
+                                                  const std::uint32_t* from, qsizetype fromStride,
+                                                  int width, int rows)
+{
+    for (int y = 0; y < rows; ++y, to += toStride, from += fromStride) {
+        int x = 0;
+        for (; x + 8 <= width; x += 8)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + x),
+                                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + x)));
+        if (x + 4 <= width) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x)));
+            x += 4;
+        }
+        for (; x < width; ++x)
+            to[x] = from[x];
+    }
+}
+
+const bool HasAvx2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
+#endif
+
+} // namespace
+
+// Object pictures are small: a call of the library's copy for each of their short rows would
+// cost more than the copy itself.
+void copyPixelRows(std::uint32_t* to, qsizetype toStride, const std::uint32_t* from,
+                   qsizetype fromStride, int width, int rows)
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (HasAvx2)
+        return copyRowsAvx2(to, toStride, from, fromStride, width, rows);
+#endif
+    copyRowsSse2(to, toStride, from, fromStride, width, rows);
 }
