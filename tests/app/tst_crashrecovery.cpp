@@ -1,4 +1,5 @@
 #include "LevelFile.h"
+#include "LevelFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,16 +19,6 @@ constexpr std::uint8_t BlockTile = 3;
 constexpr int ClientHeight = 406;
 const QPoint FirstPaletteItem(168 + 10, 8 + 10);
 const QPoint LevelViewPoint(100, 81 + 2 + 50);
-
-std::unique_ptr<TLevelDocument> readLevel(const QString& fileName)
-{
-    auto doc = std::make_unique<TLevelDocument>();
-    doc->Reset(16, 16, 4);
-    QFile file(fileName);
-    OpenForReading(file);
-    ReadLevel(file, *doc);
-    return doc;
-}
 
 // The cells of the block that no longer hold its tile; none outside it may hold any.
 QList<QPoint> editedCells(const TLevelDocument& doc)
@@ -167,13 +158,13 @@ private Q_SLOTS:
             xdotool({"mousemove", "--sync", "--window", window, QString::number(point.x()),
                      QString::number(point.y() + menuBar), "click", "1"});
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(copyState()), 60000);
-        QCOMPARE(editedCells(*readLevel(copyLevel())).size(), 1);
+        QCOMPARE(editedCells(*readLevelFile(copyLevel())).size(), 1);
 
         first.kill();
         QVERIFY(first.waitForFinished());
         QCOMPARE(first.exitStatus(), QProcess::CrashExit);
         QVERIFY(QFile::exists(copyState()));
-        QCOMPARE(editedCells(*readLevel(levelName())).size(), 0);
+        QCOMPARE(editedCells(*readLevelFile(levelName())).size(), 0);
 
         QProcess second;
         startEditor(second, {});
@@ -187,9 +178,9 @@ private Q_SLOTS:
         xdotool({"windowfocus", "--sync", recovered});
         xdotool({"key", "--clearmodifiers", "ctrl+s"});
         QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(copyState()), 60000);
-        const QList<QPoint> edited = editedCells(*readLevel(levelName()));
+        const QList<QPoint> edited = editedCells(*readLevelFile(levelName()));
         QCOMPARE(edited.size(), 1);
-        QVERIFY(readLevel(levelName())->Cell(edited[0].x(), edited[0].y()) != BlockTile);
+        QVERIFY(readLevelFile(levelName())->Cell(edited[0].x(), edited[0].y()) != BlockTile);
         stop(second);
     }
 };

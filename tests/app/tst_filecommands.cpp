@@ -1,6 +1,7 @@
 #include "../FullDisk.h"
 #include "Application.h"
 #include "LevelFile.h"
+#include "LevelFiles.h"
 #include "Main.h"
 #include "ObjectCatalogue.h"
 #include "OptionsForm.h"
@@ -165,16 +166,6 @@ void writeLevelFile(const QString& fileName, std::uint8_t tile, const QString& b
     doc.setObjectFileName(catalogue);
     doc.setLevelFileName(fileName);
     WriteLevel(doc, {8, 8, 4});
-}
-
-std::unique_ptr<TLevelDocument> readLevelFile(const QString& fileName)
-{
-    auto doc = std::make_unique<TLevelDocument>();
-    doc->Reset(16, 16, 4);
-    QFile file(fileName);
-    OpenForReading(file);
-    ReadLevel(file, *doc);
-    return doc;
 }
 
 QByteArray bytesOf(const QString& fileName)

@@ -1,5 +1,6 @@
 #include "Application.h"
 #include "LevelFile.h"
+#include "LevelFiles.h"
 #include "Main.h"
 #include "ObjectCatalogue.h"
 #include "PaintBox.h"
@@ -284,11 +285,7 @@ private Q_SLOTS:
         QVERIFY(!level().Modified());
         QVERIFY(!m_recovery->hasCopy());
         QVERIFY(copyFiles().isEmpty());
-        const auto saved = std::make_unique<TLevelDocument>();
-        saved->Reset(16, 16, 4);
-        QFile file(path(QStringLiteral("mine.lev")));
-        OpenForReading(file);
-        ReadLevel(file, *saved);
+        const auto saved = readLevelFile(path(QStringLiteral("mine.lev")));
         QCOMPARE(saved->Cell(7, 3), 9);
         QCOMPARE(saved->ObjectListCount(), 1);
         TObjectCatalogue catalogueBack;
