@@ -122,13 +122,23 @@ void TLevelView::flush()
 {
     if (!m_stale)
         return;
-    // Another catalogue or tile size changes how every object looks, not only those in parts.
-    const TTileMetrics m = m_context.tiles.metrics();
-    if (m_whole || m_drawnCatalogue != m_context.catalogue.generation() ||
-        m_drawnTile != QSize(m.TileWidth, m.TileHeight))
+    if (m_whole || !partsFit())
         PaintBoxPaint();
     else
         redrawParts();
+}
+
+bool TLevelView::partsFit() const
+{
+    // Another catalogue, tile bitmap or tile metrics changes how every cell or object looks,
+    // another surface size leaves new pixels undrawn, and a grid of another size than the tiles
+    // has lines that a part, drawn from a cell's corner, would not meet.
+    const TSurfaceContext& c = m_context;
+    const TTileMetrics m = c.tiles.metrics();
+    return m_drawn.valid && m_drawn.catalogue == c.catalogue.generation() && m_drawn.metrics == m &&
+           m_drawn.bitmap == c.tiles.TileBitmap.cacheKey() &&
+           m_drawn.surface == c.controls.paintBox->surface().size() &&
+           (!c.state.ShowGrid || (m_grid.stepX == m.TileWidth && m_grid.stepY == m.TileHeight));
 }
 
 void TLevelView::redrawParts()
@@ -174,9 +184,14 @@ void TLevelView::redrawParts()
         const QPoint first(c.state.ScrollX + inside.left() / tw,
                            c.state.ScrollY + inside.top() / th);
         changed |= inside;
-        m_renderer.draw(target, source,
-                        {first, (inside.width() + tw - 1) / tw, (inside.height() + th - 1) / th},
-                        options);
+        try {
+            m_renderer.draw(
+                target, source,
+                {first, (inside.width() + tw - 1) / tw, (inside.height() + th - 1) / th}, options);
+        } catch (...) {
+            markStale(); // the parts not drawn yet are drawn with the rest
+            throw;
+        }
     }
 }
 
@@ -184,14 +199,17 @@ void TLevelView::PaintBoxPaint()
 {
     TSurfaceContext& c = m_context;
     PaintBox* box = c.controls.paintBox;
-    m_stale = false;
-    m_whole = false;
-    m_parts.clear();
-
     const QRect clip = box->clipRect();
+    const bool wholeView = clip == box->surface().rect();
+    // A platform's repaint of a part leaves the rest, and what is stale there, as it was; and
+    // with the grid its part differs from a whole drawing, so parts are not drawn over it.
+    m_drawn.valid = false;
+    if (wholeView) {
+        m_stale = false;
+        m_whole = false;
+        m_parts.clear();
+    }
     const TTileMetrics m = c.tiles.metrics();
-    m_drawnCatalogue = c.catalogue.generation();
-    m_drawnTile = QSize(m.TileWidth, m.TileHeight);
     const int columns = visibleCells(clip.width(), m.TileWidth);
     const int rows = visibleCells(clip.height(), m.TileHeight);
 
@@ -209,7 +227,6 @@ void TLevelView::PaintBoxPaint()
 
     TRenderOptions options;
     options.objects = c.state.ShowObjects;
-    const bool wholeView = clip == box->surface().rect();
     if (c.state.ShowGrid) {
         if (wholeView) {
             options.grid = m_grid;
@@ -237,6 +254,9 @@ void TLevelView::PaintBoxPaint()
     } finish{c, m_overlay};
     m_renderer.draw(box->surface(), source, {{c.state.ScrollX, c.state.ScrollY}, columns, rows},
                     options);
+    if (wholeView)
+        m_drawn = {true, c.catalogue.generation(), m, c.tiles.TileBitmap.cacheKey(),
+                   box->surface().size()};
 }
 
 void TLevelView::setOverlay(const TOverlay& overlay)

@@ -76,7 +76,16 @@ private:
     // What a flush redraws when not all of it: cell-aligned parts of the view (view pixels).
     bool m_whole = false;
     std::vector<QRect> m_parts;
-    // What the last whole drawing drew with: parts are drawn only while both hold.
-    std::uint64_t m_drawnCatalogue = 0;
-    QSize m_drawnTile;
+    // What the last whole drawing drew with: parts are drawn over it only while all of it
+    // holds (see partsFit).
+    struct Drawn
+    {
+        bool valid = false;
+        std::uint64_t catalogue = 0;
+        TTileMetrics metrics;
+        qint64 bitmap = 0;
+        QSize surface;
+    };
+    Drawn m_drawn;
+    bool partsFit() const;
 };

@@ -234,7 +234,12 @@ void LevelViewTest::partialRepaintByPlatform()
     QCOMPARE(s.pixel(3, 3), qRgb(9 | 1, 24 | 2, 24 | 3)); // outside: tile 9 OR what was there
     QCOMPARE(s.pixel(0, 40), qRgb(1, 2, 64 | 3));         // left of the copied grid
     QCOMPARE(s.pixel(0, 50), qRgb(1, 2, 3));              // below the cells counted for that part
+    // Such a part is no whole drawing: the next change draws the whole view again.
+    f.document.SetCell(5, 5, 3);
+    f.editor->view().flush();
+    const QImage afterChange = s.copy();
     f.editor->PaintBoxPaint();
+    QCOMPARE(afterChange, s);
     QCOMPARE(f.bottom->maximum(), 987);
 }
 
@@ -615,4 +620,30 @@ void LevelViewTest::editsRedrawTheirCellsAsAWholeRedrawWould()
     addObjectInfo(f.catalogue, objectInfo(4, "crate", 30, 20, "partial.bmp"));
     f.editor->AddObjectSpeedButtonClick();
     QCOMPARE(check("the description dialog closed", true), QString());
+
+    // Whatever changes every cell, or leaves pixels undrawn, makes the next outline move draw
+    // the whole view: tiles per row, the tile size (and, with the grid on, for as long as the
+    // grid keeps its older size), the view's size, the tile bitmap.
+    f.editor->DeleteObjectButtonClick();
+    bool over = false;
+    const auto outlineMoves = [&] {
+        over = !over;
+        f.moveTo(over ? 42 : 200, over ? 40 : 150);
+    };
+    outlineMoves();
+    QCOMPARE(check("delete tool again"), QString());
+    f.tiles().setMetrics({tileWidth, tileHeight, 8});
+    outlineMoves();
+    QCOMPARE(check("an outline move after tiles per row changed", true), QString());
+    f.tiles().setMetrics({tileWidth + 4, tileHeight, 8});
+    outlineMoves();
+    QCOMPARE(check("an outline move after the tile size changed", true), QString());
+    outlineMoves();
+    QCOMPARE(check("the next outline move", grid), QString());
+    f.resizeView(QSize(331, 223));
+    outlineMoves();
+    QCOMPARE(check("an outline move after the view grew", true), QString());
+    f.tiles().TileBitmap = numberedTiles(tileWidth + 4, tileHeight, 8);
+    outlineMoves();
+    QCOMPARE(check("an outline move after another tile bitmap", true), QString());
 }
