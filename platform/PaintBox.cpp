@@ -106,6 +106,12 @@ void PaintBox::resizeEvent(QResizeEvent* event)
     m_drawnSinceShown = false;
 }
 
+void PaintBox::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    Q_EMIT pointerLeft();
+}
+
 void PaintBox::mousePressEvent(QMouseEvent* event)
 {
     m_clickArmed = event->button() == Qt::LeftButton;

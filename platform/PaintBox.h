@@ -52,6 +52,8 @@ Q_SIGNALS:
     void mouseUp(Qt::MouseButton button, QPoint pos);
     void click();
     void dblClick();
+    // The pointer left the control.
+    void pointerLeft();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -60,6 +62,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
     QImage m_surface;

@@ -19,6 +19,7 @@
 #include "TileTools.h"
 
 #include <QComboBox>
+#include <QGuiApplication>
 
 TEditingTools::TEditingTools(TSurfaceContext& context, TLevelView& view)
     : m_context(context), m_view(view), m_none(std::make_unique<TNoTool>(context, view)),
@@ -135,7 +136,7 @@ void TEditingTools::refreshOverlay()
     // What follows the pointer belongs to where the pointer was over the level: after a scroll
     // it shows again once the pointer moves.
     const QPoint scroll(m_context.state.ScrollX, m_context.state.ScrollY);
-    if (scroll != m_pointerScroll)
+    if (scroll != m_pointerScroll || m_pointerOutside)
         overlay = overlay.withoutPointerParts();
     m_view.setOverlay(overlay);
 }
@@ -167,6 +168,17 @@ void TEditingTools::modeChanged()
         PaintBoxMouseMove(m_pointer->x(), m_pointer->y());
     else
         finishEvent();
+}
+
+void TEditingTools::pointerLeft()
+{
+    // A drag goes on outside the view, and its outline with it.
+    if (QGuiApplication::mouseButtons() != Qt::NoButton)
+        return;
+    m_pointerOutside = true;
+    m_lastPosition.reset();
+    refreshOverlay();
+    m_view.flush();
 }
 
 void TEditingTools::escape()
@@ -228,6 +240,7 @@ void TEditingTools::PaintBoxMouseMove(int X, int Y)
     TTool& tool = activeTool();
     const QPoint pointer(X, Y);
     m_pointer = pointer;
+    m_pointerOutside = false;
     s.PreviewX = X;
     s.PreviewY = Y;
     const QPoint cell = c.viewport().viewCell(pointer);

@@ -85,6 +85,8 @@ public:
     // Something besides the pointer changed what a tool shows (a scroll, a change of the level
     // or of a choice): the next movement reaches the tool whatever its position.
     void forgetPointer() { m_lastPosition.reset(); }
+    // The pointer left the view: what follows it is taken away, unless a button is held.
+    void pointerLeft();
 
     static QString putTileText(int x, int y, int tile);
     static QString putObjectText(int x, int y, std::int32_t type, std::int32_t param);
@@ -118,5 +120,6 @@ private:
     std::optional<QPoint> m_lastPosition;
     std::optional<QPoint> m_pointer;   // the pointer's last position over the view
     QPoint m_pointerScroll;            // the scroll position the tool last heard the pointer at
+    bool m_pointerOutside = false;     // the pointer left the view since its last move there
     std::uint64_t m_boxGeneration = 0; // the catalogue's, when the object box was filled
 };

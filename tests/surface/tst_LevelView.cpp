@@ -35,6 +35,7 @@ private Q_SLOTS:
     void unreadablePictureIsToldOnceAndShownAsItsNumber();
     void editsRedrawTheirCellsAsAWholeRedrawWould_data();
     void editsRedrawTheirCellsAsAWholeRedrawWould();
+    void outlineGoesWithThePointerLeavingTheView();
 
 private:
     QTemporaryDir m_dir;
@@ -646,4 +647,30 @@ void LevelViewTest::editsRedrawTheirCellsAsAWholeRedrawWould()
     f.tiles().TileBitmap = numberedTiles(tileWidth + 4, tileHeight, 8);
     outlineMoves();
     QCOMPARE(check("an outline move after another tile bitmap", true), QString());
+}
+
+// The put-object outline follows the pointer into the view and goes when it leaves; a redraw of
+// the whole view then shows no outline either.
+void LevelViewTest::outlineGoesWithThePointerLeavingTheView()
+{
+    SurfaceFixture f;
+    addObjectInfo(f.catalogue, objectInfo(4, "crate", 20, 14));
+    f.editor->RefillObjectBox();
+    f.editor->ViewGridClick();
+    f.editor->PaintBoxPaint();
+    const QImage plain = f.surface().copy();
+    f.objectBox->setCurrentIndex(0);
+    f.editor->ObjectBoxChange();
+    f.moveTo(50, 40);
+    f.editor->view().flush();
+    QVERIFY(f.surface() != plain);
+    QEvent left(QEvent::Leave);
+    QCoreApplication::sendEvent(f.view, &left);
+    f.editor->view().flush();
+    QCOMPARE(f.surface(), plain);
+    f.editor->PaintBoxPaint();
+    QCOMPARE(f.surface(), plain);
+    f.moveTo(50, 40); // back at the same place: the outline shows again
+    f.editor->view().flush();
+    QVERIFY(f.surface() != plain);
 }
