@@ -294,6 +294,11 @@ void TMainForm::PaintBoxClick()
 {
     m_editor->PaintBoxClick();
 }
+void TMainForm::PaintBoxLeave()
+{
+    m_editor->PaintBoxLeave();
+}
+
 void TMainForm::PaintBoxDblClick()
 {
     m_editor->PaintBoxDblClick();

@@ -196,6 +196,7 @@ public:
     void PaintBoxMouseUp(Qt::MouseButton button, QPoint pos);
     void PaintBoxClick();
     void PaintBoxDblClick();
+    void PaintBoxLeave();
 
     void ItemBoxPaint();
     void ItemBoxMouseMove(QPoint pos);

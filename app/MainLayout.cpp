@@ -410,6 +410,7 @@ void TMainForm::connectHandlers()
     connect(PaintBox, &::PaintBox::mouseUp, this, &TMainForm::PaintBoxMouseUp);
     connect(PaintBox, &::PaintBox::click, this, &TMainForm::PaintBoxClick);
     connect(PaintBox, &::PaintBox::dblClick, this, &TMainForm::PaintBoxDblClick);
+    connect(PaintBox, &::PaintBox::pointerLeft, this, &TMainForm::PaintBoxLeave);
     connect(BottomScrollBar, &QScrollBar::valueChanged, this, &TMainForm::PaintBoxPaint);
     connect(RightScrollBar, &QScrollBar::valueChanged, this, &TMainForm::PaintBoxPaint);
 

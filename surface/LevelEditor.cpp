@@ -165,7 +165,7 @@ void TLevelEditor::connectControls()
             [this](QPoint pos) { PaintBoxMouseMove(pos.x(), pos.y()); });
     connect(k.paintBox, &PaintBox::click, this, [this] { PaintBoxClick(); });
     connect(k.paintBox, &PaintBox::dblClick, this, [this] { PaintBoxDblClick(); });
-    connect(k.paintBox, &PaintBox::pointerLeft, this, [this] { m_tools.pointerLeft(); });
+    connect(k.paintBox, &PaintBox::pointerLeft, this, [this] { PaintBoxLeave(); });
     connect(k.bottomScrollBar, &QScrollBar::valueChanged, this, [this] { PaintBoxPaint(); });
     connect(k.rightScrollBar, &QScrollBar::valueChanged, this, [this] { PaintBoxPaint(); });
     connect(k.itemBox, &PaintBox::paint, this, [this] { ItemBoxPaint(); });

@@ -75,6 +75,7 @@ public:
 
     // Tools.
     void PaintBoxMouseDown(Qt::MouseButton button) { m_tools.PaintBoxMouseDown(button); }
+    void PaintBoxLeave() { m_tools.pointerLeft(); }
     void PaintBoxMouseUp() { m_tools.PaintBoxMouseUp(); }
     void PaintBoxMouseMove(int X, int Y) { m_tools.PaintBoxMouseMove(X, Y); }
     void PaintBoxClick() { m_tools.PaintBoxClick(); }

@@ -189,6 +189,24 @@ private Q_SLOTS:
         QCOMPARE(bytesOf(QStringLiteral("level.lev")), original);
     }
 
+    // The delete tool's outline follows the pointer over an object and goes when the pointer
+    // moves on to another control; the view then shows what a whole redraw shows.
+    void outlineGoesWhenThePointerLeavesTheView()
+    {
+        TMainForm& form = *MainForm;
+        key(Qt::Key_Delete);
+        QCOMPARE(mode(), emDeleteObject);
+        const TOverlay none = form.editor().view().overlay();
+        const TLevelObject& first = form.level().ObjectAt(0);
+        move(form.PaintBox, QPoint(first.X + 1, first.Y + 1));
+        QTRY_VERIFY(form.editor().view().overlay() != none);
+        move(form.ItemBox, QPoint(10, 10));
+        QTRY_COMPARE(form.editor().view().overlay(), none);
+        const QImage shown = form.PaintBox->surface().copy();
+        form.editor().PaintBoxPaint();
+        QCOMPARE(shown, form.PaintBox->surface());
+    }
+
     void pasteIntoAnotherWindow()
     {
         TMainForm& form = *MainForm;
