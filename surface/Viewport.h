@@ -1,44 +1,80 @@
 #pragma once
 
 #include "LevelFile.h"
+#include "Zoom.h"
 
 #include <QPoint>
 #include <QRect>
+#include <algorithm>
 
-// Where the level view stands: the level cell shown in its top-left corner and the tile size.
-// The one place that turns view pixels into level pixels and cells, and back.
+// Where the level view stands: the level cell shown in its top-left corner, the tile size, the
+// zoom step and how far into that cell the view starts (view pixels of the zoomed level, from 0
+// up to the cell's size there). The one place that turns view pixels into level pixels and
+// cells, and back, at every zoom.
 class TViewport
 {
 public:
-    TViewport(QPoint scroll, const TTileMetrics& metrics) : m_scroll(scroll), m_metrics(metrics) {}
+    TViewport(QPoint scroll, const TTileMetrics& metrics, TZoom zoom = {}, QPoint offset = {})
+        : m_scroll(scroll), m_metrics(metrics), m_zoom(zoom), m_offset(offset)
+    {
+    }
 
     QPoint scroll() const { return m_scroll; }
     int tileWidth() const { return m_metrics.TileWidth; }
     int tileHeight() const { return m_metrics.TileHeight; }
+    TZoom zoom() const { return m_zoom; }
+    QPoint offset() const { return m_offset; }
 
     // Level pixel of the view's top-left corner.
-    QPoint origin() const
+    QPoint origin() const { return levelPixel({0, 0}); }
+    // The first level pixel that a view pixel shows.
+    QPoint levelPixel(QPoint view) const
     {
-        return {m_scroll.x() * m_metrics.TileWidth, m_scroll.y() * m_metrics.TileHeight};
+        return {int(m_zoom.toLevel(zoomedOriginX() + view.x())),
+                int(m_zoom.toLevel(zoomedOriginY() + view.y()))};
     }
-    QPoint levelPixel(QPoint view) const { return origin() + view; }
-    QPoint viewPixel(QPoint level) const { return level - origin(); }
+    // The first view pixel that shows a level pixel (counted from the view's top left).
+    QPoint viewPixel(QPoint level) const
+    {
+        return {int(m_zoom.toView(level.x()) - zoomedOriginX()),
+                int(m_zoom.toView(level.y()) - zoomedOriginY())};
+    }
 
-    // The view cell under a view pixel: the division truncates toward zero, so a point less
-    // than a tile left of or above the view still lies in view column or row 0.
+    // The last level pixel that a view pixel shows: zoomed out, it shows several.
+    QPoint lastLevelPixel(QPoint view) const
+    {
+        const QPoint starts = levelPixel(view);
+        const QPoint before = levelPixel(view + QPoint(1, 1)) - QPoint(1, 1);
+        return {std::max(starts.x(), before.x()), std::max(starts.y(), before.y())};
+    }
+
+    // The view cell under a view pixel, counted from the scroll cell: the one drawn there, whose
+    // pixels the view pixel ends with. The division truncates toward zero, so a point less than
+    // a tile left of or above the view still lies in view column or row 0.
     QPoint viewCell(QPoint view) const
     {
-        return {view.x() / m_metrics.TileWidth, view.y() / m_metrics.TileHeight};
+        const QPoint fromCorner = lastLevelPixel(view) - levelPixelOfCell(m_scroll);
+        return {fromCorner.x() / m_metrics.TileWidth, fromCorner.y() / m_metrics.TileHeight};
     }
     QPoint levelCell(QPoint view) const { return m_scroll + viewCell(view); }
     // The view pixels a view cell covers.
     QRect viewCellRect(QPoint cell) const
     {
-        return {cell.x() * m_metrics.TileWidth, cell.y() * m_metrics.TileHeight,
-                m_metrics.TileWidth, m_metrics.TileHeight};
+        return viewRect(levelPixelRect(QRect(m_scroll + cell, QSize(1, 1))));
     }
-    QRect viewRect(const QRect& level) const { return level.translated(-origin()); }
-    QRect levelRect(const QRect& view) const { return view.translated(origin()); }
+    // The view pixels that show a rectangle of level pixels (at zoom steps below 1, a rectangle
+    // narrower than a view pixel may cover none).
+    QRect viewRect(const QRect& level) const
+    {
+        const QPoint first = viewPixel(level.topLeft());
+        const QPoint end = viewPixel(level.topLeft() + QPoint(level.width(), level.height()));
+        return {first, end - QPoint(1, 1)};
+    }
+    // The level pixels that a rectangle of view pixels shows, each at least partly.
+    QRect levelRect(const QRect& view) const
+    {
+        return {levelPixel(view.topLeft()), lastLevelPixel(view.bottomRight())};
+    }
 
     // Level pixels and level cells. A pixel left of or above the map lies in a negative cell:
     // the division rounds down.
@@ -60,7 +96,17 @@ public:
 
 private:
     static int floorDivide(int a, int b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
+    qint64 zoomedOriginX() const
+    {
+        return m_zoom.toView(qint64(m_scroll.x()) * m_metrics.TileWidth) + m_offset.x();
+    }
+    qint64 zoomedOriginY() const
+    {
+        return m_zoom.toView(qint64(m_scroll.y()) * m_metrics.TileHeight) + m_offset.y();
+    }
 
     QPoint m_scroll;
     TTileMetrics m_metrics;
+    TZoom m_zoom;
+    QPoint m_offset;
 };
