@@ -3,6 +3,7 @@
 #include "BitmapFile.h"
 
 #include <QFile>
+#include <optional>
 #include <sys/stat.h>
 
 TPictureCache::FileState TPictureCache::stateOf(const QString& fileName)
@@ -20,8 +21,10 @@ QImage TPictureCache::picture(const QString& fileName, bool* freshFailure)
     if (freshFailure)
         *freshFailure = false;
     auto it = m_entries.find(fileName);
+    std::optional<FileState> state; // looked at once, whether kept or read afresh
     if (it != m_entries.end() && it->checkedPass != m_pass) {
-        if (stateOf(fileName) == it->file) {
+        state = stateOf(fileName);
+        if (*state == it->file) {
             it->checkedPass = m_pass;
         } else { // changed, gone or back: read afresh
             m_entries.erase(it);
@@ -34,7 +37,7 @@ QImage TPictureCache::picture(const QString& fileName, bool* freshFailure)
         return it->image;
     }
 
-    Entry entry{QImage(), nullptr, stateOf(fileName), m_pass};
+    Entry entry{QImage(), nullptr, state ? *state : stateOf(fileName), m_pass};
     try {
         entry.image = LoadBitmapFile(fileName);
         ++m_decodes;

@@ -59,6 +59,18 @@ void click(SurfaceFixture& f, QPoint at, Qt::KeyboardModifiers modifiers = {})
     release(f);
 }
 
+// The three boxes, saved as they are, and the move tool's choice of the first and the wide one;
+// the saved level is returned.
+QByteArray placeBoxesAndChooseTwo(SurfaceFixture& f)
+{
+    placeBoxes(f);
+    const QByteArray before = f.savedLevel();
+    f.editor->chooseTool(emMoveObjects);
+    click(f, {102, 102});
+    click(f, {205, 45}, Qt::ShiftModifier);
+    return before;
+}
+
 void drag(SurfaceFixture& f, QPoint from, QPoint to)
 {
     press(f, from);
@@ -209,11 +221,7 @@ void MoveObjectsTest::dragCalledOff()
 void MoveObjectsTest::nudges()
 {
     SurfaceFixture f;
-    placeBoxes(f);
-    const QByteArray before = f.savedLevel();
-    f.editor->chooseTool(emMoveObjects);
-    click(f, {102, 102});
-    click(f, {205, 45}, Qt::ShiftModifier);
+    const QByteArray before = placeBoxesAndChooseTwo(f);
     // The arrow keys come to the view, which leaves them to its window, where the tool hears
     // them: a pixel, with Shift a cell.
     QTest::keyClick(f.view, Qt::Key_Right);
@@ -246,11 +254,7 @@ void MoveObjectsTest::nudges()
 void MoveObjectsTest::deleteKey()
 {
     SurfaceFixture f;
-    placeBoxes(f);
-    const QByteArray before = f.savedLevel();
-    f.editor->chooseTool(emMoveObjects);
-    click(f, {102, 102});
-    click(f, {205, 45}, Qt::ShiftModifier);
+    const QByteArray before = placeBoxesAndChooseTwo(f);
     f.editor->EditDeleteObjectClick();
     QCOMPARE(f.document.ObjectListCount(), 1);
     QCOMPARE(f.document.ObjectAt(0).Param, 11);
