@@ -35,7 +35,10 @@ void TLevelRenderer::draw(QImage& target, const TRenderSource& source, const TRe
     if (options.zoom.exponent() < 0)
         return drawReduced(target, source, area, options);
     const TTileMetrics m = source.tiles.metrics();
-    const QPoint origin(area.firstCell.x() * m.TileWidth, area.firstCell.y() * m.TileHeight);
+    const QPoint origin =
+        QPoint(area.firstCell.x() * m.TileWidth, area.firstCell.y() * m.TileHeight) +
+        QPoint(std::clamp(area.offset.x(), 0, m.TileWidth - 1),
+               std::clamp(area.offset.y(), 0, m.TileHeight - 1));
     m_objects.clear();
     m_pictures.clear();
     m_pictureRows.clear();
@@ -74,10 +77,19 @@ void TLevelRenderer::drawTiles(QImage& surface, const TRenderSource& source,
 
     const int width = surface.width();
     const int height = surface.height();
-    const int drawnColumns = std::max(0, std::min(area.columns, (width + tw - 1) / tw));
-    const int drawnRows = std::max(0, std::min(area.rows, (height + th - 1) / th));
-    const int wholeColumns = std::min(drawnColumns, width / tw);
-    const int lastSpan = drawnColumns > wholeColumns ? width - wholeColumns * tw : 0;
+    // The target starts ox, oy pixels into the first cell: its first column and row of cells
+    // show only their last pixels.
+    const int ox = std::clamp(area.offset.x(), 0, tw - 1);
+    const int oy = std::clamp(area.offset.y(), 0, th - 1);
+    const int drawnColumns = std::max(0, std::min(area.columns, (width + ox + tw - 1) / tw));
+    const int drawnRows = std::max(0, std::min(area.rows, (height + oy + th - 1) / th));
+    // Pixels of the partly shown first column, then whole columns, then the part of the next.
+    const int lead = ox > 0 && drawnColumns > 0 ? std::min(tw - ox, width) : 0;
+    const int firstWhole = ox > 0 ? 1 : 0;
+    const int wholeColumns = std::max(0, std::min(drawnColumns - firstWhole, (width - lead) / tw));
+    const int lastColumn = firstWhole + wholeColumns;
+    const int lastSpan =
+        drawnColumns > lastColumn ? std::min(width - lead - wholeColumns * tw, tw) : 0;
     uchar* bits = surface.bits();
     const qsizetype bytesPerLine = surface.bytesPerLine();
     // A grid of the tile spacing that covers the image is drawn along with the tiles.
@@ -88,9 +100,10 @@ void TLevelRenderer::drawTiles(QImage& surface, const TRenderSource& source,
     // still cover them.
     const bool gridAfterTiles = options.grid && !gridWithTiles;
     // Objects are drawn band by band when the bands cover the whole image.
-    const bool objectsInBands = !m_objects.empty() && drawnRows * th >= height && !gridAfterTiles;
+    const bool objectsInBands =
+        !m_objects.empty() && drawnRows * th - oy >= height && !gridAfterTiles;
     if (objectsInBands)
-        placeObjectsInBands(drawnRows, th, height);
+        placeObjectsInBands(drawnRows, th, oy, height);
 
     // Each band of one cell row is drawn on its own, possibly on another thread, through its
     // slot's scratch and its own image over the target's pixels.
@@ -118,29 +131,36 @@ void TLevelRenderer::drawTiles(QImage& surface, const TRenderSource& source,
             sources[col] = t.pixels[tileOf[col]];
             anyCut |= t.cut[tileOf[col]];
         }
-        const int top = r * th;
-        const int bottom = std::min(top + th, height);
+        const int cellTop = r * th - oy; // may lie above the target
+        const int top = std::max(cellTop, 0);
+        const int bottom = std::min(cellTop + th, height);
         // Each row of the image is written once, left to right, from the tile rows of its cells.
         for (int y = top; y < bottom; ++y) {
             auto* line = reinterpret_cast<std::uint32_t*>(bits + y * bytesPerLine);
-            const qsizetype offset = (y - top) * t.stride;
+            const qsizetype offset = (y - cellTop) * t.stride;
             if (mode == TRasterOp::Or) {
                 for (int col = 0; col < drawnColumns; ++col) {
-                    const int span = std::min(tw, width - col * tw);
-                    std::uint32_t* to = line + col * tw;
-                    const std::uint32_t* from = sources[col] + offset;
-                    for (int x = 0; x < span; ++x)
-                        to[x] |= from[x];
+                    const int left = col * tw - ox;
+                    const std::uint32_t* pixels = sources[col] + offset;
+                    for (int x = std::max(left, 0); x < std::min(left + tw, width); ++x)
+                        line[x] |= pixels[x - left];
                 }
                 continue;
             }
             const TGridRow grid = !gridWithTiles ? TGridRow::None
-                                  : y == top     ? TGridRow::Whole
+                                  : y == cellTop ? TGridRow::Whole
                                                  : TGridRow::CellEdges;
-            copyTileRow(line, sources, offset, wholeColumns, tw, grid);
+            if (lead > 0) {
+                std::memcpy(line, sources[0] + offset + ox,
+                            std::size_t(lead) * sizeof(std::uint32_t));
+                if (grid == TGridRow::Whole)
+                    for (int x = 0; x < lead; ++x)
+                        line[x] |= Blue;
+            }
+            copyTileRow(line + lead, sources + firstWhole, offset, wholeColumns, tw, grid);
             if (lastSpan > 0) {
-                std::uint32_t* to = line + wholeColumns * tw;
-                std::memcpy(to, sources[wholeColumns] + offset,
+                std::uint32_t* to = line + lead + wholeColumns * tw;
+                std::memcpy(to, sources[lastColumn] + offset,
                             std::size_t(lastSpan) * sizeof(std::uint32_t));
                 if (grid != TGridRow::None)
                     for (int x = 0; x < (grid == TGridRow::Whole ? lastSpan : 1); ++x)
@@ -150,13 +170,14 @@ void TLevelRenderer::drawTiles(QImage& surface, const TRenderSource& source,
         for (int col = 0; anyCut && col < drawnColumns; ++col) {
             if (!t.cut[tileOf[col]])
                 continue;
-            const QPoint at(col * tw, top);
-            copyPixels(target, at, bitmap, tiles.TileSourceRect(tileOf[col]), mode);
+            const QPoint at(col * tw - ox, cellTop);
+            copyPixels(target, at, bitmap, tiles.TileSourceRect(tileOf[col]), mode,
+                       QRect(0, top, width, bottom - top));
             if (gridWithTiles) // its lines, as the rest of the row got them
                 for (int y = top; y < bottom; ++y) {
                     auto* line = reinterpret_cast<std::uint32_t*>(bits + y * bytesPerLine);
-                    for (int x = at.x(); x < std::min(at.x() + tw, width); ++x)
-                        if (y == top || x == at.x())
+                    for (int x = std::max(at.x(), 0); x < std::min(at.x() + tw, width); ++x)
+                        if (y == cellTop || x == at.x())
                             line[x] |= Blue;
                 }
         }
@@ -169,7 +190,7 @@ void TLevelRenderer::drawTiles(QImage& surface, const TRenderSource& source,
     };
     m_workers.run(drawnRows, drawBand, qsizetype(height) * bytesPerLine >= SpreadBytes);
     if (gridAfterTiles)
-        orGridLines(surface, *options.grid);
+        orGridLines(surface, *options.grid, QPoint(ox, oy));
     if (!objectsInBands) {
         const Rows rows{reinterpret_cast<std::uint32_t*>(bits),
                         bytesPerLine / qsizetype(sizeof(std::uint32_t)), width, height};
@@ -210,19 +231,21 @@ void TLevelRenderer::updateTileSources(const TTileSet& tiles)
 }
 
 // Only the lines are touched: the same as ORing in an image that is black but for them.
-void TLevelRenderer::orGridLines(QImage& image, const TGridLines& grid)
+void TLevelRenderer::orGridLines(QImage& image, const TGridLines& grid, QPoint phase)
 {
     const int right = std::min(grid.right, image.width());
     const int bottom = std::min(grid.bottom, image.height());
     const int stepX = std::max(grid.stepX, 1);
     const int stepY = std::max(grid.stepY, 1);
+    // The first line at or right of the image's left edge.
+    const int firstX = (stepX - phase.x() % stepX) % stepX;
     for (int y = 0; y < bottom; ++y) {
         auto* line = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
-        if (y % stepY == 0) {
+        if ((y + phase.y()) % stepY == 0) {
             for (int x = 0; x < right; ++x)
                 line[x] |= Blue;
         } else {
-            for (int x = 0; x < right; x += stepX)
+            for (int x = firstX; x < right; x += stepX)
                 line[x] |= Blue;
         }
     }
@@ -302,7 +325,7 @@ void TLevelRenderer::collectObjects(QSize size, const TRenderSource& source, QPo
 
 // For band b (rows b * bandHeight on), m_bandObjects[m_bandFirst[b]..m_bandFirst[b + 1]) are
 // the objects reaching into it, in list order: copies, read in the order they are drawn.
-void TLevelRenderer::placeObjectsInBands(int bands, int bandHeight, int height)
+void TLevelRenderer::placeObjectsInBands(int bands, int bandHeight, int skipped, int height)
 {
     m_bandFirst.assign(std::size_t(bands) + 1, 0);
     // Each object's first and last band, worked out once for both passes.
@@ -310,9 +333,10 @@ void TLevelRenderer::placeObjectsInBands(int bands, int bandHeight, int height)
     const TDivider band(std::uint32_t(std::max(bandHeight, 1)));
     for (std::size_t i = 0; i < m_objects.size(); ++i) {
         const DrawnObject& o = m_objects[i];
-        const int first = int(band(std::uint32_t(std::max(o.at.y(), 0))));
+        const int first = int(band(std::uint32_t(std::max(o.at.y(), 0) + skipped)));
         const int bottom = std::min(o.at.y() + o.rect.height(), height);
-        const int last = std::min(int(band(std::uint32_t(std::max(bottom - 1, 0)))), bands - 1);
+        const int last =
+            std::min(int(band(std::uint32_t(std::max(bottom - 1, 0) + skipped))), bands - 1);
         m_bandSpans[i] = {first, last};
         for (int b = first; b <= last; ++b)
             ++m_bandFirst[std::size_t(b) + 1];

@@ -30,8 +30,9 @@ struct TRenderSource
 };
 
 // Grid lines in pure blue, ORed into what lies under them: along every multiple of the steps
-// (level pixels), counted from the target's top-left corner, as far as right and bottom (target
-// pixels). Zoomed, they are scaled with the drawing (see TRenderOptions::zoom).
+// (level pixels), counted from the top-left corner of the drawing's first cell, as far as right
+// and bottom (target pixels). Zoomed, they are scaled with the drawing (see
+// TRenderOptions::zoom).
 struct TGridLines
 {
     int right = 0;
@@ -44,12 +45,21 @@ struct TGridLines
 
 // The cells drawn: firstCell at the target's top-left corner, then columns x rows of them
 // (clipped to the target, whose pixels are view pixels at the drawing's zoom). Cells outside
-// the map show tile 0.
+// the map show tile 0. The target may start inside the first cell: offset view pixels of the
+// zoomed drawing are left out above and left of it (each below the first cell's extent there),
+// so that a view scrolled by single pixels, or any part of it, is drawn straight into place.
 struct TRenderArea
 {
+    TRenderArea() = default;
+    TRenderArea(QPoint firstCell, int columns, int rows, QPoint offset = {})
+        : firstCell(firstCell), columns(columns), rows(rows), offset(offset)
+    {
+    }
+
     QPoint firstCell;
     int columns = 0;
     int rows = 0;
+    QPoint offset;
 };
 
 struct TRenderOptions
@@ -87,8 +97,9 @@ public:
     void draw(QImage& target, const TRenderSource& source, const TRenderArea& area,
               const TRenderOptions& options);
 
-    // The grid alone, ORed into image (which is black but for the lines it gets).
-    static void orGridLines(QImage& image, const TGridLines& grid);
+    // The grid alone, ORed into image (which is black but for the lines it gets); the image
+    // starts phase pixels into the grid's first step.
+    static void orGridLines(QImage& image, const TGridLines& grid, QPoint phase = {});
 
 private:
     struct DrawnObject
@@ -119,7 +130,8 @@ private:
     void collectObjects(QSize size, const TRenderSource& source, QPoint origin);
     void drawTiles(QImage& target, const TRenderSource& source, const TRenderArea& area,
                    const TRenderOptions& options);
-    void placeObjectsInBands(int bands, int bandHeight, int height);
+    // Band b holds target rows from b * bandHeight - skipped on.
+    void placeObjectsInBands(int bands, int bandHeight, int skipped, int height);
     // Where and how an object is drawn: target rows of width pixels, stride apart.
     struct Rows
     {

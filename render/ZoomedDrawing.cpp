@@ -24,17 +24,31 @@ int ceilDiv(qint64 a, int b)
 }
 
 // Where each of count steps of step level pixels from origin starts in a target of limit view
-// pixels, and where the last one ends: as many as start inside it, plus that end.
-void viewStarts(std::vector<int>& starts, TZoom zoom, qint64 origin, int step, int count, int limit)
+// pixels that begins skip view pixels after origin, and where the last one ends: as many as
+// start inside it, plus that end. The first may start before the target (negative).
+void viewStarts(std::vector<int>& starts, TZoom zoom, qint64 origin, int step, int count, int limit,
+                int skip = 0)
 {
     starts.clear();
-    const qint64 first = zoom.toView(origin);
+    const qint64 first = zoom.toView(origin) + skip;
     for (int i = 0; i <= count; ++i) {
         const qint64 at = zoom.toView(origin + qint64(i) * step) - first;
         starts.push_back(int(std::min<qint64>(at, limit)));
         if (at >= limit)
             break;
     }
+}
+
+// Each pixel of in as f pixels of out, the first one cut to f - skip; width pixels in all.
+void enlargeRow(std::uint32_t* out, const std::uint32_t* in, int width, int f, int skip)
+{
+    int x = std::min(f - skip, width);
+    std::fill_n(out, x, in[0]);
+    const std::uint32_t* pixel = in + 1;
+    for (; x + f <= width; x += f, ++pixel)
+        std::fill_n(out + x, f, *pixel);
+    if (x < width)
+        std::fill(out + x, out + width, *pixel);
 }
 
 } // namespace
@@ -44,26 +58,33 @@ void TLevelRenderer::drawEnlarged(QImage& target, const TRenderSource& source,
 {
     const int f = options.zoom.factor();
     const TTileMetrics m = source.tiles.metrics();
-    const int width =
-        int(std::min<qint64>(target.width(), qint64(std::max(area.columns, 0)) * m.TileWidth * f));
-    const int height =
-        int(std::min<qint64>(target.height(), qint64(std::max(area.rows, 0)) * m.TileHeight * f));
+    // The offset in scale-1 pixels, and how far into that pixel's square the target starts.
+    const int offsetX = std::clamp(area.offset.x(), 0, m.TileWidth * f - 1);
+    const int offsetY = std::clamp(area.offset.y(), 0, m.TileHeight * f - 1);
+    const int sx = offsetX % f;
+    const int sy = offsetY % f;
+    const int width = int(std::min<qint64>(
+        target.width(), qint64(std::max(area.columns, 0)) * m.TileWidth * f - offsetX));
+    const int height = int(std::min<qint64>(
+        target.height(), qint64(std::max(area.rows, 0)) * m.TileHeight * f - offsetY));
     if (width <= 0 || height <= 0)
         return;
-    const QSize scaleOneSize(ceilDiv(width, f), ceilDiv(height, f));
+    const QSize scaleOneSize(ceilDiv(width + sx, f), ceilDiv(height + sy, f));
     if (m_scaleOne.size() != scaleOneSize)
         m_scaleOne = QImage(scaleOneSize, QImage::Format_RGB32);
     TRenderOptions scaleOne = options;
     scaleOne.zoom = TZoom();
     scaleOne.tiles = TRasterOp::Copy;
     if (scaleOne.grid) {
-        scaleOne.grid->right = ceilDiv(std::max(scaleOne.grid->right, 0), f);
-        scaleOne.grid->bottom = ceilDiv(std::max(scaleOne.grid->bottom, 0), f);
+        scaleOne.grid->right = ceilDiv(std::max(scaleOne.grid->right, 0) + sx, f);
+        scaleOne.grid->bottom = ceilDiv(std::max(scaleOne.grid->bottom, 0) + sy, f);
     }
+    TRenderArea scaleOneArea = area;
+    scaleOneArea.offset = QPoint(offsetX / f, offsetY / f);
     // A picture that cannot be read: what was drawn before it is still shown.
     std::exception_ptr failure;
     try {
-        draw(m_scaleOne, source, area, scaleOne);
+        draw(m_scaleOne, source, scaleOneArea, scaleOne);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -74,15 +95,16 @@ void TLevelRenderer::drawEnlarged(QImage& target, const TRenderSource& source,
     const int bands = ceilDiv(scaleOneSize.height(), EnlargedBand);
     const auto enlargeBand = [&](int band, int) {
         const int last = std::min((band + 1) * EnlargedBand, scaleOneSize.height());
-        for (int sy = band * EnlargedBand; sy < last; ++sy) {
-            const auto* in = reinterpret_cast<const std::uint32_t*>(from.constScanLine(sy));
-            auto* out = reinterpret_cast<std::uint32_t*>(bits + qsizetype(sy) * f * bytesPerLine);
-            const int whole = width / f;
-            for (int sx = 0; sx < whole; ++sx)
-                std::fill_n(out + qsizetype(sx) * f, f, in[sx]);
-            std::fill(out + qsizetype(whole) * f, out + width,
-                      in[std::min(whole, from.width() - 1)]);
-            for (int y = sy * f + 1; y < std::min((sy + 1) * f, height); ++y)
+        for (int row = band * EnlargedBand; row < last; ++row) {
+            // The target rows this scale-1 row becomes; the first may be cut by the offset.
+            const int top = std::max(row * f - sy, 0);
+            const int bottom = std::min((row + 1) * f - sy, height);
+            if (top >= bottom)
+                continue;
+            const auto* in = reinterpret_cast<const std::uint32_t*>(from.constScanLine(row));
+            auto* out = reinterpret_cast<std::uint32_t*>(bits + qsizetype(top) * bytesPerLine);
+            enlargeRow(out, in, width, f, sx);
+            for (int y = top + 1; y < bottom; ++y)
                 std::memcpy(bits + y * bytesPerLine, out,
                             std::size_t(width) * sizeof(std::uint32_t));
         }
@@ -104,8 +126,16 @@ void TLevelRenderer::drawReduced(QImage& target, const TRenderSource& source,
     const int height = target.height();
     const qint64 originX = qint64(area.firstCell.x()) * m.TileWidth;
     const qint64 originY = qint64(area.firstCell.y()) * m.TileHeight;
-    viewStarts(m_columnStart, zoom, originX, m.TileWidth, std::max(area.columns, 0), width);
-    viewStarts(m_rowStart, zoom, originY, m.TileHeight, std::max(area.rows, 0), height);
+    // The offset stays inside the first cell's view pixels.
+    const int offsetX = std::clamp<qint64>(
+        area.offset.x(), 0,
+        std::max<qint64>(zoom.toView(originX + m.TileWidth) - zoom.toView(originX) - 1, 0));
+    const int offsetY = std::clamp<qint64>(
+        area.offset.y(), 0,
+        std::max<qint64>(zoom.toView(originY + m.TileHeight) - zoom.toView(originY) - 1, 0));
+    viewStarts(m_columnStart, zoom, originX, m.TileWidth, std::max(area.columns, 0), width,
+               offsetX);
+    viewStarts(m_rowStart, zoom, originY, m.TileHeight, std::max(area.rows, 0), height, offsetY);
     const int columns = int(m_columnStart.size()) - 1;
     const int rows = int(m_rowStart.size()) - 1;
 
@@ -113,26 +143,31 @@ void TLevelRenderer::drawReduced(QImage& target, const TRenderSource& source,
     m_pictures.clear();
     m_pictureOf.clear();
     std::exception_ptr failure;
+    // The level pixels of the target's first view pixel.
+    const qint64 firstX = zoom.toLevel(zoom.toView(originX) + offsetX);
+    const qint64 firstY = zoom.toLevel(zoom.toView(originY) + offsetY);
     if (options.objects) {
-        const QSize levelSize(int(zoom.toLevel(zoom.toView(originX) + width) - originX),
-                              int(zoom.toLevel(zoom.toView(originY) + height) - originY));
+        const QSize levelSize(int(zoom.toLevel(zoom.toView(firstX) + width) - firstX),
+                              int(zoom.toLevel(zoom.toView(firstY) + height) - firstY));
         try {
-            collectObjects(levelSize, source, QPoint(int(originX), int(originY)));
+            collectObjects(levelSize, source, QPoint(int(firstX), int(firstY)));
         } catch (...) {
             failure = std::current_exception();
         }
     }
 
     // Tiles, one band for each row of cells. Cells of a width that the zoom divides are all as
-    // wide as a reduced tile, save one cut by the target's edge.
+    // wide as a reduced tile, save one cut by the target's edge or by the offset.
     const int tileWidth = reduced.tileSize(zoom).width();
     const bool evenColumns = m.TileWidth % zoom.divisor() == 0;
+    const int firstWhole = columns > 0 && m_columnStart[0] < 0 ? 1 : 0;
     int wholeColumns = 0;
-    while (evenColumns && wholeColumns < columns &&
-           m_columnStart[std::size_t(wholeColumns) + 1] -
-                   m_columnStart[std::size_t(wholeColumns)] ==
+    while (evenColumns && firstWhole + wholeColumns < columns &&
+           m_columnStart[std::size_t(firstWhole + wholeColumns) + 1] -
+                   m_columnStart[std::size_t(firstWhole + wholeColumns)] ==
                tileWidth)
         ++wholeColumns;
+    const int wholeLeft = columns > firstWhole ? m_columnStart[std::size_t(firstWhole)] : 0;
     m_scratch.resize(std::size_t(m_workers.slotCount()));
     for (SlotScratch& scratch : m_scratch)
         scratch.sources.resize(std::size_t(std::max(columns, 0)));
@@ -148,25 +183,33 @@ void TLevelRenderer::drawReduced(QImage& target, const TRenderSource& source,
             const int tile = cells && column >= 0 && column < MapColumns ? cells[column] : 0;
             sources[c] = reduced.tilePixels(tile, zoom);
         }
-        const int top = m_rowStart[std::size_t(r)];
-        for (int y = top; y < m_rowStart[std::size_t(r) + 1]; ++y) {
+        const int top = m_rowStart[std::size_t(r)]; // may lie above the target
+        for (int y = std::max(top, 0); y < m_rowStart[std::size_t(r) + 1]; ++y) {
             auto* line = reinterpret_cast<std::uint32_t*>(bits + y * bytesPerLine);
             const qsizetype offset = (y - top) * stride;
+            if (firstWhole) {
+                const int skip = -m_columnStart[0];
+                std::memcpy(line, sources[0] + offset + skip,
+                            std::size_t(m_columnStart[1]) * sizeof(std::uint32_t));
+            }
+            std::uint32_t* whole = line + wholeLeft;
+            const std::uint32_t** wholeSources = sources + firstWhole;
             if (tileWidth == 1) {
                 for (int c = 0; c < wholeColumns; ++c)
-                    line[c] = sources[c][offset];
+                    whole[c] = wholeSources[c][offset];
             } else if (tileWidth == 2) {
                 for (int c = 0; c < wholeColumns; ++c) {
-                    line[2 * c] = sources[c][offset];
-                    line[2 * c + 1] = sources[c][offset + 1];
+                    whole[2 * c] = wholeSources[c][offset];
+                    whole[2 * c + 1] = wholeSources[c][offset + 1];
                 }
             } else {
-                copyTileRow(line, sources, offset, wholeColumns, tileWidth, TGridRow::None);
+                copyTileRow(whole, wholeSources, offset, wholeColumns, tileWidth, TGridRow::None);
             }
-            for (int c = wholeColumns; c < columns; ++c) {
+            for (int c = firstWhole + wholeColumns; c < columns; ++c) {
                 const int left = m_columnStart[std::size_t(c)];
-                std::memcpy(line + left, sources[c] + offset,
-                            std::size_t(m_columnStart[std::size_t(c) + 1] - left) *
+                const int skip = std::max(-left, 0);
+                std::memcpy(line + left + skip, sources[c] + offset + skip,
+                            std::size_t(m_columnStart[std::size_t(c) + 1] - left - skip) *
                                 sizeof(std::uint32_t));
             }
         }
@@ -181,10 +224,14 @@ void TLevelRenderer::drawReduced(QImage& target, const TRenderSource& source,
         std::vector<int> lineColumns;
         std::vector<int> lineRows;
         // Enough steps to reach the edge, which ends each list and is no line.
-        viewStarts(lineColumns, zoom, originX, std::max(grid.stepX, 1), 2 * right + 1, right);
-        viewStarts(lineRows, zoom, originY, std::max(grid.stepY, 1), 2 * bottom + 1, bottom);
+        viewStarts(lineColumns, zoom, originX, std::max(grid.stepX, 1), 2 * (right + offsetX) + 1,
+                   right, offsetX);
+        viewStarts(lineRows, zoom, originY, std::max(grid.stepY, 1), 2 * (bottom + offsetY) + 1,
+                   bottom, offsetY);
         lineColumns.pop_back();
         lineRows.pop_back();
+        std::erase_if(lineColumns, [](int x) { return x < 0; });
+        std::erase_if(lineRows, [](int y) { return y < 0; });
         std::size_t nextRow = 0;
         for (int y = 0; y < bottom; ++y) {
             auto* line = reinterpret_cast<std::uint32_t*>(bits + y * bytesPerLine);
@@ -202,11 +249,12 @@ void TLevelRenderer::drawReduced(QImage& target, const TRenderSource& source,
     }
 
     // Objects in list order over both, from their reduced pictures.
+    const qint64 viewLeft = zoom.toView(originX) + offsetX;
+    const qint64 viewTop = zoom.toView(originY) + offsetY;
     for (const DrawnObject& object : m_objects) {
-        const qint64 x = originX + object.at.x();
-        const qint64 y = originY + object.at.y();
-        const QRect shown(QPoint(int(zoom.toView(x) - zoom.toView(originX)),
-                                 int(zoom.toView(y) - zoom.toView(originY))),
+        const qint64 x = firstX + object.at.x();
+        const qint64 y = firstY + object.at.y();
+        const QRect shown(QPoint(int(zoom.toView(x) - viewLeft), int(zoom.toView(y) - viewTop)),
                           QSize(int(zoom.toView(x + object.rect.width()) - zoom.toView(x)),
                                 int(zoom.toView(y + object.rect.height()) - zoom.toView(y))));
         if (shown.isEmpty())

@@ -288,23 +288,35 @@ void ZoomTest::matchesScaledDrawing_data()
     QTest::addColumn<bool>("grid");
     QTest::addColumn<bool>("objects");
     QTest::addColumn<int>("helpers");
+    // View pixels into the first cell the target starts at; less where the cell is smaller.
+    QTest::addColumn<QPoint>("offset");
     for (int e = TZoom::MinExponent; e <= TZoom::MaxExponent; ++e) {
         const TZoom zoom = TZoom::fromExponent(e);
         const QByteArray at = zoom.text().toLatin1() + ", ";
         QTest::newRow(at + "16 x 16 at the corner")
-            << zoom << QSize(16, 16) << QPoint(0, 0) << QSize(101, 67) << true << true << 0;
+            << zoom << QSize(16, 16) << QPoint(0, 0) << QSize(101, 67) << true << true << 0
+            << QPoint();
         QTest::newRow(at + "16 x 16 inside, no grid")
-            << zoom << QSize(16, 16) << QPoint(37, 11) << QSize(90, 80) << false << true << 0;
+            << zoom << QSize(16, 16) << QPoint(37, 11) << QSize(90, 80) << false << true << 0
+            << QPoint();
         QTest::newRow(at + "12 x 10, between view pixels")
-            << zoom << QSize(12, 10) << QPoint(3, 5) << QSize(83, 71) << true << true << 0;
+            << zoom << QSize(12, 10) << QPoint(3, 5) << QSize(83, 71) << true << true << 0
+            << QPoint();
         QTest::newRow(at + "5 x 7 across the map's edge, no objects")
-            << zoom << QSize(5, 7) << QPoint(1017, 1020) << QSize(64, 48) << true << false << 0;
+            << zoom << QSize(5, 7) << QPoint(1017, 1020) << QSize(64, 48) << true << false << 0
+            << QPoint();
+        QTest::newRow(at + "16 x 16 from inside the first cell")
+            << zoom << QSize(16, 16) << QPoint(2, 1) << QSize(77, 61) << true << true << 0
+            << QPoint(9, 5) * zoom.factor();
+        QTest::newRow(at + "12 x 10 from inside the first cell, no grid")
+            << zoom << QSize(12, 10) << QPoint(0, 2) << QSize(70, 52) << false << true << 0
+            << QPoint(4, 7) * zoom.factor() + QPoint(1, 0);
     }
     // Large enough to be spread over helper threads.
-    for (int e : {-1, 1})
+    for (int e : {-1, 0, 1})
         QTest::newRow(qPrintable(TZoom::fromExponent(e).text() + ", large, with helpers"))
             << TZoom::fromExponent(e) << QSize(16, 16) << QPoint(5, 3) << QSize(1010, 700) << true
-            << true << 2;
+            << true << 2 << QPoint(3, 6);
 }
 
 void ZoomTest::matchesScaledDrawing()
@@ -316,13 +328,25 @@ void ZoomTest::matchesScaledDrawing()
     QFETCH(bool, grid);
     QFETCH(bool, objects);
     QFETCH(int, helpers);
+    QFETCH(QPoint, offset);
     Scene scene(tile.width(), tile.height(), firstCell);
     const QPoint origin(firstCell.x() * tile.width(), firstCell.y() * tile.height());
-    // Enough cells to cover the target, and one more.
+    const QPoint firstCellEnd = origin + QPoint(tile.width(), tile.height());
+    const auto within = [&](int wanted, qint64 start, qint64 end) {
+        return int(std::max(std::min(qint64(wanted), zoom.toView(end) - zoom.toView(start) - 1),
+                            qint64(0)));
+    };
+    const QPoint skipped(within(offset.x(), origin.x(), firstCellEnd.x()),
+                         within(offset.y(), origin.y(), firstCellEnd.y()));
+    // The drawing from the first cell's corner, of which the target shows the part past the
+    // offset.
+    const QSize whole = size + QSize(skipped.x(), skipped.y());
+    // Enough cells to cover it, and one more.
     const int columns =
-        int((zoom.toLevel(zoom.toView(origin.x()) + size.width()) - origin.x()) / tile.width()) + 2;
+        int((zoom.toLevel(zoom.toView(origin.x()) + whole.width()) - origin.x()) / tile.width()) +
+        2;
     const int rows =
-        int((zoom.toLevel(zoom.toView(origin.y()) + size.height()) - origin.y()) / tile.height()) +
+        int((zoom.toLevel(zoom.toView(origin.y()) + whole.height()) - origin.y()) / tile.height()) +
         2;
 
     TLevelRenderer renderer(helpers);
@@ -333,15 +357,17 @@ void ZoomTest::matchesScaledDrawing()
     options.objects = objects;
     if (grid)
         options.grid = TGridLines{size.width(), size.height(), tile.width(), tile.height()};
-    renderer.draw(drawn, scene.source(), {firstCell, columns, rows}, options);
+    const TRenderArea area(firstCell, columns, rows, skipped);
+    renderer.draw(drawn, scene.source(), area, options);
     // Drawn twice, the second time from what the first one kept.
     drawn.fill(Qt::magenta);
-    renderer.draw(drawn, scene.source(), {firstCell, columns, rows}, options);
+    renderer.draw(drawn, scene.source(), area, options);
 
     ScaleOne scaleOne = drawScaleOne(scene, firstCell, columns, rows);
     if (!objects)
         scaleOne.objects.clear();
-    const QImage expected = expectedDrawing(scaleOne, size, tile, origin, zoom.exponent(), grid);
+    const QImage expected = expectedDrawing(scaleOne, whole, tile, origin, zoom.exponent(), grid)
+                                .copy(QRect(skipped, size));
     QCOMPARE(drawn, expected);
 }
 
