@@ -4,6 +4,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <cstdlib>
+
 PaintBox::PaintBox(QWidget* parent) : QWidget(parent)
 {
     setMouseTracking(true);
@@ -22,18 +24,89 @@ QRect PaintBox::clipRect() const
     return m_platformClip.isEmpty() ? QRect(QPoint(0, 0), size()) : m_platformClip;
 }
 
+std::vector<PaintBox::SurfacePart> PaintBox::surfaceParts(const QRect& rect) const
+{
+    std::vector<SurfacePart> parts;
+    const QRect inside = rect.intersected(m_surface.rect());
+    if (inside.isEmpty())
+        return parts;
+    const int width = m_surface.width();
+    const int height = m_surface.height();
+    // Control pixels from x on lie at surface column x + wrap, until the surface's edge.
+    const auto spans = [](int first, int last, int wrap, int size) {
+        std::vector<std::pair<int, int>> runs; // control start, length
+        int at = first;
+        while (at <= last) {
+            const int kept = (at + wrap) % size;
+            const int length = std::min(last - at + 1, size - kept);
+            runs.emplace_back(at, length);
+            at += length;
+        }
+        return runs;
+    };
+    for (const auto& [y, rows] : spans(inside.top(), inside.bottom(), m_wrap.y(), height))
+        for (const auto& [x, columns] : spans(inside.left(), inside.right(), m_wrap.x(), width))
+            parts.push_back({QRect(x, y, columns, rows),
+                             QPoint((x + m_wrap.x()) % width, (y + m_wrap.y()) % height)});
+    return parts;
+}
+
+QImage PaintBox::shown() const
+{
+    if (m_wrap.isNull())
+        return m_surface.copy();
+    QImage picture(m_surface.size(), m_surface.format());
+    QPainter p(&picture);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const SurfacePart& part : surfaceParts(m_surface.rect()))
+        p.drawImage(part.control.topLeft(), m_surface, QRect(part.surface, part.control.size()));
+    return picture;
+}
+
+void PaintBox::scrollSurface(QPoint delta)
+{
+    const int width = m_surface.width();
+    const int height = m_surface.height();
+    // The content at p moves to p + delta, so the control's pixel p + delta is kept where p was.
+    m_wrap = QPoint(((m_wrap.x() - delta.x()) % width + width) % width,
+                    ((m_wrap.y() - delta.y()) % height + height) % height);
+    if (m_inPlatformPaint)
+        return;
+    // The screen's picture moves too; the strips that come in are drawn by the owner and shown
+    // by the paint event that the move asks for.
+    m_drawnSinceShown = true;
+    if (std::abs(delta.x()) < width && std::abs(delta.y()) < height && isVisible())
+        scroll(delta.x(), delta.y());
+    else
+        update();
+}
+
+// Draws on the surface through a painter per part of the control rectangle 'within', each set up
+// to take control pixels.
+template <typename Draw>
+static void drawInParts(PaintBox& box, QImage& surface, const QRect& within, const Draw& draw)
+{
+    for (const PaintBox::SurfacePart& part : box.surfaceParts(within)) {
+        QPainter p(&surface);
+        p.setClipRect(QRect(part.surface, part.control.size()));
+        p.translate(part.surface - part.control.topLeft());
+        draw(p);
+    }
+}
+
 void PaintBox::copyRect(const QRect& dest, const QImage& source, const QRect& sourceRect)
 {
-    QPainter p(&m_surface);
-    if (m_copyMode == CopyMode::SrcPaint)
-        p.setCompositionMode(QPainter::RasterOp_SourceOrDestination);
-    else
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-    const QRect inside = sourceRect.intersected(source.rect());
-    if (inside != sourceRect && m_copyMode == CopyMode::SrcCopy)
-        p.fillRect(dest, Qt::black);
-    if (!inside.isEmpty())
-        p.drawImage(dest.topLeft() + (inside.topLeft() - sourceRect.topLeft()), source, inside);
+    drawInParts(*this, m_surface, dest, [&](QPainter& p) {
+        if (m_copyMode == CopyMode::SrcPaint)
+            p.setCompositionMode(QPainter::RasterOp_SourceOrDestination);
+        else
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+        const QRect inside = sourceRect.intersected(source.rect());
+        if (inside != sourceRect && m_copyMode == CopyMode::SrcCopy)
+            p.fillRect(dest, Qt::black);
+        if (!inside.isEmpty())
+            p.drawImage(dest.topLeft() + (inside.topLeft() - sourceRect.topLeft()), source, inside);
+    });
     surfaceChanged(QRect(dest.topLeft(), sourceRect.size()));
 }
 
@@ -41,14 +114,15 @@ void PaintBox::frameRect(const QRect& rect, const QColor& color)
 {
     if (rect.width() <= 0 || rect.height() <= 0)
         return;
-    QPainter p(&m_surface);
-    p.setPen(Qt::NoPen);
-    p.setBrush(color);
-    // Four one-pixel strips: the border lies inside the rectangle.
-    p.drawRect(rect.left(), rect.top(), rect.width(), 1);
-    p.drawRect(rect.left(), rect.bottom(), rect.width(), 1);
-    p.drawRect(rect.left(), rect.top(), 1, rect.height());
-    p.drawRect(rect.right(), rect.top(), 1, rect.height());
+    drawInParts(*this, m_surface, rect, [&](QPainter& p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        // Four one-pixel strips: the border lies inside the rectangle.
+        p.drawRect(rect.left(), rect.top(), rect.width(), 1);
+        p.drawRect(rect.left(), rect.bottom(), rect.width(), 1);
+        p.drawRect(rect.left(), rect.top(), 1, rect.height());
+        p.drawRect(rect.right(), rect.top(), 1, rect.height());
+    });
     surfaceChanged(rect);
 }
 
@@ -91,7 +165,8 @@ void PaintBox::paintEvent(QPaintEvent* event)
     }
     m_drawnSinceShown = false;
     QPainter p(this);
-    p.drawImage(event->rect().topLeft(), m_surface, event->rect());
+    for (const SurfacePart& part : surfaceParts(event->rect()))
+        p.drawImage(part.control.topLeft(), m_surface, QRect(part.surface, part.control.size()));
 }
 
 void PaintBox::resizeEvent(QResizeEvent* event)
@@ -100,9 +175,10 @@ void PaintBox::resizeEvent(QResizeEvent* event)
     QImage resized(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
     resized.fill(faceColor());
     QPainter p(&resized);
-    p.drawImage(0, 0, m_surface);
+    p.drawImage(0, 0, shown());
     p.end();
     m_surface = resized;
+    m_wrap = QPoint();
     m_drawnSinceShown = false;
 }
 

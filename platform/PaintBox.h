@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QRect>
 #include <QWidget>
+#include <vector>
 
 // How a rectangle copy combines with what the surface already holds.
 enum class CopyMode {
@@ -15,6 +16,12 @@ enum class CopyMode {
 // the order of the original platform: for a press and release down, click, up (the click only
 // when released over the control); for a double click down, click, up, double click, down, up.
 // The pointer stays captured while a button is held, so moves may lie outside the control.
+//
+// The surface is a ring in both directions: the owner may move everything shown by any distance
+// at the cost of drawing what comes in (scrollSurface), and the control's pixel p is kept at
+// surface pixel (p + wrapOrigin()) modulo the surface's size. The wrap origin is (0, 0) until the
+// owner scrolls the surface, so owners that never do can take the surface's pixels as the
+// control's.
 class PaintBox : public QWidget
 {
     Q_OBJECT
@@ -24,6 +31,26 @@ public:
     // The drawing surface, always of the control's size, in QImage::Format_RGB32.
     QImage& surface() { return m_surface; }
     const QImage& surface() const { return m_surface; }
+
+    // Where the surface holds the control's top-left pixel.
+    QPoint wrapOrigin() const { return m_wrap; }
+    // Everything shown moves by delta (what was at p shows at p + delta), the pixels moved out
+    // come in on the opposite side, and the control's picture on the screen moves along; the
+    // owner then draws the strips that came in.
+    void scrollSurface(QPoint delta);
+    // The owner draws all of the surface anew: the control's pixels start at the surface's
+    // top-left corner again.
+    void resetWrap() { m_wrap = QPoint(); }
+    // A rectangle of the control's pixels, in the parts it is kept in: each part as control
+    // pixels and where it lies on the surface.
+    struct SurfacePart
+    {
+        QRect control;
+        QPoint surface;
+    };
+    std::vector<SurfacePart> surfaceParts(const QRect& rect) const;
+    // The control's picture as it shows, whatever the wrap origin.
+    QImage shown() const;
 
     CopyMode copyMode() const { return m_copyMode; }
     void setCopyMode(CopyMode mode) { m_copyMode = mode; }
@@ -66,6 +93,7 @@ protected:
 
 private:
     QImage m_surface;
+    QPoint m_wrap;
     CopyMode m_copyMode = CopyMode::SrcCopy;
     QRect m_platformClip; // non-empty only while the platform repaints
     bool m_drawnSinceShown = false;

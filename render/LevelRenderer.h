@@ -97,6 +97,9 @@ public:
     void draw(QImage& target, const TRenderSource& source, const TRenderArea& area,
               const TRenderOptions& options);
 
+    // The tiles reduced for the zoom steps below 1, as the last drawing below 1 made them.
+    const TReducedTiles& reducedTiles() const { return m_reducedTiles; }
+
     // The grid alone, ORed into image (which is black but for the lines it gets); the image
     // starts phase pixels into the grid's first step.
     static void orGridLines(QImage& image, const TGridLines& grid, QPoint phase = {});

@@ -135,8 +135,7 @@ void TEditingTools::refreshOverlay()
     activeTool().addOverlay(overlay);
     // What follows the pointer belongs to where the pointer was over the level: after a scroll
     // it shows again once the pointer moves.
-    const QPoint scroll(m_context.state.ScrollX, m_context.state.ScrollY);
-    if (scroll != m_pointerScroll || m_pointerOutside)
+    if (m_pointerView != viewport || m_pointerOutside)
         overlay = overlay.withoutPointerParts();
     m_view.setOverlay(overlay);
 }
@@ -179,6 +178,16 @@ void TEditingTools::pointerLeft()
     m_lastPosition.reset();
     refreshOverlay();
     m_view.flush();
+}
+
+void TEditingTools::viewMoved()
+{
+    if (!m_pointer || m_pointerOutside)
+        return;
+    // The tool hears of a new level point; one that stayed (zoomed around the pointer) keeps
+    // its outline, which a whole redraw took away.
+    PaintBoxMouseMove(m_pointer->x(), m_pointer->y());
+    finishEvent();
 }
 
 void TEditingTools::escape()
@@ -241,16 +250,19 @@ void TEditingTools::PaintBoxMouseMove(int X, int Y)
     const QPoint pointer(X, Y);
     m_pointer = pointer;
     m_pointerOutside = false;
-    s.PreviewX = X;
-    s.PreviewY = Y;
-    const QPoint cell = c.viewport().viewCell(pointer);
+    const TViewport viewport = c.viewport();
+    s.Pointer = pointer;
+    const QPoint fromCorner = viewport.fromCorner(pointer);
+    s.PreviewX = fromCorner.x();
+    s.PreviewY = fromCorner.y();
+    const QPoint cell = viewport.viewCell(pointer);
     s.CursorCellX = cell.x();
     s.CursorCellY = cell.y();
     const QPoint position = tool.track(pointer);
+    m_pointerView = viewport;
     if (m_lastPosition == position)
         return;
     m_lastPosition = position;
-    m_pointerScroll = QPoint(s.ScrollX, s.ScrollY);
     tool.moved();
     // The tool's state is complete before anything is drawn, so the status text follows even
     // when the redraw fails.
@@ -281,7 +293,7 @@ void TEditingTools::PaintBoxDblClick()
     TEditorState& s = c.state;
     // In put-object mode the point is the snapped one. Of overlapping objects the one drawn on
     // top is the one the user sees and means.
-    const QPoint point = c.viewport().levelPixel(QPoint(s.PreviewX, s.PreviewY));
+    const QPoint point = c.previewLevel();
     const int i = FindTopmostObjectAt(c.objects, point);
     if (i != -1) {
         s.PropertiesIndex = i;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EditorState.h"
+#include "Viewport.h"
 
 #include <QPoint>
 #include <QString>
@@ -87,6 +88,15 @@ public:
     void forgetPointer() { m_lastPosition.reset(); }
     // The pointer left the view: what follows it is taken away, unless a button is held.
     void pointerLeft();
+    // The view moved or zoomed under the pointer: the tool hears of the level point now there.
+    void viewMoved();
+    // The pointer is at this view pixel, though no movement told it (a wheel turned, the view
+    // dragged).
+    void setPointer(QPoint pointer)
+    {
+        m_pointer = pointer;
+        m_pointerOutside = false;
+    }
 
     static QString putTileText(int x, int y, int tile);
     static QString putObjectText(int x, int y, std::int32_t type, std::int32_t param);
@@ -118,8 +128,9 @@ private:
     int m_activeMode = -1;
     TTool* m_pressed = nullptr; // the tool that received the left press being held
     std::optional<QPoint> m_lastPosition;
-    std::optional<QPoint> m_pointer;   // the pointer's last position over the view
-    QPoint m_pointerScroll;            // the scroll position the tool last heard the pointer at
+    std::optional<QPoint> m_pointer; // the pointer's last position over the view
+    std::optional<TViewport>
+        m_pointerView;                 // where the view stood when the tool last heard the pointer
     bool m_pointerOutside = false;     // the pointer left the view since its last move there
     std::uint64_t m_boxGeneration = 0; // the catalogue's, when the object box was filled
 };

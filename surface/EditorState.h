@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Zoom.h"
+
+#include <QPoint>
 #include <Qt>
 #include <cstdint>
 
@@ -38,12 +41,21 @@ struct TEditorState
     std::int32_t ObjectWidth = 0;
     std::int32_t ObjectHeight = 0;
     std::int32_t ObjectParam = 0;
+    // The view cell under the pointer, counted from the scroll cell.
     std::int32_t CursorCellX = 0;
     std::int32_t CursorCellY = 0;
+    // The pointer's level pixel counted from the scroll cell's corner (after snapping in the
+    // put-object tool): at zoom 1 with the view on a cell's corner, the view pixel.
     std::int32_t PreviewX = 0;
     std::int32_t PreviewY = 0;
+    // The level cell shown in the view's top-left pixel (the scroll bars' positions), and how far
+    // into it the view starts, in view pixels at the zoom (below the cell's size there).
     std::int32_t ScrollX = 0;
     std::int32_t ScrollY = 0;
+    std::int32_t OffsetX = 0;
+    std::int32_t OffsetY = 0;
+    TZoom Zoom;     // View > Zoom In, Zoom Out, Normal Size, Zoom to Level
+    QPoint Pointer; // the pointer's last position over the view, view pixels
     bool Dragging = false;
     std::int32_t PropertiesIndex = 0;
     // The keyboard modifiers of the pointer's last event on the view.

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
+#include <cstdlib>
 
 namespace {
 
@@ -57,6 +58,13 @@ TLevelEditor::TLevelEditor(TLevelDocument& document, const TObjectCatalogue& cat
     connect(&document, &TLevelDocument::objectReplaced, this, forget);
     connect(&document, &TLevelDocument::headerChanged, this, forget);
     connect(&document, &TLevelDocument::levelReset, this, forget);
+    // The tool hears of the level point now under the pointer, and the window of the new place.
+    m_view.onMoved = [this] {
+        m_tools.viewMoved();
+        Q_EMIT viewMoved();
+        if (m_state.Zoom != std::exchange(m_shownZoom, m_state.Zoom))
+            Q_EMIT zoomChanged(m_state.Zoom);
+    };
     // Changes made outside a handler of the surface are shown once the loop is idle.
     m_view.onStale = [this] {
         QMetaObject::invokeMethod(
@@ -127,6 +135,49 @@ void TLevelEditor::afterUndoOrRedo()
     m_palette.ItemBoxPaint();
     m_tools.refreshOverlay();
     m_view.flush();
+}
+
+QString TLevelEditor::zoomText(TZoom zoom)
+{
+    return QStringLiteral("Zoom %1").arg(zoom.text());
+}
+
+void TLevelEditor::setZoom(TZoom zoom)
+{
+    const QSize size = m_context.controls.paintBox->surface().size();
+    m_view.zoomAround(zoom, QPoint(size.width() / 2, size.height() / 2));
+}
+
+void TLevelEditor::zoomIn()
+{
+    setZoom(m_state.Zoom.zoomedIn());
+}
+
+void TLevelEditor::zoomOut()
+{
+    setZoom(m_state.Zoom.zoomedOut());
+}
+
+void TLevelEditor::zoomNormal()
+{
+    setZoom(TZoom());
+}
+
+void TLevelEditor::zoomToLevel()
+{
+    // A stored extent of no cells stands for the whole map.
+    const TLevelHeader& header = m_context.document.Header();
+    const auto cells = [](std::int32_t stored) {
+        return stored > 0 && stored <= MapColumns ? int(stored) : MapColumns;
+    };
+    m_view.showAt(m_view.zoomFitting(QSize(cells(header.Width), cells(header.Height))), 0, 0);
+}
+
+void TLevelEditor::centreOnCell(QPoint cell)
+{
+    const TViewport viewport = m_context.viewport();
+    const QPoint corner = viewport.levelPixelOfCell(cell);
+    m_view.centreOn(corner + QPoint(viewport.tileWidth() / 2, viewport.tileHeight() / 2));
 }
 
 void TLevelEditor::EditDeleteObjectClick()
@@ -223,8 +274,26 @@ bool TLevelEditor::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove:
     case QEvent::MouseButtonRelease:
-        if (watched == k.paintBox)
-            m_tools.setModifiers(static_cast<QMouseEvent*>(event)->modifiers());
+        if (watched != k.paintBox)
+            return false;
+        if (dragView(event))
+            return true;
+        m_tools.setModifiers(static_cast<QMouseEvent*>(event)->modifiers());
+        return false;
+    case QEvent::KeyRelease:
+        if (k.paintBox && watched == k.paintBox->window()) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Space && !key->isAutoRepeat()) {
+                setSpaceHeld(false);
+                return true;
+            }
+        }
+        return false;
+    case QEvent::WindowDeactivate:
+    case QEvent::FocusOut:
+        // A release that goes to another window never comes.
+        if (k.paintBox && watched == k.paintBox->window())
+            setSpaceHeld(false);
         return false;
     case QEvent::ShortcutOverride:
         // The object box keeps its keys while it has the focus: they are no tool keys there.
@@ -251,7 +320,9 @@ bool TLevelEditor::eventFilter(QObject* watched, QEvent* event)
     }
     const auto* wheelEvent = static_cast<QWheelEvent*>(event);
     const QPoint delta = wheelEvent->angleDelta();
-    if (wheelEvent->modifiers() & Qt::ShiftModifier)
+    if (wheelEvent->modifiers() & Qt::ControlModifier)
+        wheelZoom(delta.y() != 0 ? delta.y() : delta.x(), wheelEvent->position().toPoint());
+    else if (wheelEvent->modifiers() & Qt::ShiftModifier)
         wheel(delta.y() != 0 ? delta.y() : delta.x(), true); // some systems turn Shift+wheel to x
     else if (delta.y() != 0)
         wheel(delta.y(), false);
@@ -264,6 +335,11 @@ bool TLevelEditor::keyPressed(const QKeyEvent& key)
 {
     if (key.key() == Qt::Key_Escape && key.modifiers() == Qt::NoModifier) {
         m_tools.escape();
+        return true;
+    }
+    if (key.key() == Qt::Key_Space) {
+        if (!key.isAutoRepeat())
+            setSpaceHeld(true);
         return true;
     }
     switch (key.key()) {
@@ -286,8 +362,78 @@ void TLevelEditor::wheel(int delta, bool horizontal)
     remainder -= notches * NotchDelta;
     if (notches == 0)
         return;
-    QScrollBar* bar =
-        horizontal ? m_context.controls.bottomScrollBar : m_context.controls.rightScrollBar;
-    // Turning the wheel away from the user (positive delta) scrolls toward the top or left.
-    bar->setValue(bar->value() - notches * CellsPerNotch);
+    // Turning the wheel away from the user (positive delta) scrolls toward the top or left, as
+    // far on the screen at every zoom as three cells are at zoom 1.
+    const TTileMetrics m = m_tiles.metrics();
+    const int step = notches * CellsPerNotch * (horizontal ? m.TileWidth : m.TileHeight);
+    m_view.panBy(horizontal ? QPoint(-step, 0) : QPoint(0, -step));
+}
+
+void TLevelEditor::wheelZoom(int delta, QPoint at)
+{
+    m_zoomRemainder += delta;
+    const int notches = m_zoomRemainder / NotchDelta;
+    m_zoomRemainder -= notches * NotchDelta;
+    TZoom zoom = m_state.Zoom;
+    for (int i = 0; i < std::abs(notches); ++i)
+        zoom = notches > 0 ? zoom.zoomedIn() : zoom.zoomedOut();
+    if (zoom == m_state.Zoom)
+        return;
+    m_tools.setPointer(at);
+    m_view.zoomAround(zoom, at);
+}
+
+void TLevelEditor::setSpaceHeld(bool held)
+{
+    if (m_spaceHeld == held)
+        return;
+    m_spaceHeld = held;
+    // The hand tells that a press drags the view; a drag going on keeps its closed hand.
+    if (m_dragButton == Qt::NoButton && m_context.controls.paintBox) {
+        if (held)
+            m_context.controls.paintBox->setCursor(Qt::OpenHandCursor);
+        else
+            m_context.controls.paintBox->unsetCursor();
+    }
+}
+
+bool TLevelEditor::dragView(QEvent* event)
+{
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    PaintBox* box = m_context.controls.paintBox;
+    const QPoint at = mouse->position().toPoint();
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        if (m_dragButton != Qt::NoButton)
+            return true; // other buttons wait for the drag to end
+        if (mouse->button() != Qt::MiddleButton &&
+            !(mouse->button() == Qt::LeftButton && m_spaceHeld))
+            return false;
+        m_dragButton = mouse->button();
+        m_dragFrom = at;
+        box->setCursor(Qt::ClosedHandCursor);
+        return true;
+    case QEvent::MouseMove:
+        if (m_dragButton == Qt::NoButton)
+            return false;
+        // The level point under the pointer stays there.
+        m_tools.setPointer(at);
+        m_view.panBy(m_dragFrom - at);
+        m_dragFrom = at;
+        return true;
+    case QEvent::MouseButtonRelease:
+        if (m_dragButton == Qt::NoButton)
+            return false;
+        if (mouse->button() == m_dragButton) {
+            m_dragButton = Qt::NoButton;
+            if (m_spaceHeld)
+                box->setCursor(Qt::OpenHandCursor);
+            else
+                box->unsetCursor();
+        }
+        return true;
+    default:
+        return false;
+    }
 }

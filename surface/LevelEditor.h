@@ -27,10 +27,11 @@ class TObjectCatalogue;
 // The editing surface of the main window: owns the tile set, the scratch object image, the
 // editor state, the edit history, the view, the palette and the tools, and has one method per
 // main-window handler, so the window only forwards its controls' events here. Mouse wheel over
-// the view scrolls it (three cells a notch, Shift for horizontal) through the scroll bars, over
-// the palette it scrolls the palette. A click in the view gives it the keyboard focus; there, and
-// in the window around it, Esc and the arrow keys reach the tools, while the object box keeps its
-// own keys (and so the tool keys' letters) as long as it has the focus.
+// the view scrolls it (as far as three cells at zoom 1 a notch, Shift for horizontal), with Ctrl
+// it zooms around the pointer; over the palette it scrolls the palette. The middle button, or the
+// left one while Space is held, drags the view. A click in the view gives it the keyboard focus;
+// there, and in the window around it, Esc and the arrow keys reach the tools, while the object
+// box keeps its own keys (and so the tool keys' letters) as long as it has the focus.
 class TLevelEditor : public QObject
 {
     Q_OBJECT
@@ -108,6 +109,20 @@ public:
     void EditUndoClick() { m_history.undo(); }
     void EditRedoClick() { m_history.redo(); }
 
+    // View > Zoom In, Zoom Out and Normal Size: the next step, around the view's middle.
+    void zoomIn();
+    void zoomOut();
+    void zoomNormal();
+    // Any step, around the view's middle.
+    void setZoom(TZoom zoom);
+    // View > Zoom to Level: the largest step that shows the level's stored width and height,
+    // from its top-left corner.
+    void zoomToLevel();
+    // Moves the view so that the cell lies in its middle (the overview's click).
+    void centreOnCell(QPoint cell);
+    // What the status line says of a zoom step.
+    static QString zoomText(TZoom zoom);
+
     // New's part: editor state back to its start (ObjectWidth, ObjectHeight, PaletteColumn,
     // PropertiesIndex and the view's settings stay), the object box emptied, since the
     // catalogue entries its items stood for are gone, and no history.
@@ -117,12 +132,23 @@ public:
     // own (tests, tools); the main window may do the same itself.
     void connectControls();
 
+Q_SIGNALS:
+    // The view came to show another part of the level, or at another zoom.
+    void viewMoved();
+    // The zoom step changed (after the view was drawn at it).
+    void zoomChanged(TZoom zoom);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void wheel(int delta, bool horizontal);
+    void wheelZoom(int delta, QPoint at);
     bool keyPressed(const QKeyEvent& key);
+    // Dragging the view with the middle button, or the left one while Space is held; true when
+    // the mouse event was taken for it.
+    bool dragView(QEvent* event);
+    void setSpaceHeld(bool held);
     void afterUndoOrRedo();
     void reportPictureFailures();
 
@@ -143,5 +169,10 @@ private:
     QStringList m_pictureFailures; // met by a redraw, not told yet
     int m_wheelRemainderX = 0;
     int m_wheelRemainderY = 0;
+    int m_zoomRemainder = 0;
+    Qt::MouseButton m_dragButton = Qt::NoButton; // the button dragging the view
+    QPoint m_dragFrom;
+    bool m_spaceHeld = false;
+    TZoom m_shownZoom;
     bool m_overlayQueued = false;
 };

@@ -9,13 +9,31 @@
 #include "SurfaceContext.h"
 #include "TileSet.h"
 
+#include <QMetaObject>
 #include <QScrollBar>
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 namespace {
 
 constexpr std::uint32_t Black = 0xff000000u;
+
+// The image over a rectangle of another's pixels, drawn into in place.
+QImage pixelsOf(QImage& image, QPoint at, QSize size)
+{
+    return QImage(image.bits() + qsizetype(at.y()) * image.bytesPerLine() +
+                      qsizetype(at.x()) * qsizetype(sizeof(std::uint32_t)),
+                  size.width(), size.height(), image.bytesPerLine(), QImage::Format_RGB32);
+}
+
+// The cells a drawing of size view pixels starting at the viewport's top-left pixel meets, and
+// one more.
+TRenderArea areaOf(const TViewport& viewport, QSize size)
+{
+    const QPoint last = viewport.viewCell(QPoint(size.width() - 1, size.height() - 1));
+    return {viewport.scroll(), last.x() + 2, last.y() + 2, viewport.offset()};
+}
 
 } // namespace
 
@@ -45,21 +63,19 @@ TLevelView::TLevelView(TSurfaceContext& context, int drawingHelpers)
 void TLevelView::cellsChanged(const QRect& cells)
 {
     const TViewport viewport = m_context.viewport();
-    const QPoint first = cells.topLeft() - QPoint(m_context.state.ScrollX, m_context.state.ScrollY);
-    markStale(QRect(first.x() * viewport.tileWidth(), first.y() * viewport.tileHeight(),
-                    cells.width() * viewport.tileWidth(), cells.height() * viewport.tileHeight()));
+    markStale(viewport.viewRect(viewport.levelPixelRect(cells)));
 }
 
 void TLevelView::levelRectChanged(const QRect& level)
 {
     if (!level.isEmpty())
-        markStale(QRect(m_context.viewport().viewPixel(level.topLeft()), level.size()));
+        markStale(m_context.viewport().viewRect(level));
 }
 
 void TLevelView::markOverlay(const TOverlay& overlay)
 {
-    for (const QRect& rect : overlayRects(overlay))
-        levelRectChanged(rect);
+    for (const QRect& rect : overlayViewRects(overlay, m_context.viewport()))
+        markStale(rect);
 }
 
 int TLevelView::scrollMaximum(int visible)
@@ -83,28 +99,19 @@ void TLevelView::markStale(const QRect& part)
 {
     if (m_whole)
         return;
-    PaintBox* box = m_context.controls.paintBox;
-    const QRect inside = part.intersected(box->surface().rect());
+    QRect inside = part.intersected(m_context.controls.paintBox->surface().rect());
     if (inside.isEmpty())
         return;
-    // Whole cells, as the renderer draws them from a cell's corner.
-    const TViewport viewport = m_context.viewport();
-    const int tw = viewport.tileWidth();
-    const int th = viewport.tileHeight();
-    const int left = inside.left() / tw * tw;
-    const int top = inside.top() / th * th;
-    QRect cells(left, top, (inside.right() / tw + 1) * tw - left,
-                (inside.bottom() / th + 1) * th - top);
     // Parts that meet become one; many small ones become their common rectangle.
     for (auto it = m_parts.begin(); it != m_parts.end();) {
-        if (it->intersects(cells)) {
-            cells |= *it;
+        if (it->intersects(inside)) {
+            inside |= *it;
             it = m_parts.erase(it);
         } else {
             ++it;
         }
     }
-    m_parts.push_back(cells);
+    m_parts.push_back(inside);
     if (m_parts.size() > 16) {
         QRect all;
         for (const QRect& r : m_parts)
@@ -132,12 +139,14 @@ bool TLevelView::partsFit() const
 {
     // Another catalogue, tile bitmap or tile metrics changes how every cell or object looks,
     // another surface size leaves new pixels undrawn, and a grid of another size than the tiles
-    // has lines that a part, drawn from a cell's corner, would not meet.
+    // has lines that a part, drawn from inside a cell, would not meet. Parts are drawn where the
+    // view stands now, so the surface must hold what it showed there.
     const TSurfaceContext& c = m_context;
     const TTileMetrics m = c.tiles.metrics();
     return m_drawn.valid && m_drawn.catalogue == c.catalogue.generation() && m_drawn.metrics == m &&
            m_drawn.bitmap == c.tiles.TileBitmap.cacheKey() &&
            m_drawn.surface == c.controls.paintBox->surface().size() &&
+           m_drawn.zoom == c.state.Zoom && m_shownAt == c.viewport() &&
            (!c.state.ShowGrid || (m_grid.stepX == m.TileWidth && m_grid.stepY == m.TileHeight));
 }
 
@@ -149,57 +158,231 @@ void TLevelView::redrawParts()
     const std::vector<QRect> parts = std::exchange(m_parts, {});
     QImage& surface = box->surface();
     const TViewport viewport = c.viewport();
-    const int tw = viewport.tileWidth();
-    const int th = viewport.tileHeight();
     const TRenderSource source{c.document, c.tiles, c.images, &c.objects};
     QRect changed;
     struct Finish
     {
-        TSurfaceContext& c;
-        const TOverlay& overlay;
+        TLevelView& view;
         const QRect& changed;
         ~Finish()
         {
             // Outside the parts the overlay is still there, and drawing it again there changes
             // nothing: it is drawn opaque.
-            PaintBox* box = c.controls.paintBox;
-            drawOverlay(box->surface(), overlay, c.viewport(), c.tiles, box->faceColor());
-            box->surfaceChanged(changed);
+            view.drawOverlayOnSurface();
+            view.m_context.controls.paintBox->surfaceChanged(changed);
         }
-    } finish{c, m_overlay, changed};
+    } finish{*this, changed};
     for (const QRect& part : parts) {
-        const QRect inside = part.intersected(surface.rect());
-        if (inside.isEmpty())
-            continue;
-        QImage target(surface.bits() + qsizetype(inside.top()) * surface.bytesPerLine() +
-                          qsizetype(inside.left()) * qsizetype(sizeof(std::uint32_t)),
-                      inside.width(), inside.height(), surface.bytesPerLine(),
-                      QImage::Format_RGB32);
-        TRenderOptions options;
-        options.objects = c.state.ShowObjects;
-        options.newPicturePass = false;
-        if (c.state.ShowGrid)
-            options.grid = TGridLines{m_grid.right - inside.left(), m_grid.bottom - inside.top(),
-                                      m_grid.stepX, m_grid.stepY};
-        const QPoint first(c.state.ScrollX + inside.left() / tw,
-                           c.state.ScrollY + inside.top() / th);
-        changed |= inside;
-        try {
-            m_renderer.draw(
-                target, source,
-                {first, (inside.width() + tw - 1) / tw, (inside.height() + th - 1) / th}, options);
-        } catch (...) {
-            markStale(); // the parts not drawn yet are drawn with the rest
-            throw;
+        for (const PaintBox::SurfacePart& kept : box->surfaceParts(part)) {
+            const QRect& inside = kept.control;
+            QImage target = pixelsOf(surface, kept.surface, inside.size());
+            const TViewport from = viewport.atViewPixel(inside.topLeft());
+            TRenderOptions options;
+            options.objects = c.state.ShowObjects;
+            options.newPicturePass = false;
+            options.zoom = c.state.Zoom;
+            if (c.state.ShowGrid)
+                options.grid = TGridLines{m_grid.right - inside.left(),
+                                          m_grid.bottom - inside.top(), m_grid.stepX, m_grid.stepY};
+            changed |= inside;
+            try {
+                m_renderer.draw(target, source, areaOf(from, inside.size()), options);
+            } catch (...) {
+                markStale(); // the parts not drawn yet are drawn with the rest
+                throw;
+            }
         }
     }
 }
 
-void TLevelView::PaintBoxPaint()
+void TLevelView::drawOverlayOnSurface()
+{
+    if (m_overlay.isEmpty())
+        return;
+    TSurfaceContext& c = m_context;
+    PaintBox* box = c.controls.paintBox;
+    QImage& surface = box->surface();
+    const TViewport viewport = c.viewport();
+    for (const PaintBox::SurfacePart& kept : box->surfaceParts(surface.rect())) {
+        QImage target = pixelsOf(surface, kept.surface, kept.control.size());
+        drawOverlay(target, m_overlay, viewport.atViewPixel(kept.control.topLeft()), c.tiles,
+                    box->faceColor(), &m_renderer.reducedTiles());
+    }
+}
+
+QPoint TLevelView::scrollMaxima() const
+{
+    const TSurfaceContext& c = m_context;
+    const QSize size = c.controls.paintBox->surface().size();
+    const TTileMetrics m = c.tiles.metrics();
+    const TZoom zoom = c.state.Zoom;
+    return {scrollMaximum(visibleCells(int(zoom.toLevel(size.width())), m.TileWidth)),
+            scrollMaximum(visibleCells(int(zoom.toLevel(size.height())), m.TileHeight))};
+}
+
+qint64 TLevelView::reach(int extent, int tileSize, int maximum) const
+{
+    const TZoom zoom = m_context.state.Zoom;
+    const qint64 lastCell = zoom.toView(qint64(maximum) * tileSize);
+    const qint64 pastLastCell = zoom.toView(qint64(maximum + 1) * tileSize) - 1;
+    const qint64 mapEdge = zoom.toView(qint64(MapColumns) * tileSize) - extent;
+    return std::max(lastCell, std::min(mapEdge, pastLastCell));
+}
+
+void TLevelView::place(qint64 x, qint64 y)
+{
+    TSurfaceContext& c = m_context;
+    const TTileMetrics m = c.tiles.metrics();
+    const QSize size = c.controls.paintBox->surface().size();
+    const QPoint maxima = scrollMaxima();
+    x = std::clamp<qint64>(x, 0, reach(size.width(), m.TileWidth, maxima.x()));
+    y = std::clamp<qint64>(y, 0, reach(size.height(), m.TileHeight, maxima.y()));
+    const TViewport at = TViewport::atZoomedPixel(x, y, m, c.state.Zoom);
+    c.state.ScrollX = at.scroll().x();
+    c.state.ScrollY = at.scroll().y();
+    c.state.OffsetX = at.offset().x();
+    c.state.OffsetY = at.offset().y();
+    m_barPositions = at.scroll();
+    // The bars follow without redrawing: the caller draws what the move needs.
+    const bool wasPlacing = std::exchange(m_placing, true);
+    QScrollBar* bottom = c.controls.bottomScrollBar;
+    QScrollBar* right = c.controls.rightScrollBar;
+    bottom->setMaximum(std::max(maxima.x(), bottom->maximum()));
+    right->setMaximum(std::max(maxima.y(), right->maximum()));
+    bottom->setValue(at.scroll().x());
+    right->setValue(at.scroll().y());
+    bottom->setMaximum(maxima.x());
+    right->setMaximum(maxima.y());
+    m_placing = wasPlacing;
+}
+
+void TLevelView::moved()
+{
+    if (onMoved)
+        onMoved();
+}
+
+void TLevelView::panBy(QPoint delta)
+{
+    const TViewport at = m_context.viewport();
+    moveTo(at.zoomedOriginX() + delta.x(), at.zoomedOriginY() + delta.y());
+}
+
+void TLevelView::moveTo(qint64 x, qint64 y)
 {
     TSurfaceContext& c = m_context;
     PaintBox* box = c.controls.paintBox;
-    const QRect clip = box->clipRect();
+    const QSize size = box->surface().size();
+    const TViewport before = c.viewport();
+    // The surface's pixels can move along when it holds what the view showed where it stands,
+    // and a grid, if any, covers all of it (lines end where the grid image did).
+    const bool keepPixels =
+        !m_whole && partsFit() &&
+        (!c.state.ShowGrid || (m_grid.right >= size.width() && m_grid.bottom >= size.height()));
+    place(x, y);
+    const TViewport after = c.viewport();
+    if (after == before)
+        return;
+    const qint64 dx = after.zoomedOriginX() - before.zoomedOriginX();
+    const qint64 dy = after.zoomedOriginY() - before.zoomedOriginY();
+    if (!keepPixels || std::abs(dx) >= size.width() || std::abs(dy) >= size.height()) {
+        PaintBoxPaint();
+        return;
+    }
+    const QPoint shift(-int(dx), -int(dy));
+    box->scrollSurface(shift);
+    // What was stale moves with the pixels; the overlay's pixels did too.
+    for (QRect& part : m_parts)
+        part = part.translated(shift).intersected(box->surface().rect());
+    std::erase_if(m_parts, [](const QRect& part) { return part.isEmpty(); });
+    m_shownAt = after;
+    if (m_overlayView == before)
+        m_overlayView = after;
+    const int w = size.width();
+    const int h = size.height();
+    if (dx > 0)
+        markStale(QRect(w - int(dx), 0, int(dx), h));
+    else if (dx < 0)
+        markStale(QRect(0, 0, int(-dx), h));
+    if (dy > 0)
+        markStale(QRect(0, h - int(dy), w, int(dy)));
+    else if (dy < 0)
+        markStale(QRect(0, 0, w, int(-dy)));
+    flush();
+    moved();
+}
+
+void TLevelView::centreOn(QPoint level)
+{
+    const QSize size = m_context.controls.paintBox->surface().size();
+    const TZoom zoom = m_context.state.Zoom;
+    moveTo(zoom.toView(level.x()) - size.width() / 2, zoom.toView(level.y()) - size.height() / 2);
+}
+
+void TLevelView::zoomAround(TZoom zoom, QPoint anchor)
+{
+    const QPoint level = m_context.viewport().levelPixel(anchor);
+    showAt(zoom, zoom.toView(level.x()) - anchor.x(), zoom.toView(level.y()) - anchor.y());
+}
+
+void TLevelView::showAt(TZoom zoom, qint64 x, qint64 y)
+{
+    m_context.state.Zoom = zoom;
+    place(x, y);
+    PaintBoxPaint();
+}
+
+TZoom TLevelView::zoomFitting(QSize cells) const
+{
+    const TTileMetrics m = m_context.tiles.metrics();
+    const QSize size = m_context.controls.paintBox->surface().size();
+    for (TZoom zoom = TZoom::fromExponent(TZoom::MaxExponent);; zoom = zoom.zoomedOut())
+        if (!zoom.canZoomOut() ||
+            (zoom.toView(qint64(cells.width()) * m.TileWidth) <= size.width() &&
+             zoom.toView(qint64(cells.height()) * m.TileHeight) <= size.height()))
+            return zoom;
+}
+
+QRectF TLevelView::shownCells() const
+{
+    const TViewport at = m_context.viewport();
+    const QSize size = m_context.controls.paintBox->surface().size();
+    const double scale = at.zoom().value();
+    const double cellWidth = at.tileWidth() * scale;
+    const double cellHeight = at.tileHeight() * scale;
+    return {double(at.zoomedOriginX()) / cellWidth, double(at.zoomedOriginY()) / cellHeight,
+            size.width() / cellWidth, size.height() / cellHeight};
+}
+
+void TLevelView::PaintBoxPaint()
+{
+    // The view's own moves set the scroll bars and draw what they need.
+    if (m_placing)
+        return;
+    const std::optional<TViewport> before = m_shownAt;
+    drawWhole();
+    // Told once the drawing is done: those who hear of it may draw over it.
+    if (m_shownAt != before)
+        moved();
+}
+
+void TLevelView::drawWhole()
+{
+    TSurfaceContext& c = m_context;
+    PaintBox* box = c.controls.paintBox;
+    QRect clip = box->clipRect();
+    const TTileMetrics m = c.tiles.metrics();
+    const TZoom zoom = c.state.Zoom;
+    // The platform's repaint of a part, drawn from the view's corner as it always was, is only
+    // for a view at zoom 1 on a cell's corner; elsewhere the whole view is drawn, of which the
+    // repaint shows its part, and the rest is shown once it is done.
+    const bool plain = zoom == TZoom() && c.state.OffsetX == 0 && c.state.OffsetY == 0 &&
+                       box->wrapOrigin().isNull();
+    if (!plain && clip != box->surface().rect()) {
+        clip = box->surface().rect();
+        QMetaObject::invokeMethod(
+            box, [box] { box->surfaceChanged(); }, Qt::QueuedConnection);
+    }
     const bool wholeView = clip == box->surface().rect();
     // A platform's repaint of a part leaves the rest, and what is stale there, as it was; and
     // with the grid its part differs from a whole drawing, so parts are not drawn over it.
@@ -209,24 +392,49 @@ void TLevelView::PaintBoxPaint()
         m_whole = false;
         m_parts.clear();
     }
-    const TTileMetrics m = c.tiles.metrics();
-    const int columns = visibleCells(clip.width(), m.TileWidth);
-    const int rows = visibleCells(clip.height(), m.TileHeight);
+    const int columns = visibleCells(int(zoom.toLevel(clip.width())), m.TileWidth);
+    const int rows = visibleCells(int(zoom.toLevel(clip.height())), m.TileHeight);
 
     // Lowering a maximum below the position moves the bar, whose change event redraws (nested);
     // this redraw then goes on with the lowered offsets.
-    c.controls.bottomScrollBar->setMaximum(scrollMaximum(columns));
-    c.controls.rightScrollBar->setMaximum(scrollMaximum(rows));
-    c.state.ScrollX = c.controls.bottomScrollBar->value();
-    c.state.ScrollY = c.controls.rightScrollBar->value();
-    const QPoint scroll(c.state.ScrollX, c.state.ScrollY);
-    if (scroll != m_overlayScroll) {
+    QScrollBar* bottom = c.controls.bottomScrollBar;
+    QScrollBar* right = c.controls.rightScrollBar;
+    bottom->setMaximum(scrollMaximum(columns));
+    right->setMaximum(scrollMaximum(rows));
+    const QPoint bars(bottom->value(), right->value());
+    // A bar the user moved takes the view to that cell's corner.
+    if (bars.x() != m_barPositions.x())
+        c.state.OffsetX = 0;
+    if (bars.y() != m_barPositions.y())
+        c.state.OffsetY = 0;
+    m_barPositions = bars;
+    c.state.ScrollX = bars.x();
+    c.state.ScrollY = bars.y();
+    if (!plain) {
+        // The offset stays inside its cell, and within the view's reach.
+        const TViewport corner(bars, m, zoom);
+        const QRect cell = corner.viewCellRect(QPoint(0, 0));
+        const QSize size = box->surface().size();
+        const qint64 furthestX =
+            reach(size.width(), m.TileWidth, bottom->maximum()) - corner.zoomedOriginX();
+        const qint64 furthestY =
+            reach(size.height(), m.TileHeight, right->maximum()) - corner.zoomedOriginY();
+        c.state.OffsetX = int(
+            std::clamp<qint64>(c.state.OffsetX, 0,
+                               std::max<qint64>(std::min<qint64>(cell.width() - 1, furthestX), 0)));
+        c.state.OffsetY = int(std::clamp<qint64>(
+            c.state.OffsetY, 0,
+            std::max<qint64>(std::min<qint64>(cell.height() - 1, furthestY), 0)));
+    }
+    const TViewport viewport = c.viewport();
+    if (!m_overlayView || *m_overlayView != viewport) {
         m_overlay = m_overlay.withoutPointerParts();
-        m_overlayScroll = scroll; // the overlay drawn below is at this position
+        m_overlayView = viewport; // the overlay drawn below is at this place
     }
 
     TRenderOptions options;
     options.objects = c.state.ShowObjects;
+    options.zoom = zoom;
     if (c.state.ShowGrid) {
         if (wholeView) {
             options.grid = m_grid;
@@ -242,33 +450,40 @@ void TLevelView::PaintBoxPaint()
     // Whatever the drawing meets, the copy mode is back to a plain copy and the surface shown.
     struct Finish
     {
-        TSurfaceContext& c;
-        const TOverlay& overlay;
+        TLevelView& view;
         ~Finish()
         {
-            PaintBox* box = c.controls.paintBox;
+            PaintBox* box = view.m_context.controls.paintBox;
             box->setCopyMode(CopyMode::SrcCopy);
-            drawOverlay(box->surface(), overlay, c.viewport(), c.tiles, box->faceColor());
+            view.drawOverlayOnSurface();
             box->surfaceChanged();
         }
-    } finish{c, m_overlay};
-    m_renderer.draw(box->surface(), source, {{c.state.ScrollX, c.state.ScrollY}, columns, rows},
-                    options);
+    } finish{*this};
     if (wholeView)
-        m_drawn = {true, c.catalogue.generation(), m, c.tiles.TileBitmap.cacheKey(),
-                   box->surface().size()};
+        box->resetWrap();
+    // Cells are placed from the view's corner, as many as the part asks for; away from a cell's
+    // corner or zoomed, as many as cover the view.
+    const TRenderArea area = plain ? TRenderArea(viewport.scroll(), columns, rows)
+                                   : areaOf(viewport, box->surface().size());
+    m_renderer.draw(box->surface(), source, area, options);
+    if (wholeView) {
+        m_drawn = {
+            true, c.catalogue.generation(), m, c.tiles.TileBitmap.cacheKey(), box->surface().size(),
+            zoom};
+        m_shownAt = viewport;
+    }
 }
 
 void TLevelView::setOverlay(const TOverlay& overlay)
 {
-    const QPoint scroll(m_context.state.ScrollX, m_context.state.ScrollY);
-    if (overlay == m_overlay && scroll == m_overlayScroll)
+    const TViewport viewport = m_context.viewport();
+    if (overlay == m_overlay && m_overlayView == viewport)
         return;
-    // Pointer parts of another scroll position are not on the surface any more: a scroll has
-    // redrawn it all.
-    if (scroll != m_overlayScroll) {
+    // Pointer parts of another place are not on the surface any more: a whole redraw there has
+    // drawn it all.
+    if (m_overlayView != viewport) {
         m_overlay = overlay;
-        m_overlayScroll = scroll;
+        m_overlayView = viewport;
         markStale();
         return;
     }

@@ -2,9 +2,11 @@
 
 #include "LevelRenderer.h"
 #include "Overlay.h"
+#include "Viewport.h"
 
 #include <QImage>
 #include <QRect>
+#include <QRectF>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -12,11 +14,12 @@
 struct TSurfaceContext;
 
 // The level view: the grid overlay, the tiles of the visible cells and the placed objects, drawn
-// by the level renderer into the view's surface, and the tools' overlay over them. It redraws
-// from the document's change reports: a change makes the cells it touches stale, and the next
-// flush() (which every handler of the editing surface runs before it returns) redraws those
-// cells alone, their objects and the overlay over them included, to the same pixels a whole
-// redraw gives.
+// by the level renderer into the view's surface at the editor state's zoom, and the tools'
+// overlay over them. It redraws from the document's change reports: a change makes the view
+// pixels it touches stale, and the next flush() (which every handler of the editing surface runs
+// before it returns) redraws those pixels alone, their objects and the overlay over them
+// included, to the same pixels a whole redraw gives. Moving the view by pixels moves the
+// surface's pixels along (without copying them) and draws only what comes in.
 class TLevelView
 {
 public:
@@ -32,10 +35,13 @@ public:
     // Something the view shows changed (all of it); onStale hears of it when the view was not
     // stale yet.
     void markStale();
-    // Only the cells under this part of the view (view pixels) changed.
+    // Only this part of the view (view pixels) changed.
     void markStale(const QRect& part);
     bool isStale() const { return m_stale; }
     std::function<void()> onStale;
+    // The view came to show another part of the level or another zoom (once it is drawn, also
+    // by a scroll bar's change).
+    std::function<void()> onMoved;
 
     // Rebuilds the grid image for the view's current size and tile size.
     void BuildGridImage();
@@ -44,16 +50,35 @@ public:
     // View > "Grid Lines" and its button: inverts the setting, rebuilds the grid, redraws.
     void ViewGridClick();
 
+    // Moving the view. Its place is the pixel of the whole level, drawn at the view's zoom,
+    // that the view's top-left pixel shows; the scroll bars follow, and the view keeps within
+    // the map's reach: from its top-left corner to where the scroll bars' last positions show
+    // the map's last column and row, or its right and bottom edges, whichever comes first.
+    // By delta view pixels.
+    void panBy(QPoint delta);
+    void moveTo(qint64 x, qint64 y);
+    // So that the level pixel shows in the middle of the view.
+    void centreOn(QPoint level);
+    // Another zoom step, the level pixel under the view pixel anchor staying under it.
+    void zoomAround(TZoom zoom, QPoint anchor);
+    // The zoom step, the view at (x, y) of the level drawn at it.
+    void showAt(TZoom zoom, qint64 x, qint64 y);
+    // The largest zoom step at which width x height cells fit in the view, at least the
+    // smallest step.
+    TZoom zoomFitting(QSize cells) const;
+    // The part of the map the view shows, in cells.
+    QRectF shownCells() const;
+
     // What the tools show over the level. Its parts that follow the pointer belong to the
-    // scroll position it was set at: a redraw at another one leaves them out.
+    // place the view stood at when it was set: a whole redraw at another one leaves them out.
     void setOverlay(const TOverlay& overlay);
     const TOverlay& overlay() const { return m_overlay; }
 
     const QImage& gridImage() const { return m_gridImage; }
     TLevelRenderer& renderer() { return m_renderer; }
 
-    // Cells shown across an extent of the view: the partly visible last one counts, and so
-    // does one more when the extent is a whole number of tiles.
+    // Cells shown across an extent of the view (in level pixels): the partly visible last one
+    // counts, and so does one more when the extent is a whole number of tiles.
     static int visibleCells(int extent, int tileSize) { return extent / tileSize + 1; }
     // A scroll bar's maximum for that many visible cells; never below 0.
     static int scrollMaximum(int visible);
@@ -61,9 +86,20 @@ public:
 private:
     void cellsChanged(const QRect& cells);
     void levelRectChanged(const QRect& level);
-    // The cells under what the overlay draws.
+    // The view pixels under what the overlay draws.
     void markOverlay(const TOverlay& overlay);
     void redrawParts();
+    // PaintBoxPaint's drawing.
+    void drawWhole();
+    // Draws the overlay over the whole surface, part by part as the surface keeps them.
+    void drawOverlayOnSurface();
+    // The scroll bars' maxima for the view's size and zoom.
+    QPoint scrollMaxima() const;
+    // The last place the view may take on each axis (see moveTo).
+    qint64 reach(int extent, int tileSize, int maximum) const;
+    // Sets the editor state and the scroll bars to the place, brought within reach.
+    void place(qint64 x, qint64 y);
+    void moved();
 
     TSurfaceContext& m_context;
     TLevelRenderer m_renderer;
@@ -71,9 +107,9 @@ private:
     // How the grid image was drawn, the lines the redraw ORs in.
     TGridLines m_grid;
     TOverlay m_overlay;
-    QPoint m_overlayScroll;
+    std::optional<TViewport> m_overlayView; // where the view stood when the overlay was set
     bool m_stale = false;
-    // What a flush redraws when not all of it: cell-aligned parts of the view (view pixels).
+    // What a flush redraws when not all of it: parts of the view (view pixels).
     bool m_whole = false;
     std::vector<QRect> m_parts;
     // What the last whole drawing drew with: parts are drawn over it only while all of it
@@ -85,7 +121,14 @@ private:
         TTileMetrics metrics;
         qint64 bitmap = 0;
         QSize surface;
+        TZoom zoom;
     };
     Drawn m_drawn;
+    // Where the view stood when the surface's pixels were drawn or last moved.
+    std::optional<TViewport> m_shownAt;
     bool partsFit() const;
+    // The scroll bars' positions that the view last drew at or set: a bar found elsewhere was
+    // moved by the user, and the view goes to that cell's corner.
+    QPoint m_barPositions;
+    bool m_placing = false; // setting the scroll bars itself
 };

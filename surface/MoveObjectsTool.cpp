@@ -30,8 +30,7 @@ int nearestMultiple(int value, int step)
 
 QPoint TMoveObjectsTool::pointerPixel() const
 {
-    const TEditorState& s = m_context.state;
-    return m_context.viewport().levelPixel(QPoint(s.PreviewX, s.PreviewY));
+    return m_context.previewLevel();
 }
 
 void TMoveObjectsTool::press(Qt::MouseButton button)
@@ -41,7 +40,7 @@ void TMoveObjectsTool::press(Qt::MouseButton button)
     TSurfaceContext& c = m_context;
     TSelection& selection = c.selection;
     const bool shift = c.state.Modifiers & Qt::ShiftModifier;
-    m_pressView = QPoint(c.state.PreviewX, c.state.PreviewY);
+    m_pressView = c.state.Pointer;
     m_pressLevel = pointerPixel();
     const int hit = FindTopmostObjectAt(c.objects, m_pressLevel);
     if (hit == -1) {
@@ -80,7 +79,7 @@ void TMoveObjectsTool::moved()
                               std::max(m_pressLevel.y(), pointerPixel().y())));
         return;
     case Drag::Pressed: {
-        const QPoint way = QPoint(c.state.PreviewX, c.state.PreviewY) - m_pressView;
+        const QPoint way = c.state.Pointer - m_pressView;
         if (way.manhattanLength() < QApplication::startDragDistance())
             return;
         m_indices = c.selection.objects();

@@ -14,17 +14,17 @@
 QPoint TPutObjectTool::track(QPoint view)
 {
     TEditorState& s = m_context.state;
-    s.PreviewX = view.x();
-    s.PreviewY = view.y();
+    const QPoint fromCorner = m_context.viewport().fromCorner(view);
+    s.PreviewX = fromCorner.x();
+    s.PreviewY = fromCorner.y();
     SnapPreview(m_context);
-    return m_context.viewport().levelPixel(QPoint(s.PreviewX, s.PreviewY));
+    return m_context.previewLevel();
 }
 
 void TPutObjectTool::moved()
 {
     const TEditorState& s = m_context.state;
-    m_outline = QRect(m_context.viewport().levelPixel(QPoint(s.PreviewX, s.PreviewY)),
-                      QSize(s.ObjectWidth, s.ObjectHeight));
+    m_outline = QRect(m_context.previewLevel(), QSize(s.ObjectWidth, s.ObjectHeight));
 }
 
 void TPutObjectTool::addOverlay(TOverlay& overlay) const
@@ -36,7 +36,7 @@ void TPutObjectTool::addOverlay(TOverlay& overlay) const
 void TPutObjectTool::click()
 {
     const TEditorState& s = m_context.state;
-    const QPoint at = m_context.viewport().levelPixel(QPoint(s.PreviewX, s.PreviewY));
+    const QPoint at = m_context.previewLevel();
     TLevelDocument& document = m_context.document;
     m_context.history.push(
         new TPlaceObjectCommand(document, document.ObjectListCount(),
@@ -55,8 +55,8 @@ void TPutObjectTool::SnapPreview(TSurfaceContext& context)
     const TViewport viewport = context.viewport();
     const int tw = viewport.tileWidth();
     const int th = viewport.tileHeight();
-    // The view's origin is a whole number of tiles, so snapping in view pixels is snapping in
-    // level pixels. The remainder takes the sign of the position.
+    // Positions count from the scroll cell's corner, a whole number of tiles, so snapping them is
+    // snapping level pixels. The remainder takes the sign of the position.
     if (s.VerticalAlign == TVerticalAlign::Top)
         s.PreviewY -= s.PreviewY % th;
     if (s.HorizontalAlign == THorizontalAlign::Left)
@@ -70,8 +70,7 @@ void TPutObjectTool::SnapPreview(TSurfaceContext& context)
 void TDeleteObjectTool::moved()
 {
     TSurfaceContext& c = m_context;
-    const QPoint pointer(c.state.PreviewX, c.state.PreviewY);
-    const int i = FindTopmostObjectAt(c.objects, c.viewport().levelPixel(pointer));
+    const int i = FindTopmostObjectAt(c.objects, c.previewLevel());
     if (i == -1) {
         m_outline = QRect();
         m_text = TEditingTools::searchTargetText();
@@ -85,8 +84,7 @@ void TDeleteObjectTool::moved()
 void TDeleteObjectTool::click()
 {
     TSurfaceContext& c = m_context;
-    const QPoint pointer(c.state.PreviewX, c.state.PreviewY);
-    const int i = FindTopmostObjectAt(c.objects, c.viewport().levelPixel(pointer));
+    const int i = FindTopmostObjectAt(c.objects, c.previewLevel());
     if (i == -1)
         return;
     m_outline = QRect();

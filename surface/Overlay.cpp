@@ -2,6 +2,7 @@
 
 #include "LevelBlock.h"
 #include "Raster.h"
+#include "ReducedTiles.h"
 #include "TileSet.h"
 #include "Viewport.h"
 
@@ -32,10 +33,20 @@ struct Ring
     const QColor* colour; // null: the view's own colour
 };
 
-// The one-pixel rings a frame is drawn as, outermost first.
-std::vector<Ring> ringsOf(const TOverlayFrame& frame)
+// The view pixels that show a rectangle of level pixels; zoomed out, at least the one it lies in.
+QRect shownRect(const TViewport& viewport, const QRect& level)
 {
-    const QRect& r = frame.rect;
+    const QRect view = viewport.viewRect(level);
+    if (!view.isEmpty())
+        return view;
+    const QPoint at = viewport.viewPixel(level.topLeft());
+    return {at, QSize(std::max(view.width(), 1), std::max(view.height(), 1))};
+}
+
+// The one-pixel rings a frame is drawn as, outermost first, in view pixels.
+std::vector<Ring> ringsOf(const TOverlayFrame& frame, const TViewport& viewport)
+{
+    const QRect r = shownRect(viewport, frame.rect);
     switch (frame.style) {
     case TFrameStyle::Plain:
         return {{r, nullptr}};
@@ -55,16 +66,14 @@ QRegion border(const QRegion& region)
     return region - inner;
 }
 
-// The selected cells' frame: its outer ring dark, the ring inside it light.
-void selectionRings(const QRegion& cells, QRegion& outer, QRegion& inner)
+// The selected cells' frame in view pixels: its outer ring dark, the ring inside it light.
+void selectionRings(const QRegion& cells, const TViewport& viewport, QRegion& outer, QRegion& inner)
 {
-    outer = border(cells);
-    inner = border(cells - outer);
-}
-
-void fill(QPainter& p, const TViewport& viewport, const QRect& level, const QColor& colour)
-{
-    p.fillRect(viewport.viewRect(level), colour);
+    QRegion shown;
+    for (const QRect& r : cells)
+        shown += shownRect(viewport, r);
+    outer = border(shown);
+    inner = border(shown - outer);
 }
 
 void drawFrames(QPainter& p, const std::vector<TOverlayFrame>& frames, const TViewport& viewport,
@@ -72,19 +81,67 @@ void drawFrames(QPainter& p, const std::vector<TOverlayFrame>& frames, const TVi
 {
     std::vector<QRect> strips;
     for (const TOverlayFrame& frame : frames) {
-        if (!frame.rect.adjusted(-2, -2, 2, 2).intersects(visible))
+        if (!frame.rect.intersects(visible))
             continue;
-        for (const Ring& ring : ringsOf(frame)) {
+        for (const Ring& ring : ringsOf(frame, viewport)) {
             strips.clear();
             addRing(strips, ring.rect);
             for (const QRect& strip : strips)
-                fill(p, viewport, strip, ring.colour ? *ring.colour : face);
+                p.fillRect(strip, ring.colour ? *ring.colour : face);
+        }
+    }
+}
+
+// A tile as the view draws a cell of it into the view pixels shown: enlarged by whole pixels
+// from zoom 1 up, the leading pixels of its reduced copy below.
+void drawTile(QImage& target, const QRect& shown, int tile, const TViewport& viewport,
+              const TTileSet& tiles, const TReducedTiles* reduced)
+{
+    const TZoom zoom = viewport.zoom();
+    const QRect source = tiles.TileSourceRect(tile);
+    if (zoom.exponent() == 0) {
+        copyPixels(target, shown.topLeft(), tiles.TileBitmap, source, TRasterOp::Copy);
+        return;
+    }
+    if (zoom.exponent() < 0) {
+        QImage made;
+        const std::uint32_t* pixels = nullptr;
+        qsizetype stride = 0;
+        if (reduced) {
+            pixels = reduced->tilePixels(tile, zoom);
+            stride = reduced->stride(zoom);
+        } else {
+            made = reducedImage(tiles.TileBitmap, source, zoom.divisor());
+            pixels = reinterpret_cast<const std::uint32_t*>(made.constBits());
+            stride = made.bytesPerLine() / qsizetype(sizeof(std::uint32_t));
+        }
+        const QRect inside = shown.intersected(target.rect());
+        for (int y = inside.top(); y <= inside.bottom(); ++y) {
+            auto* line = reinterpret_cast<std::uint32_t*>(target.scanLine(y));
+            const std::uint32_t* row = pixels + (y - shown.top()) * stride;
+            for (int x = inside.left(); x <= inside.right(); ++x)
+                line[x] = row[x - shown.left()];
+        }
+        return;
+    }
+    // Enlarged: each tile pixel becomes a square, black past the bitmap's edge.
+    const int f = zoom.factor();
+    const QRect inside = shown.intersected(target.rect());
+    const QImage& bitmap = tiles.TileBitmap;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        auto* line = reinterpret_cast<std::uint32_t*>(target.scanLine(y));
+        const int sy = source.top() + (y - shown.top()) / f;
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const int sx = source.left() + (x - shown.left()) / f;
+            line[x] = bitmap.rect().contains(sx, sy)
+                          ? reinterpret_cast<const std::uint32_t*>(bitmap.constScanLine(sy))[sx]
+                          : 0xff000000u;
         }
     }
 }
 
 void drawBlock(QImage& target, const TLevelBlock& block, QPoint at, const TViewport& viewport,
-               const TTileSet& tiles, const QRect& visible)
+               const TTileSet& tiles, const QRect& visible, const TReducedTiles* reduced)
 {
     const int tw = viewport.tileWidth();
     const int th = viewport.tileHeight();
@@ -99,9 +156,9 @@ void drawBlock(QImage& target, const TLevelBlock& block, QPoint at, const TViewp
             if (!block.holds(x, y))
                 continue;
             const QRect level(at.x() + x * tw, at.y() + y * th, tw, th);
-            const QRect view = viewport.viewRect(level);
-            copyPixels(target, view.topLeft(), tiles.TileBitmap,
-                       tiles.TileSourceRect(block.tile(x, y)), TRasterOp::Copy, target.rect());
+            const QRect shown = viewport.viewRect(level);
+            if (!shown.isEmpty())
+                drawTile(target, shown, block.tile(x, y), viewport, tiles, reduced);
         }
 }
 
@@ -121,43 +178,45 @@ TOverlay TOverlay::withoutPointerParts() const
 }
 
 void drawOverlay(QImage& target, const TOverlay& overlay, const TViewport& viewport,
-                 const TTileSet& tiles, const QColor& face)
+                 const TTileSet& tiles, const QColor& face, const TReducedTiles* reduced)
 {
     if (overlay.isEmpty())
         return;
     // The level pixels the view shows, and a margin for frames drawn around their rectangle.
-    const QRect visible = viewport.levelRect(target.rect()).adjusted(-3, -3, 3, 3);
+    const int margin = 3 * viewport.zoom().divisor();
+    const QRect visible =
+        viewport.levelRect(target.rect()).adjusted(-margin, -margin, margin, margin);
     if (overlay.pointerBlock)
         drawBlock(target, *overlay.pointerBlock, overlay.pointerBlockRect.topLeft(), viewport,
-                  tiles, visible);
+                  tiles, visible, reduced);
     QPainter p(&target);
     if (!overlay.selectedCells.isEmpty()) {
         QRegion outer, inner;
-        selectionRings(overlay.selectedCells & visible, outer, inner);
+        selectionRings(overlay.selectedCells & visible, viewport, outer, inner);
         for (const QRect& r : outer)
-            fill(p, viewport, r, Dark);
+            p.fillRect(r, Dark);
         for (const QRect& r : inner)
-            fill(p, viewport, r, Light);
+            p.fillRect(r, Light);
     }
     drawFrames(p, overlay.frames, viewport, visible, face);
     drawFrames(p, overlay.pointerFrames, viewport, visible, face);
 }
 
-std::vector<QRect> overlayRects(const TOverlay& overlay)
+std::vector<QRect> overlayViewRects(const TOverlay& overlay, const TViewport& viewport)
 {
     std::vector<QRect> rects;
     if (!overlay.selectedCells.isEmpty()) {
         QRegion outer, inner;
-        selectionRings(overlay.selectedCells, outer, inner);
+        selectionRings(overlay.selectedCells, viewport, outer, inner);
         for (const QRect& r : outer | inner)
             rects.push_back(r);
     }
     for (const auto* frames : {&overlay.frames, &overlay.pointerFrames})
         for (const TOverlayFrame& frame : *frames)
-            for (const Ring& ring : ringsOf(frame))
+            for (const Ring& ring : ringsOf(frame, viewport))
                 addRing(rects, ring.rect);
     if (overlay.pointerBlock)
-        rects.push_back(overlay.pointerBlockRect);
+        rects.push_back(viewport.viewRect(overlay.pointerBlockRect));
     return rects;
 }
 

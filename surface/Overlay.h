@@ -9,11 +9,13 @@
 
 class QImage;
 class QPainter;
+class TReducedTiles;
 class TTileSet;
 class TViewport;
 struct TLevelBlock;
 
-// How a frame of the overlay is drawn.
+// How a frame of the overlay is drawn: in view pixels around the view pixels that show its
+// rectangle, so that it looks the same at every zoom.
 enum class TFrameStyle {
     // One pixel inside the rectangle in the view's own colour: the object tools' outlines.
     Plain,
@@ -52,13 +54,14 @@ struct TOverlay
 };
 
 // Draws the overlay over a view's surface where the viewport shows the level. face is the view's
-// own colour, that of the plain frames.
+// own colour, that of the plain frames. Zoomed out, a block's tiles are drawn from the reduced
+// tiles as the view draws its cells (made on the spot when none are given).
 void drawOverlay(QImage& target, const TOverlay& overlay, const TViewport& viewport,
-                 const TTileSet& tiles, const QColor& face);
+                 const TTileSet& tiles, const QColor& face, const TReducedTiles* reduced = nullptr);
 
-// The rectangles of level pixels the overlay's drawing covers (the strips of its frames, the
+// The rectangles of view pixels the overlay's drawing covers (the strips of its frames, the
 // block): redrawing the level there takes the overlay away.
-std::vector<QRect> overlayRects(const TOverlay& overlay);
+std::vector<QRect> overlayViewRects(const TOverlay& overlay, const TViewport& viewport);
 
 // A frame that shows on any colour: two pixels inside rect, dark outside and inner inside.
 void drawContrastFrame(QPainter& painter, const QRect& rect, const QColor& inner);

@@ -34,4 +34,6 @@ struct TSurfaceContext
 
     // Where the view stands now.
     TViewport viewport() const;
+    // The level pixel of the state's Preview position.
+    QPoint previewLevel() const;
 };

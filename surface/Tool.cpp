@@ -5,7 +5,13 @@
 
 TViewport TSurfaceContext::viewport() const
 {
-    return TViewport(QPoint(state.ScrollX, state.ScrollY), tiles.metrics());
+    return TViewport(QPoint(state.ScrollX, state.ScrollY), tiles.metrics(), state.Zoom,
+                     QPoint(state.OffsetX, state.OffsetY));
+}
+
+QPoint TSurfaceContext::previewLevel() const
+{
+    return viewport().corner() + QPoint(state.PreviewX, state.PreviewY);
 }
 
 QPoint TTool::track(QPoint view)
@@ -16,7 +22,7 @@ QPoint TTool::track(QPoint view)
 QPoint TTool::pointerCell() const
 {
     const TEditorState& s = m_context.state;
-    return m_context.viewport().levelCell(QPoint(s.PreviewX, s.PreviewY));
+    return QPoint(s.ScrollX + s.CursorCellX, s.ScrollY + s.CursorCellY);
 }
 
 QPoint TCellTool::track(QPoint view)

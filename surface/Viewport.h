@@ -27,6 +27,42 @@ public:
 
     // Level pixel of the view's top-left corner.
     QPoint origin() const { return levelPixel({0, 0}); }
+    // The top-left corner of the scroll cell, in level pixels: positions counted from it are
+    // what the original view's pixels were, and snap to tile edges as they do.
+    QPoint corner() const { return levelPixelOfCell(m_scroll); }
+    // The level pixel a view pixel shows, counted from the scroll cell's corner.
+    QPoint fromCorner(QPoint view) const { return levelPixel(view) - corner(); }
+
+    // The view pixel of the whole zoomed level that the view's top-left pixel is.
+    qint64 zoomedOriginX() const
+    {
+        return m_zoom.toView(qint64(m_scroll.x()) * m_metrics.TileWidth) + m_offset.x();
+    }
+    qint64 zoomedOriginY() const
+    {
+        return m_zoom.toView(qint64(m_scroll.y()) * m_metrics.TileHeight) + m_offset.y();
+    }
+    // The view that starts at pixel (x, y) of the whole zoomed level: the cell drawn there and
+    // how far into it.
+    static TViewport atZoomedPixel(qint64 x, qint64 y, const TTileMetrics& metrics, TZoom zoom)
+    {
+        const auto cellAt = [zoom](qint64 at, int tile) {
+            // The cell of the last level pixel the view pixel shows, as drawn there.
+            const qint64 last = std::max(zoom.toLevel(at), zoom.toLevel(at + 1) - 1);
+            return int(last >= 0 ? last / tile : -((-last + tile - 1) / tile));
+        };
+        const int column = cellAt(x, metrics.TileWidth);
+        const int row = cellAt(y, metrics.TileHeight);
+        const QPoint offset(int(x - zoom.toView(qint64(column) * metrics.TileWidth)),
+                            int(y - zoom.toView(qint64(row) * metrics.TileHeight)));
+        return TViewport(QPoint(column, row), metrics, zoom, offset);
+    }
+    // The view whose top-left pixel is this one's view pixel 'view'.
+    TViewport atViewPixel(QPoint view) const
+    {
+        return atZoomedPixel(zoomedOriginX() + view.x(), zoomedOriginY() + view.y(), m_metrics,
+                             m_zoom);
+    }
     // The first level pixel that a view pixel shows.
     QPoint levelPixel(QPoint view) const
     {
@@ -94,16 +130,10 @@ public:
                 QSize(cells.width() * m_metrics.TileWidth, cells.height() * m_metrics.TileHeight)};
     }
 
+    friend bool operator==(const TViewport&, const TViewport&) = default;
+
 private:
     static int floorDivide(int a, int b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
-    qint64 zoomedOriginX() const
-    {
-        return m_zoom.toView(qint64(m_scroll.x()) * m_metrics.TileWidth) + m_offset.x();
-    }
-    qint64 zoomedOriginY() const
-    {
-        return m_zoom.toView(qint64(m_scroll.y()) * m_metrics.TileHeight) + m_offset.y();
-    }
 
     QPoint m_scroll;
     TTileMetrics m_metrics;

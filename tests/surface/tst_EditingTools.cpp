@@ -213,11 +213,10 @@ void EditingToolsTest::putObject()
     f.editor->VTopClick();
     f.editor->HLeftClick();
     f.bottom->setValue(10);
-    f.clearView();
     f.moveTo(37, 37);
     QCOMPARE(f.hint,
              QStringLiteral("|Put object     x=32     y=32     type=4    default param=77"));
-    // Redrawn, then the outline in the view's own colour, the border inside the rectangle.
+    // The outline in the view's own colour, the border inside the rectangle, over the level.
     const QRgb face = f.view->faceColor().rgb();
     const QImage& s = f.surface();
     QCOMPARE(s.pixel(32, 32), face);

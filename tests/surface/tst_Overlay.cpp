@@ -55,9 +55,16 @@ void OverlayTest::rectsCoverTheDrawing_data()
 {
     QTest::addColumn<QString>("part");
     QTest::addColumn<QPoint>("scroll");
+    QTest::addColumn<int>("zoom"); // exponent
+    QTest::addColumn<QPoint>("offset");
     for (const char* part : {"plain", "cells", "objects", "selection", "block", "all"}) {
-        QTest::newRow(part) << part << QPoint(0, 0);
-        QTest::newRow(QByteArray(part) + ", scrolled") << part << QPoint(1, 2);
+        QTest::newRow(part) << part << QPoint(0, 0) << 0 << QPoint();
+        QTest::newRow(QByteArray(part) + ", scrolled") << part << QPoint(1, 2) << 0 << QPoint();
+        QTest::newRow(QByteArray(part) + ", 2, into a cell")
+            << part << QPoint(0, 0) << 1 << QPoint(5, 3);
+        QTest::newRow(QByteArray(part) + ", 1/4, into a cell")
+            << part << QPoint(0, 1) << -2 << QPoint(1, 3);
+        QTest::newRow(QByteArray(part) + ", 1/16") << part << QPoint(0, 0) << -4 << QPoint();
     }
 }
 
@@ -65,16 +72,18 @@ void OverlayTest::rectsCoverTheDrawing()
 {
     QFETCH(QString, part);
     QFETCH(QPoint, scroll);
+    QFETCH(int, zoom);
+    QFETCH(QPoint, offset);
     TTileSet tiles;
     tiles.TileBitmap = numberedTiles(16, 16);
-    const TViewport viewport(scroll, tiles.metrics());
+    const TViewport viewport(scroll, tiles.metrics(), TZoom::fromExponent(zoom), offset);
     QImage image(320, 240, QImage::Format_RGB32);
     image.fill(Ground);
     const TOverlay overlay = sample(part);
     drawOverlay(image, overlay, viewport, tiles, QColor(200, 200, 200));
     QRegion covered;
-    for (const QRect& rect : overlayRects(overlay))
-        covered += viewport.viewRect(rect);
+    for (const QRect& rect : overlayViewRects(overlay, viewport))
+        covered += rect;
     int drawn = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)

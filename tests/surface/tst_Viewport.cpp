@@ -89,7 +89,21 @@ void ViewportTest::conversionsAgree()
                     QVERIFY(v.viewCellRect(v.viewCell(view)).contains(view));
                     const QRect shown = v.levelRect(QRect(view, QSize(3, 2)));
                     QVERIFY(v.viewRect(shown).contains(QRect(view, QSize(3, 2))));
+                    // A view that starts there shows the same level from its corner.
+                    const TViewport from = v.atViewPixel(view);
+                    QCOMPARE(from.zoomedOriginX(), v.zoomedOriginX() + x);
+                    QCOMPARE(from.zoomedOriginY(), v.zoomedOriginY() + y);
+                    QCOMPARE(from.levelPixel(QPoint(0, 0)), level);
+                    QCOMPARE(from.levelCell(QPoint(0, 0)), v.levelCell(view));
+                    QCOMPARE(from.viewCellRect(QPoint(0, 0)).topLeft(),
+                             v.viewCellRect(v.viewCell(view)).topLeft() - view);
                 }
+            // The view is found again from the pixel it starts at.
+            const QRect firstCell = v.viewCellRect(QPoint(0, 0));
+            if (firstCell.contains(QPoint(0, 0)))
+                QCOMPARE(TViewport::atZoomedPixel(v.zoomedOriginX(), v.zoomedOriginY(),
+                                                  {tileSize, tileSize + 1, 4}, zoom),
+                         v);
             // Zoom 1 without an offset: the plain translation it has always been.
             if (exponent == 0 && offset.isNull()) {
                 QCOMPARE(v.origin(), QPoint(scroll.x() * tileSize, scroll.y() * (tileSize + 1)));
