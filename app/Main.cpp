@@ -116,6 +116,9 @@ void TMainForm::readPlacement()
     const int top = ini.readInteger(FormSection, QStringLiteral("Top"), 100);
     const int left = ini.readInteger(FormSection, QStringLiteral("Left"), 100);
     const bool maximized = ini.readBool(FormSection, QStringLiteral("InitMax"), false);
+    // The zoom the view was left at; a value that is no zoom step leaves it at 1.
+    const QString zoom = ini.readString(FormSection, QStringLiteral("Zoom"), QString());
+    m_editor->restoreZoom(TZoom::parse(zoom).value_or(TZoom()));
     // Applied as stored, also when off the screen.
     move(left, top);
     setWindowState(maximized ? Qt::WindowMaximized : Qt::WindowNoState);
@@ -127,6 +130,7 @@ void TMainForm::writePlacement()
     ini.writeInteger(FormSection, QStringLiteral("Top"), pos().y());
     ini.writeInteger(FormSection, QStringLiteral("Left"), pos().x());
     ini.writeBool(FormSection, QStringLiteral("InitMax"), isMaximized());
+    ini.writeString(FormSection, QStringLiteral("Zoom"), m_editor->state().Zoom.text());
 }
 
 void TMainForm::FormClose()

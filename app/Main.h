@@ -127,6 +127,13 @@ public:
     QMenu* View = nullptr;
     QAction* ViewLevelObject = nullptr;
     QAction* ViewGrid = nullptr;
+    QAction* zoomSeparator = nullptr;
+    QAction* ViewZoomIn = nullptr;
+    QAction* ViewZoomOut = nullptr;
+    QAction* ViewNormalSize = nullptr;
+    QAction* ViewZoomToLevel = nullptr;
+    QAction* overviewSeparator = nullptr;
+    QAction* ViewOverview = nullptr; // ticked while the Overview window shows
     QMenu* helpMenu = nullptr;
     QAction* helpContents = nullptr;
     QAction* helpIndex = nullptr;

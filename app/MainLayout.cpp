@@ -209,6 +209,19 @@ void TMainForm::createMenu()
     ViewLevelObject->setChecked(true);
     ViewGrid = addItem(View, "ViewGrid", QStringLiteral("Grid Lines"));
     ViewGrid->setCheckable(true);
+    zoomSeparator = addSeparator(View, "zoomSeparator");
+    // Tiled's keys: Ctrl++ (and Ctrl+=, the same key without Shift), Ctrl+-, Ctrl+0.
+    ViewZoomIn = addItem(View, "ViewZoomIn", QStringLiteral("Zoom &In"));
+    ViewZoomIn->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    ViewZoomOut = addItem(View, "ViewZoomOut", QStringLiteral("Zoom &Out"),
+                          QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    ViewNormalSize = addItem(View, "ViewNormalSize", QStringLiteral("&Normal Size"),
+                             QKeySequence(Qt::CTRL | Qt::Key_0));
+    ViewZoomToLevel = addItem(View, "ViewZoomToLevel", QStringLiteral("Zoom to &Level"));
+    overviewSeparator = addSeparator(View, "overviewSeparator");
+    ViewOverview = addItem(View, "ViewOverview", QStringLiteral("Over&view"));
+    ViewOverview->setCheckable(true);
 
     helpMenu = addMenu(this, bar, nullptr, "Help1", QStringLiteral("&Help"));
     helpContents =
@@ -378,6 +391,13 @@ void TMainForm::connectHandlers()
     // tool bar buttons trigger the items.
     connect(ViewLevelObject, &QAction::triggered, this, &TMainForm::ViewLevelObjectClick);
     connect(ViewGrid, &QAction::triggered, this, &TMainForm::ViewGridClick);
+    connect(ViewZoomIn, &QAction::triggered, m_editor.get(), &TLevelEditor::zoomIn);
+    connect(ViewZoomOut, &QAction::triggered, m_editor.get(), &TLevelEditor::zoomOut);
+    connect(ViewNormalSize, &QAction::triggered, m_editor.get(), &TLevelEditor::zoomNormal);
+    connect(ViewZoomToLevel, &QAction::triggered, m_editor.get(), &TLevelEditor::zoomToLevel);
+    // The status line tells a new zoom until the next hint.
+    connect(m_editor.get(), &TLevelEditor::zoomChanged, this,
+            [this](TZoom zoom) { StatusBar->showMessage(TLevelEditor::zoomText(zoom)); });
     m_editor->history().bindUndoAction(EditUndo);
     m_editor->history().bindRedoAction(EditRedo);
     m_editor->selectionCommands().bindActions(EditCut, EditCopy, EditPaste, EditEraseSelection,

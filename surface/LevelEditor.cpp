@@ -148,6 +148,13 @@ void TLevelEditor::setZoom(TZoom zoom)
     m_view.zoomAround(zoom, QPoint(size.width() / 2, size.height() / 2));
 }
 
+void TLevelEditor::restoreZoom(TZoom zoom)
+{
+    m_state.Zoom = zoom;
+    m_shownZoom = zoom;
+    m_view.markStale();
+}
+
 void TLevelEditor::zoomIn()
 {
     setZoom(m_state.Zoom.zoomedIn());

@@ -115,6 +115,8 @@ public:
     void zoomNormal();
     // Any step, around the view's middle.
     void setZoom(TZoom zoom);
+    // The step the view was left at, before it is first drawn: no change to tell of.
+    void restoreZoom(TZoom zoom);
     // View > Zoom to Level: the largest step that shows the level's stored width and height,
     // from its top-left corner.
     void zoomToLevel();

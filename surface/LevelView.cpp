@@ -298,16 +298,19 @@ void TLevelView::moveTo(qint64 x, qint64 y)
     m_shownAt = after;
     if (m_overlayView == before)
         m_overlayView = after;
+    // The rows and the columns that came in, apart, so that they stay two thin parts.
     const int w = size.width();
     const int h = size.height();
-    if (dx > 0)
-        markStale(QRect(w - int(dx), 0, int(dx), h));
-    else if (dx < 0)
-        markStale(QRect(0, 0, int(-dx), h));
-    if (dy > 0)
-        markStale(QRect(0, h - int(dy), w, int(dy)));
-    else if (dy < 0)
-        markStale(QRect(0, 0, w, int(-dy)));
+    const QRect rows = dy > 0   ? QRect(0, h - int(dy), w, int(dy))
+                       : dy < 0 ? QRect(0, 0, w, int(-dy))
+                                : QRect();
+    const int top = dy < 0 ? int(-dy) : 0;
+    const int height = h - int(std::abs(dy));
+    const QRect columns = dx > 0   ? QRect(w - int(dx), top, int(dx), height)
+                          : dx < 0 ? QRect(0, top, int(-dx), height)
+                                   : QRect();
+    markStale(rows);
+    markStale(columns);
     flush();
     moved();
 }

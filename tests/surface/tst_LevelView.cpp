@@ -510,9 +510,20 @@ void LevelViewTest::editsRedrawTheirCellsAsAWholeRedrawWould_data()
     QTest::addColumn<int>("tileHeight");
     QTest::addColumn<bool>("grid");
     QTest::addColumn<QPoint>("scroll");
-    QTest::newRow("16 x 16, grid off") << 16 << 16 << false << QPoint(0, 0);
-    QTest::newRow("16 x 16, grid on, scrolled") << 16 << 16 << true << QPoint(3, 2);
-    QTest::newRow("12 x 8, grid on") << 12 << 8 << true << QPoint(1, 0);
+    QTest::addColumn<int>("zoom");   // exponent
+    QTest::addColumn<QPoint>("pan"); // view pixels, after the scroll: into the first cell
+    QTest::newRow("16 x 16, grid off") << 16 << 16 << false << QPoint(0, 0) << 0 << QPoint();
+    QTest::newRow("16 x 16, grid on, scrolled")
+        << 16 << 16 << true << QPoint(3, 2) << 0 << QPoint();
+    QTest::newRow("12 x 8, grid on") << 12 << 8 << true << QPoint(1, 0) << 0 << QPoint();
+    QTest::newRow("16 x 16, grid on, panned")
+        << 16 << 16 << true << QPoint(1, 1) << 0 << QPoint(5, 9);
+    QTest::newRow("16 x 16, zoom 4, grid on, panned")
+        << 16 << 16 << true << QPoint(0, 0) << 2 << QPoint(13, 7);
+    QTest::newRow("16 x 16, zoom 1/4, panned")
+        << 16 << 16 << false << QPoint(0, 0) << -2 << QPoint(3, 1);
+    QTest::newRow("12 x 8, zoom 1/2, grid on, panned")
+        << 12 << 8 << true << QPoint(1, 0) << -1 << QPoint(5, 2);
 }
 
 // After each action of a session, the view's pixels equal those of a whole redraw of the same
@@ -523,6 +534,8 @@ void LevelViewTest::editsRedrawTheirCellsAsAWholeRedrawWould()
     QFETCH(int, tileHeight);
     QFETCH(bool, grid);
     QFETCH(QPoint, scroll);
+    QFETCH(int, zoom);
+    QFETCH(QPoint, pan);
     SurfaceFixture f(QSize(301, 203));
     f.tiles().setMetrics({tileWidth, tileHeight, 4});
     f.tiles().TileBitmap = numberedTiles(tileWidth, tileHeight);
@@ -544,60 +557,101 @@ void LevelViewTest::editsRedrawTheirCellsAsAWholeRedrawWould()
     f.right->setValue(scroll.y());
     if (grid)
         f.editor->ViewGridClick();
+    f.editor->restoreZoom(TZoom::fromExponent(zoom));
     f.editor->PaintBoxPaint();
+    f.editor->view().panBy(pan);
+    QCOMPARE(QPoint(f.state().OffsetX, f.state().OffsetY), pan);
 
-    const QPoint far(290, 195);
+    // A pixel no action of the session draws on, at every zoom.
+    const QPoint far = zoom > 0 ? QPoint(290, 5) : QPoint(290, 195);
     const QRgb marker = qRgb(1, 2, 3);
+    // The surface's pixel that holds the view's pixel p, as far as a pan moved it.
+    const auto kept = [&](QPoint p) {
+        return f.view->surfaceParts(QRect(p, QSize(1, 1)))[0].surface;
+    };
     // The first pixel where the view differs from a whole redraw, or none.
-    const auto check = [&](const char* action, bool wholeExpected = false) {
+    enum Expected { Part, Whole, Either };
+    const auto check = [&](const char* action, Expected expected = Part) {
+        const bool wholeExpected = expected == Whole;
         f.editor->view().flush();
-        const QImage shown = f.surface().copy();
+        const QImage shown = f.view->shown();
         const bool drewOnlyPart = shown.pixel(far) == marker;
         f.editor->PaintBoxPaint();
+        const QImage whole = f.view->shown();
         QString differs;
         for (int y = 0; y < shown.height() && differs.isEmpty(); ++y)
             for (int x = 0; x < shown.width() && differs.isEmpty(); ++x)
-                if (shown.pixel(x, y) != f.surface().pixel(x, y) && QPoint(x, y) != far)
+                if (shown.pixel(x, y) != whole.pixel(x, y) && QPoint(x, y) != far)
                     differs = QStringLiteral("%1: differs at %2, %3").arg(action).arg(x).arg(y);
-        f.surface().setPixel(far, marker);
-        if (drewOnlyPart == wholeExpected)
+        f.surface().setPixel(kept(far), marker);
+        if (expected != Either && drewOnlyPart == wholeExpected)
             return QString::fromLatin1(wholeExpected ? "%1: drew only a part"
                                                      : "%1: redrew the whole view")
                 .arg(action);
         return differs;
     };
-    f.surface().setPixel(far, marker);
+    f.surface().setPixel(kept(far), marker);
+    // A pan moves what was drawn and draws what comes in, and so does the way back.
+    const auto panned = [&](QPoint by) {
+        const auto origin = [&] {
+            const TEditorState& s = f.state();
+            const TViewport at(QPoint(s.ScrollX, s.ScrollY), f.tiles().metrics(), s.Zoom,
+                               QPoint(s.OffsetX, s.OffsetY));
+            return QPoint(int(at.zoomedOriginX()), int(at.zoomedOriginY()));
+        };
+        f.editor->PaintBoxPaint();
+        const QPoint before = origin();
+        f.editor->view().panBy(by);
+        QString drawn = check("a pan", Either);
+        // The way back moves the pixels by as far as the pan went (less at the map's edge).
+        const QPoint went = origin() - before;
+        f.editor->PaintBoxPaint();
+        f.surface().setPixel(kept(far - went), marker);
+        f.editor->view().panBy(-went);
+        return drawn + check("a pan back");
+    };
 
+    // The pointer over the level pixel (x, y) counted from the scroll cell's corner, as the view
+    // stands: the same level points at every zoom.
+    const auto moveTo = [&](int x, int y) {
+        const TEditorState& s = f.state();
+        const TViewport at(QPoint(s.ScrollX, s.ScrollY), f.tiles().metrics(), s.Zoom,
+                           QPoint(s.OffsetX, s.OffsetY));
+        const QPoint view = at.viewPixel(at.corner() + QPoint(x, y));
+        f.moveTo(view.x(), view.y());
+    };
     const auto choose = [&](int index) {
         f.objectBox->setCurrentIndex(index);
         f.editor->ObjectBoxChange();
     };
     f.editor->ItemBoxMouseMove(1);
     f.editor->ItemBoxClick();
-    f.moveTo(35, 27);
+    moveTo(35, 27);
     QCOMPARE(check("brush outline"), QString());
-    f.moveTo(52, 27);
+    moveTo(52, 27);
     QCOMPARE(check("brush outline moved"), QString());
     f.leftClick();
     QCOMPARE(check("a cell painted"), QString());
     f.editor->PaintBoxMouseDown(Qt::LeftButton);
     for (int x = 52; x < 140; x += 5)
-        f.moveTo(x, 60);
+        moveTo(x, 60);
     f.editor->PaintBoxMouseUp();
     QCOMPARE(check("a stroke"), QString());
+    QCOMPARE(panned(QPoint(-9, 4)), QString());
+    QCOMPARE(panned(QPoint(31, 0)), QString());
     choose(0);
-    f.moveTo(100, 90);
+    moveTo(100, 90);
     QCOMPARE(check("put preview"), QString());
-    f.moveTo(33, 21);
+    moveTo(33, 21);
     QCOMPARE(check("put preview moved over objects"), QString());
     f.leftClick();
     QCOMPARE(check("an object placed over others"), QString());
     choose(1);
-    f.moveTo(2, 100);
+    moveTo(2, 100);
     f.leftClick();
     QCOMPARE(check("an object placed at the view's edge"), QString());
     f.editor->DeleteObjectButtonClick();
-    f.moveTo(45, 35);
+    moveTo(45, 35);
     QCOMPARE(check("delete outline"), QString());
     f.leftClick();
     QCOMPARE(check("the object under the pointer deleted"), QString());
@@ -613,14 +667,14 @@ void LevelViewTest::editsRedrawTheirCellsAsAWholeRedrawWould()
     // Another description of a type changes every object of it, not only those under the
     // pointer's outline: the view is drawn whole, after the description dialog and at the next
     // outline move after any other change.
-    f.moveTo(200, 150);
+    moveTo(200, 150);
     QCOMPARE(check("delete outline gone"), QString());
     addObjectInfo(f.catalogue, objectInfo(4, "crate", 11, 7, "partial.bmp"));
-    f.moveTo(42, 40);
-    QCOMPARE(check("an outline move after a description changed", true), QString());
+    moveTo(42, 40);
+    QCOMPARE(check("an outline move after a description changed", Whole), QString());
     addObjectInfo(f.catalogue, objectInfo(4, "crate", 30, 20, "partial.bmp"));
     f.editor->AddObjectSpeedButtonClick();
-    QCOMPARE(check("the description dialog closed", true), QString());
+    QCOMPARE(check("the description dialog closed", Whole), QString());
 
     // Whatever changes every cell, or leaves pixels undrawn, makes the next outline move draw
     // the whole view: tiles per row, the tile size (and, with the grid on, for as long as the
@@ -629,24 +683,24 @@ void LevelViewTest::editsRedrawTheirCellsAsAWholeRedrawWould()
     bool over = false;
     const auto outlineMoves = [&] {
         over = !over;
-        f.moveTo(over ? 42 : 200, over ? 40 : 150);
+        moveTo(over ? 42 : 200, over ? 40 : 150);
     };
     outlineMoves();
     QCOMPARE(check("delete tool again"), QString());
     f.tiles().setMetrics({tileWidth, tileHeight, 8});
     outlineMoves();
-    QCOMPARE(check("an outline move after tiles per row changed", true), QString());
+    QCOMPARE(check("an outline move after tiles per row changed", Whole), QString());
     f.tiles().setMetrics({tileWidth + 4, tileHeight, 8});
     outlineMoves();
-    QCOMPARE(check("an outline move after the tile size changed", true), QString());
+    QCOMPARE(check("an outline move after the tile size changed", Whole), QString());
     outlineMoves();
-    QCOMPARE(check("the next outline move", grid), QString());
+    QCOMPARE(check("the next outline move", grid ? Whole : Part), QString());
     f.resizeView(QSize(331, 223));
     outlineMoves();
-    QCOMPARE(check("an outline move after the view grew", true), QString());
+    QCOMPARE(check("an outline move after the view grew", Whole), QString());
     f.tiles().TileBitmap = numberedTiles(tileWidth + 4, tileHeight, 8);
     outlineMoves();
-    QCOMPARE(check("an outline move after another tile bitmap", true), QString());
+    QCOMPARE(check("an outline move after another tile bitmap", Whole), QString());
 }
 
 // The put-object outline follows the pointer into the view and goes when it leaves; a redraw of
