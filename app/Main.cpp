@@ -40,6 +40,7 @@ TMainForm::TMainForm(const QString& iniPath, QWidget* parent)
     createControls();
     createFileDialogs();
     createEditor();
+    createOverview();
     connectHandlers();
     FormCreate();
 }
@@ -119,6 +120,7 @@ void TMainForm::readPlacement()
     // The zoom the view was left at; a value that is no zoom step leaves it at 1.
     const QString zoom = ini.readString(FormSection, QStringLiteral("Zoom"), QString());
     m_editor->restoreZoom(TZoom::parse(zoom).value_or(TZoom()));
+    readOverviewPlacement(ini);
     // Applied as stored, also when off the screen.
     move(left, top);
     setWindowState(maximized ? Qt::WindowMaximized : Qt::WindowNoState);
@@ -131,6 +133,7 @@ void TMainForm::writePlacement()
     ini.writeInteger(FormSection, QStringLiteral("Left"), pos().x());
     ini.writeBool(FormSection, QStringLiteral("InitMax"), isMaximized());
     ini.writeString(FormSection, QStringLiteral("Zoom"), m_editor->state().Zoom.text());
+    writeOverviewPlacement(ini);
 }
 
 void TMainForm::FormClose()
@@ -161,6 +164,13 @@ void TMainForm::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
     FormResize();
+}
+
+void TMainForm::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (std::exchange(m_overviewAtStart, false))
+        showOverview();
 }
 
 void TMainForm::FormPaint()

@@ -11,8 +11,10 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 class PaintBox;
+class TOverviewWindow;
 class QAction;
 class QActionGroup;
 class QComboBox;
@@ -186,6 +188,9 @@ public:
 
     void ViewLevelObjectClick();
     void ViewGridClick();
+    // MainView.cpp: View > Overview shows or hides the Overview window beside this one.
+    void ViewOverviewClick();
+    TOverviewWindow* overviewWindow() const { return m_overview; }
 
     void Contents1Click();
     void Index1Click();
@@ -220,6 +225,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     // MainLayout.cpp
@@ -231,6 +237,12 @@ private:
 
     void readPlacement();
     void writePlacement();
+
+    // MainView.cpp
+    void createOverview();
+    void showOverview();
+    void readOverviewPlacement(const IniFile& ini);
+    void writeOverviewPlacement(IniFile& ini);
 
     // MainOpen.cpp
     void createRecentMenu();
@@ -257,6 +269,11 @@ private:
     FileDialogRequest m_saveDialog;
     FileDialogRequest m_saveObjectAsDialog;
     FileDialogRequest m_exportImageDialog;
+    TOverviewWindow* m_overview = nullptr;
+    // The Overview's place on the screen, once it was shown or read from the settings.
+    std::optional<QPoint> m_overviewPlace;
+    bool m_overviewAtStart = false; // shown when the window first shows
+    bool m_overviewStored = false;  // the settings file has its section
 };
 
 extern TMainForm* MainForm;

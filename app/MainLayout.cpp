@@ -395,6 +395,7 @@ void TMainForm::connectHandlers()
     connect(ViewZoomOut, &QAction::triggered, m_editor.get(), &TLevelEditor::zoomOut);
     connect(ViewNormalSize, &QAction::triggered, m_editor.get(), &TLevelEditor::zoomNormal);
     connect(ViewZoomToLevel, &QAction::triggered, m_editor.get(), &TLevelEditor::zoomToLevel);
+    connect(ViewOverview, &QAction::triggered, this, &TMainForm::ViewOverviewClick);
     // The status line tells a new zoom until the next hint.
     connect(m_editor.get(), &TLevelEditor::zoomChanged, this,
             [this](TZoom zoom) { StatusBar->showMessage(TLevelEditor::zoomText(zoom)); });

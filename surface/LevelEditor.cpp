@@ -25,9 +25,9 @@ TLevelEditor::TLevelEditor(TLevelDocument& document, const TObjectCatalogue& cat
                            int drawingHelpers)
     : QObject(parent), m_objectImage(1, 1, QImage::Format_RGB32), m_images(catalogue, m_tiles),
       m_index(document, m_images), m_history(document),
-      m_selection(document), m_context{document,    catalogue, m_tiles,           m_images,
-                                       m_index,     m_state,   m_objectImage,     m_history,
-                                       m_selection, controls,  std::move(setHint)},
+      m_selection(document), m_context{document,  catalogue,     m_tiles,  m_images,
+                                       m_index,   m_cellColours, m_state,  m_objectImage,
+                                       m_history, m_selection,   controls, std::move(setHint)},
       m_view(m_context, drawingHelpers), m_palette(m_context), m_tools(m_context, m_view),
       m_commands(m_context, m_tools)
 {
@@ -58,6 +58,19 @@ TLevelEditor::TLevelEditor(TLevelDocument& document, const TObjectCatalogue& cat
     connect(&document, &TLevelDocument::objectReplaced, this, forget);
     connect(&document, &TLevelDocument::headerChanged, this, forget);
     connect(&document, &TLevelDocument::levelReset, this, forget);
+    // The colours follow the cells; the tiles' colours are made again at the next whole redraw
+    // after the tiles changed.
+    connect(&document, &TLevelDocument::cellsChanged, this, [this](const QRect& cells) {
+        if (!m_cellColours.isValid())
+            return;
+        m_cellColours.cellsChanged(m_context.document, cells);
+        Q_EMIT cellColoursChanged(cells);
+    });
+    connect(&document, &TLevelDocument::levelReset, this, [this] {
+        m_cellColours.levelReset(m_context.document);
+        Q_EMIT cellColoursReset();
+    });
+    m_view.onColoursRedrawn = [this] { Q_EMIT cellColoursReset(); };
     // The tool hears of the level point now under the pointer, and the window of the new place.
     m_view.onMoved = [this] {
         m_tools.viewMoved();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CellColours.h"
 #include "EditHistory.h"
 #include "EditingTools.h"
 #include "EditorControls.h"
@@ -48,6 +49,8 @@ public:
     TEditorState& state() { return m_state; }
     TObjectImages& objectImages() { return m_images; }
     TObjectIndex& objectIndex() { return m_index; }
+    // The level at one pixel per cell, for the overview.
+    const TCellColours& cellColours() const { return m_cellColours; }
     QImage& objectImage() { return m_objectImage; }
     TLevelView& view() { return m_view; }
     TTilePalette& palette() { return m_palette; }
@@ -139,6 +142,9 @@ Q_SIGNALS:
     void viewMoved();
     // The zoom step changed (after the view was drawn at it).
     void zoomChanged(TZoom zoom);
+    // The cell colours of these cells changed, or all of them.
+    void cellColoursChanged(const QRect& cells);
+    void cellColoursReset();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -160,6 +166,7 @@ private:
     TObjectImages m_images;
     // Before the view, so that it is up to date when the view hears of a change.
     TObjectIndex m_index;
+    TCellColours m_cellColours;
     TEditHistory m_history;
     TSelection m_selection;
     TSurfaceContext m_context;

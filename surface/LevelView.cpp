@@ -1,5 +1,6 @@
 #include "LevelView.h"
 
+#include "CellColours.h"
 #include "LevelDocument.h"
 #include "ObjectCatalogue.h"
 #include "ObjectImage.h"
@@ -363,9 +364,12 @@ void TLevelView::PaintBoxPaint()
     if (m_placing)
         return;
     const std::optional<TViewport> before = m_shownAt;
+    const QSize sizeBefore = m_drawn.surface;
+    if (m_context.cellColours.update(m_context.document, m_context.tiles) && onColoursRedrawn)
+        onColoursRedrawn();
     drawWhole();
     // Told once the drawing is done: those who hear of it may draw over it.
-    if (m_shownAt != before)
+    if (m_shownAt != before || m_drawn.surface != sizeBefore)
         moved();
 }
 

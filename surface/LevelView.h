@@ -39,9 +39,11 @@ public:
     void markStale(const QRect& part);
     bool isStale() const { return m_stale; }
     std::function<void()> onStale;
-    // The view came to show another part of the level or another zoom (once it is drawn, also
-    // by a scroll bar's change).
+    // The view came to show another part of the level, another zoom or another size (once it
+    // is drawn, also by a scroll bar's change).
     std::function<void()> onMoved;
+    // A whole drawing found other tiles and made the cell colours anew.
+    std::function<void()> onColoursRedrawn;
 
     // Rebuilds the grid image for the view's current size and tile size.
     void BuildGridImage();

@@ -177,3 +177,9 @@ TOverviewWindow::TOverviewWindow(const TCellColours& colours, TOverviewScale sca
     setWindowTitle(QStringLiteral("Overview"));
     setFixedSize(m_overview->size());
 }
+
+void TOverviewWindow::closeEvent(QCloseEvent* event)
+{
+    QWidget::closeEvent(event);
+    Q_EMIT closed();
+}

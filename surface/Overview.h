@@ -87,6 +87,13 @@ public:
 
     TOverview* overview() const { return m_overview; }
 
+Q_SIGNALS:
+    // The user closed the window.
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     TOverview* m_overview;
 };

@@ -8,6 +8,7 @@
 #include <QString>
 #include <functional>
 
+class TCellColours;
 class TEditHistory;
 class TLevelDocument;
 class TObjectCatalogue;
@@ -24,7 +25,8 @@ struct TSurfaceContext
     const TObjectCatalogue& catalogue;
     TTileSet& tiles;
     TObjectImages& images;
-    TObjectIndex& objects; // the placed objects by area
+    TObjectIndex& objects;     // the placed objects by area
+    TCellColours& cellColours; // the level at one pixel per cell
     TEditorState& state;
     QImage& objectImage; // the scratch object image
     TEditHistory& history;

@@ -1,0 +1,456 @@
+#include "SurfaceFixture.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWheelEvent>
+#include <functional>
+
+Q_DECLARE_METATYPE(TZoom)
+
+// The view at every zoom step: the tools write the same cells and objects for the same level
+// points, Ctrl+wheel zooms around the pointer and the keys around the view's middle, the scroll
+// bars follow the zoom, and dragging the view moves it under the pointer.
+class ViewZoomTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(QDir::setCurrent(m_dir.path())); }
+    void toolsWriteTheSameAtEveryZoom_data();
+    void toolsWriteTheSameAtEveryZoom();
+    void wheelZoomKeepsThePointUnderThePointer();
+    void zoomStepsKeepTheMiddle();
+    void scrollBarsFollowTheZoom_data();
+    void scrollBarsFollowTheZoom();
+    void panStopsAtTheMapsEdge();
+    void draggingMovesTheView_data();
+    void draggingMovesTheView();
+    void zoomToLevel_data();
+    void zoomToLevel();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+namespace {
+
+// Where the view stands.
+TViewport viewportOf(SurfaceFixture& f)
+{
+    const TEditorState& s = f.state();
+    return TViewport(QPoint(s.ScrollX, s.ScrollY), f.tiles().metrics(), s.Zoom,
+                     QPoint(s.OffsetX, s.OffsetY));
+}
+
+// The first view pixel that shows the level pixel.
+QPoint viewOf(SurfaceFixture& f, QPoint level)
+{
+    return viewportOf(f).viewPixel(level);
+}
+
+void wheel(SurfaceFixture& f, QPoint at, int delta, Qt::KeyboardModifiers modifiers)
+{
+    QWheelEvent event(QPointF(at), f.view->mapToGlobal(QPointF(at)), QPoint(), QPoint(0, delta),
+                      Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(f.view, &event);
+}
+
+// The user's actions, at level pixels: the view turns them into its own pixels.
+struct Session
+{
+    SurfaceFixture& f;
+
+    void move(QPoint level)
+    {
+        const QPoint view = viewOf(f, level);
+        f.moveTo(view.x(), view.y());
+    }
+    void press(QPoint level, Qt::KeyboardModifiers modifiers = {})
+    {
+        move(level);
+        f.editor->tools().setModifiers(modifiers);
+        f.editor->PaintBoxMouseDown(Qt::LeftButton);
+    }
+    void release()
+    {
+        f.editor->PaintBoxMouseUp();
+        f.editor->tools().setModifiers({});
+    }
+    void click(QPoint level, Qt::KeyboardModifiers modifiers = {})
+    {
+        press(level, modifiers);
+        f.editor->PaintBoxClick();
+        release();
+    }
+    // In steps of a few level pixels, so that every zoom sees the cells between.
+    void drag(QPoint from, QPoint to)
+    {
+        press(from);
+        const int steps = std::max(std::abs(to.x() - from.x()), std::abs(to.y() - from.y())) / 4;
+        for (int i = 1; i <= steps; ++i)
+            move(from + (to - from) * i / steps);
+        release();
+    }
+    void chooseTile(int tile)
+    {
+        // The palette's slot 0 shows tile PaletteFirst.
+        f.itemBar->setValue(tile);
+        f.editor->ItemBoxMouseMove(1);
+        f.editor->ItemBoxClick();
+    }
+    void chooseObject(int index)
+    {
+        f.objectBox->setCurrentIndex(index);
+        f.editor->ObjectBoxChange();
+    }
+};
+
+// Level points of cells' interiors, on multiples of four so that zoomed out to 1/4 a view pixel
+// starts on each and shows no pixel of the next cell.
+QPoint in(int column, int row)
+{
+    return {column * 16 + 4, row * 16 + 8};
+}
+
+using Scenario = std::function<void(Session&)>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(Scenario)
+
+void ViewZoomTest::toolsWriteTheSameAtEveryZoom_data()
+{
+    QTest::addColumn<Scenario>("scenario");
+    const std::pair<const char*, Scenario> scenarios[] = {
+        {"brush click, stroke and Shift+click line",
+         [](Session& s) {
+             s.chooseTile(9);
+             s.click(in(4, 3));
+             s.drag(in(5, 6), in(12, 8));
+             s.click(in(20, 11), Qt::ShiftModifier);
+         }},
+        {"rectangle fill",
+         [](Session& s) {
+             s.chooseTile(3);
+             s.f.editor->chooseTool(emRectangleFill);
+             s.drag(in(3, 3), in(9, 7));
+         }},
+        {"flood fill",
+         [](Session& s) {
+             s.chooseTile(5);
+             s.f.editor->chooseTool(emFloodFill);
+             s.click(in(14, 9));
+         }},
+        {"eyedropper, then the brush",
+         [](Session& s) {
+             s.chooseTile(1);
+             s.f.editor->chooseTool(emEyedropper);
+             s.click(in(6, 2)); // tile 7 there
+             s.click(in(10, 10));
+         }},
+        {"put objects, snapped and not",
+         [](Session& s) {
+             s.chooseObject(0);
+             s.click(QPoint(100, 68));
+             s.f.editor->VTopClick();
+             s.f.editor->HLeftClick();
+             s.click(QPoint(37 * 4, 37 * 4));
+             s.f.editor->VBottomClick();
+             s.f.editor->HRightClick();
+             s.click(QPoint(200, 120));
+         }},
+        {"delete object",
+         [](Session& s) {
+             s.f.editor->DeleteObjectButtonClick();
+             s.click(QPoint(92, 84));
+         }},
+        {"rectangle select, erase",
+         [](Session& s) {
+             s.f.editor->chooseTool(emRectangleSelect);
+             s.drag(in(4, 4), in(9, 7));
+             s.f.editor->EditEraseSelectionClick();
+         }},
+        {"move objects",
+         [](Session& s) {
+             s.f.editor->chooseTool(emMoveObjects);
+             s.drag(QPoint(92, 84), QPoint(160, 132));
+         }},
+        {"copy and paste",
+         [](Session& s) {
+             s.f.editor->chooseTool(emRectangleSelect);
+             s.drag(in(5, 5), in(8, 7));
+             s.f.editor->EditCopyClick();
+             s.f.editor->EditPasteClick();
+             s.move(in(14, 3));
+             s.click(in(14, 3));
+         }},
+    };
+    for (const auto& [name, scenario] : scenarios)
+        QTest::newRow(name) << scenario;
+}
+
+// Each scenario at zoom 1 from a cell's corner, then at 1/4 and 4 from inside the same cell:
+// the same file, and the same status text at the end.
+void ViewZoomTest::toolsWriteTheSameAtEveryZoom()
+{
+    QFETCH(Scenario, scenario);
+    const auto run = [&](TZoom zoom, QPoint pan, QByteArray& saved, QString& hint) {
+        SurfaceFixture f;
+        addObjectInfo(f.catalogue, objectInfo(4, "crate", 24, 12));
+        f.editor->RefillObjectBox();
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x)
+                f.document.SetCell(x, y, std::uint8_t((x + y) % 3 == 0 ? 2 : 7));
+        f.placeObject(4, 80, 80, 1);
+        f.document.setModified(false);
+        f.bottom->setValue(2);
+        f.right->setValue(1);
+        f.editor->restoreZoom(zoom);
+        f.editor->PaintBoxPaint();
+        f.editor->view().panBy(pan);
+        QCOMPARE(QPoint(f.state().ScrollX, f.state().ScrollY), QPoint(2, 1));
+        QCOMPARE(QPoint(f.state().OffsetX, f.state().OffsetY), pan);
+        Session session{f};
+        scenario(session);
+        saved = f.savedLevel();
+        hint = f.hint;
+    };
+    QByteArray atOne, at;
+    QString hintAtOne, hint;
+    run(TZoom(), QPoint(), atOne, hintAtOne);
+    QVERIFY(!atOne.isEmpty());
+    for (const auto& [zoom, pan] : {std::pair(TZoom::fromExponent(-2), QPoint(1, 3)),
+                                    std::pair(TZoom::fromExponent(2), QPoint(13, 7))}) {
+        run(zoom, pan, at, hint);
+        QVERIFY2(at == atOne, qPrintable(zoom.text()));
+        QCOMPARE(hint, hintAtOne);
+    }
+}
+
+// A notch at a time in and out, at points of the view away from the map's edges.
+void ViewZoomTest::wheelZoomKeepsThePointUnderThePointer()
+{
+    SurfaceFixture f;
+    f.bottom->setValue(500);
+    f.right->setValue(500);
+    f.editor->PaintBoxPaint();
+    int changes = 0;
+    QObject::connect(f.editor.get(), &TLevelEditor::zoomChanged, [&] { ++changes; });
+    const struct
+    {
+        QPoint at;
+        int notches;
+        int exponent;
+    } turns[] = {{{100, 50}, 1, 1},  {{101, 51}, 2, 3},   {{300, 200}, 1, 3}, {{7, 280}, -3, 0},
+                 {{200, 3}, -4, -4}, {{321, 123}, 2, -2}, {{0, 0}, -1, -3}};
+    int expectedChanges = 0;
+    for (const auto& turn : turns) {
+        const QPoint level = viewportOf(f).levelPixel(turn.at);
+        const TZoom before = f.state().Zoom;
+        wheel(f, turn.at, 120 * turn.notches, Qt::ControlModifier);
+        QCOMPARE(f.state().Zoom.exponent(), turn.exponent);
+        expectedChanges += f.state().Zoom != before;
+        QCOMPARE(changes, expectedChanges);
+        // Zoomed in, the pointer's view pixel shows that very level pixel; zoomed out, the
+        // level pixel lies in the view pixel's square.
+        const TViewport after = viewportOf(f);
+        const QPoint shownFirst = after.levelPixel(turn.at);
+        const QPoint shownLast = after.lastLevelPixel(turn.at);
+        QVERIFY2(shownFirst.x() <= level.x() && level.x() <= shownLast.x() &&
+                     shownFirst.y() <= level.y() && level.y() <= shownLast.y(),
+                 qPrintable(QStringLiteral("%1 notches at %2, %3")
+                                .arg(turn.notches)
+                                .arg(turn.at.x())
+                                .arg(turn.at.y())));
+        // The scroll bars show the cell at the view's corner.
+        QCOMPARE(f.bottom->value(), f.state().ScrollX);
+        QCOMPARE(f.right->value(), f.state().ScrollY);
+    }
+    // Half notches add up; a turn beyond the last step changes nothing.
+    wheel(f, {50, 50}, 60, Qt::ControlModifier);
+    QCOMPARE(f.state().Zoom.exponent(), -3);
+    wheel(f, {50, 50}, 60, Qt::ControlModifier);
+    QCOMPARE(f.state().Zoom.exponent(), -2);
+    f.editor->setZoom(TZoom::fromExponent(-4));
+    const int before = changes;
+    wheel(f, {50, 50}, -120, Qt::ControlModifier);
+    QCOMPARE(changes, before);
+    // The view drawn at the new zoom is the whole redraw of it.
+    const QImage shown = f.view->shown();
+    f.editor->PaintBoxPaint();
+    QCOMPARE(shown, f.view->shown());
+}
+
+// Zoom In, Out and Normal Size keep the level pixel at the view's middle there.
+void ViewZoomTest::zoomStepsKeepTheMiddle()
+{
+    SurfaceFixture f;
+    f.bottom->setValue(400);
+    f.right->setValue(300);
+    f.editor->PaintBoxPaint();
+    const QPoint middle(585 / 2, 289 / 2);
+    const QPoint level = viewportOf(f).levelPixel(middle);
+    const std::pair<void (TLevelEditor::*)(), int> steps[] = {
+        {&TLevelEditor::zoomIn, 1},     {&TLevelEditor::zoomIn, 2},   {&TLevelEditor::zoomOut, 1},
+        {&TLevelEditor::zoomNormal, 0}, {&TLevelEditor::zoomOut, -1}, {&TLevelEditor::zoomOut, -2},
+        {&TLevelEditor::zoomNormal, 0}};
+    for (const auto& [step, exponent] : steps) {
+        (f.editor.get()->*step)();
+        QCOMPARE(f.state().Zoom.exponent(), exponent);
+        const TViewport at = viewportOf(f);
+        QVERIFY(at.levelPixel(middle).x() <= level.x() &&
+                level.x() <= at.lastLevelPixel(middle).x());
+        QVERIFY(at.levelPixel(middle).y() <= level.y() &&
+                level.y() <= at.lastLevelPixel(middle).y());
+    }
+    QCOMPARE(viewportOf(f).levelPixel(middle), level);
+}
+
+void ViewZoomTest::scrollBarsFollowTheZoom_data()
+{
+    QTest::addColumn<int>("exponent");
+    QTest::addColumn<QSize>("view");
+    QTest::addColumn<int>("tile");
+    QTest::addColumn<QPoint>("maxima");
+    // Cells across the view in level pixels, the partly shown last one and one more counted.
+    QTest::newRow("1: as the original") << 0 << QSize(585, 289) << 16 << QPoint(987, 1005);
+    QTest::newRow("1, 640 wide") << 0 << QSize(640, 289) << 16 << QPoint(983, 1005);
+    QTest::newRow("8") << 3 << QSize(585, 289) << 16 << QPoint(1019, 1021);
+    QTest::newRow("1/2") << -1 << QSize(585, 289) << 16 << QPoint(950, 987);
+    QTest::newRow("1/16") << -4 << QSize(585, 289) << 16 << QPoint(438, 734);
+    QTest::newRow("1/16, the whole map shows") << -4 << QSize(1100, 1030) << 16 << QPoint(0, 0);
+    QTest::newRow("1/8, 12-pixel tiles") << -3 << QSize(585, 289) << 12 << QPoint(633, 831);
+}
+
+void ViewZoomTest::scrollBarsFollowTheZoom()
+{
+    QFETCH(int, exponent);
+    QFETCH(QSize, view);
+    QFETCH(int, tile);
+    QFETCH(QPoint, maxima);
+    SurfaceFixture f(view);
+    f.tiles().setMetrics({tile, tile, 4});
+    f.editor->setZoom(TZoom::fromExponent(exponent));
+    QCOMPARE(QPoint(f.bottom->maximum(), f.right->maximum()), maxima);
+    // A scroll bar moved by the user takes the view to that cell's corner.
+    f.editor->view().panBy(QPoint(5, 3));
+    f.bottom->setValue(maxima.x());
+    f.right->setValue(maxima.y() / 2);
+    QCOMPARE(QPoint(f.state().ScrollX, f.state().ScrollY), QPoint(maxima.x(), maxima.y() / 2));
+    QCOMPARE(QPoint(f.state().OffsetX, f.state().OffsetY), QPoint());
+}
+
+// The view goes as far as the map's right and bottom edges, and no further; the scroll bars' last
+// positions are those of the cells shown there.
+void ViewZoomTest::panStopsAtTheMapsEdge()
+{
+    for (int exponent : {3, 0, -1}) {
+        SurfaceFixture f;
+        const TZoom zoom = TZoom::fromExponent(exponent);
+        f.editor->setZoom(zoom);
+        f.editor->view().panBy(QPoint(1 << 26, 1 << 26));
+        const TViewport at = viewportOf(f);
+        const qint64 mapEdge = zoom.toView(1024 * 16);
+        QCOMPARE(at.zoomedOriginX() + 585, mapEdge);
+        QCOMPARE(at.zoomedOriginY() + 289, mapEdge);
+        QCOMPARE(f.bottom->value(), f.bottom->maximum());
+        QCOMPARE(f.right->value(), f.right->maximum());
+        f.editor->view().panBy(QPoint(-(1 << 26), -(1 << 26)));
+        QCOMPARE(viewportOf(f).zoomedOriginX(), 0);
+        QCOMPARE(viewportOf(f).zoomedOriginY(), 0);
+    }
+    // At zoom 1 with a view a whole number of cells wide, the last position shows all but the
+    // last pixel column of the map, as the scroll bar's maximum does all but the last column.
+    SurfaceFixture f(QSize(640, 288));
+    f.editor->view().panBy(QPoint(1 << 20, 1 << 20));
+    QCOMPARE(QPoint(f.state().ScrollX, f.state().ScrollY), QPoint(983, 1005));
+    QCOMPARE(viewportOf(f).zoomedOriginX() + 640, 16384 - 1);
+    QCOMPARE(viewportOf(f).zoomedOriginY() + 288, 16384 - 1);
+}
+
+void ViewZoomTest::draggingMovesTheView_data()
+{
+    QTest::addColumn<bool>("space");
+    QTest::newRow("middle button") << false;
+    QTest::newRow("Space and the left button") << true;
+}
+
+// The level pixel under the pointer stays under it while the view is dragged; the tool in use
+// hears nothing of the press, and the cursor shows a hand.
+void ViewZoomTest::draggingMovesTheView()
+{
+    QFETCH(bool, space);
+    SurfaceFixture f;
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    f.bottom->setValue(300);
+    f.right->setValue(300);
+    f.editor->setZoom(TZoom::fromExponent(1));
+    Session session{f};
+    session.chooseTile(9);
+    const QByteArray before = f.savedLevel();
+    const Qt::MouseButton button = space ? Qt::LeftButton : Qt::MiddleButton;
+    if (space) {
+        QTest::keyPress(&f.window, Qt::Key_Space);
+        QCOMPARE(f.view->cursor().shape(), Qt::OpenHandCursor);
+    }
+    QPoint at(200, 100);
+    const QPoint level = viewportOf(f).levelPixel(at);
+    QTest::mousePress(f.view, button, {}, at);
+    QCOMPARE(f.view->cursor().shape(), Qt::ClosedHandCursor);
+    for (const QPoint to :
+         {QPoint(190, 103), QPoint(150, 130), QPoint(301, 42), QPoint(-20, 300)}) {
+        QTest::mouseMove(f.view, to);
+        at = to;
+        QCOMPARE(viewportOf(f).levelPixel(at), level);
+    }
+    QTest::mouseRelease(f.view, button, {}, at);
+    if (space) {
+        QCOMPARE(f.view->cursor().shape(), Qt::OpenHandCursor);
+        QTest::keyRelease(&f.window, Qt::Key_Space);
+    }
+    QCOMPARE(f.view->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(f.savedLevel(), before); // the brush painted nothing
+    QCOMPARE(f.bottom->value(), f.state().ScrollX);
+    // The view shows what a whole redraw at its place shows.
+    const QImage shown = f.view->shown();
+    f.editor->PaintBoxPaint();
+    QCOMPARE(shown, f.view->shown());
+    // Without Space the left button paints again.
+    QTest::mouseMove(f.view, QPoint(40, 40));
+    QTest::mouseClick(f.view, Qt::LeftButton, {}, QPoint(40, 40));
+    QVERIFY(f.savedLevel() != before);
+}
+
+void ViewZoomTest::zoomToLevel_data()
+{
+    QTest::addColumn<QSize>("stored");
+    QTest::addColumn<int>("exponent");
+    QTest::newRow("fits at 1") << QSize(36, 18) << 0;
+    QTest::newRow("fits at 4") << QSize(9, 4) << 2;
+    QTest::newRow("8 at most") << QSize(1, 1) << 3;
+    QTest::newRow("wider than tall") << QSize(100, 10) << -2;
+    QTest::newRow("the whole map") << QSize(1024, 1024) << -4;
+    QTest::newRow("no stored extent: the whole map") << QSize(0, 0) << -4;
+}
+
+void ViewZoomTest::zoomToLevel()
+{
+    QFETCH(QSize, stored);
+    QFETCH(int, exponent);
+    SurfaceFixture f;
+    TLevelHeader header = f.document.Header();
+    header.Width = stored.width();
+    header.Height = stored.height();
+    f.document.setHeader(header);
+    f.bottom->setValue(50);
+    f.editor->zoomToLevel();
+    QCOMPARE(f.state().Zoom.exponent(), exponent);
+    QCOMPARE(viewportOf(f).zoomedOriginX(), 0);
+    QCOMPARE(viewportOf(f).zoomedOriginY(), 0);
+}
+
+QTEST_MAIN(ViewZoomTest)
+#include "tst_ViewZoom.moc"
