@@ -220,6 +220,21 @@ private Q_SLOTS:
         QTest::newRow("ViewGrid") << "ViewGrid"
                                   << "View"
                                   << "Grid Lines" << none << 0;
+        QTest::newRow("ViewZoomIn") << "ViewZoomIn"
+                                    << "View"
+                                    << "Zoom &In" << QKeySequence("Ctrl++") << -1;
+        QTest::newRow("ViewZoomOut") << "ViewZoomOut"
+                                     << "View"
+                                     << "Zoom &Out" << QKeySequence("Ctrl+-") << -1;
+        QTest::newRow("ViewNormalSize") << "ViewNormalSize"
+                                        << "View"
+                                        << "&Normal Size" << QKeySequence("Ctrl+0") << -1;
+        QTest::newRow("ViewZoomToLevel") << "ViewZoomToLevel"
+                                         << "View"
+                                         << "Zoom to &Level" << none << -1;
+        QTest::newRow("ViewOverview") << "ViewOverview"
+                                      << "View"
+                                      << "Over&view" << none << 0;
         QTest::newRow("Contents1") << "Contents1"
                                    << "Help1"
                                    << "&Contents" << QKeySequence("F1") << -1;
@@ -276,6 +291,14 @@ private Q_SLOTS:
             tools << action->text();
         QCOMPARE(tools, QStringList({"&Brush", "&Rectangle Fill", "&Flood Fill", "&Eyedropper",
                                      "Rectangle &Select", "&Move Objects"}));
+        QStringList view;
+        for (QAction* action : m_form->View->actions())
+            view << action->text();
+        QCOMPARE(view, QStringList({"Level Objects", "Grid Lines", "", "Zoom &In", "Zoom &Out",
+                                    "&Normal Size", "Zoom to &Level", "", "Over&view"}));
+        // Ctrl+= zooms in too: the same key as Ctrl++ without Shift.
+        QCOMPARE(m_form->ViewZoomIn->shortcuts(),
+                 QList<QKeySequence>({QKeySequence("Ctrl++"), QKeySequence("Ctrl+=")}));
     }
 
     void toolbarButtons_data()
