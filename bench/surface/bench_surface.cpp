@@ -8,6 +8,7 @@
 #include "LevelFile.h"
 #include "ObjectCatalogue.h"
 #include "ObjectIndex.h"
+#include "Overview.h"
 #include "PaintBox.h"
 #include "PairedRatio.h"
 
@@ -20,6 +21,7 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -243,6 +245,79 @@ int main(int argc, char** argv)
         const Figure f = pairedRatio(
             Samples, [&] { open("objects.lev"); }, [&] { open("bare.lev"); }, [] {}, 3);
         ok &= report("open and show a level, 100,000 objects / no objects", f, 3.0);
+    }
+
+    {
+        // The view at every zoom step, over a level of which every cell is set.
+        View alone(full, 16, tiles16, 0);
+        View shared(full, 16, tiles16, -1);
+        for (int e = TZoom::MinExponent; e <= TZoom::MaxExponent; ++e) {
+            for (View* v : {&alone, &shared}) {
+                v->editor->setZoom(TZoom::fromExponent(e));
+                v->editor->view().panBy(QPoint(3, 5)); // inside a cell wherever cells are larger
+            }
+            const QByteArray what = QStringLiteral("full redraw at zoom %1")
+                                        .arg(TZoom::fromExponent(e).text())
+                                        .toUtf8();
+            both(what.constData(), 1.0, alone, shared, redraw);
+        }
+
+        // A notch of Ctrl+wheel in the middle of the view, in and out by turns: the new scale,
+        // the scroll bars, the redraw.
+        const auto wheelZoom = [](View& v, int& turn) {
+            const QPointF at(960, 540);
+            QWheelEvent event(at, v.box->mapToGlobal(at), QPoint(),
+                              QPoint(0, (turn ^= 1) ? 120 : -120), Qt::NoButton,
+                              Qt::ControlModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(v.box, &event);
+        };
+        int turn = 0;
+        for (View* v : {&alone, &shared})
+            v->editor->setZoom(TZoom());
+        both("zoom step by Ctrl+wheel, 1 and 2 by turns", 1.5, alone, shared,
+             [&](View& v) { wheelZoom(v, turn); });
+
+        // Dragging the view with the middle button by a pixel, back and forth.
+        for (View* v : {&alone, &shared}) {
+            v->editor->setZoom(TZoom());
+            QMouseEvent press(QEvent::MouseButtonPress, QPointF(500, 500), QPointF(500, 500),
+                              Qt::MiddleButton, Qt::MiddleButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(v->box, &press);
+        }
+        int step = 0;
+        both("pan by a pixel with the middle button, zoom 1", 0.5, alone, shared, [&](View& v) {
+            const QPointF at((step ^= 1) ? 501 : 500, 500);
+            QMouseEvent move(QEvent::MouseMove, at, at, Qt::NoButton, Qt::MiddleButton,
+                             Qt::NoModifier);
+            QCoreApplication::sendEvent(v.box, &move);
+        });
+        for (View* v : {&alone, &shared})
+            v->editor->setZoom(TZoom::fromExponent(2));
+        both("pan by a pixel with the middle button, zoom 4", 0.5, alone, shared, [&](View& v) {
+            const QPointF at(500, (step ^= 1) ? 501 : 500);
+            QMouseEvent move(QEvent::MouseMove, at, at, Qt::NoButton, Qt::MiddleButton,
+                             Qt::NoModifier);
+            QCoreApplication::sendEvent(v.box, &move);
+        });
+    }
+
+    {
+        // The overview after one cell was painted: its colours and its widget's part.
+        View v(full, 16, tiles16, 0);
+        v.editor->PaintBoxPaint();
+        TOverview overview(v.editor->cellColours(), TOverviewScale::Block);
+        QObject::connect(v.editor.get(), &TLevelEditor::cellColoursChanged, &overview,
+                         &TOverview::cellsChanged);
+        overview.show();
+        QCoreApplication::processEvents();
+        int cell = 0;
+        const Figure f = measure(
+            [&] {
+                const int at = (cell = (cell + 37) % 1024);
+                v.document.SetCell(at, 500, std::uint8_t(at));
+            },
+            yardstick);
+        ok &= report("overview after a one-cell edit", f, 0.05);
     }
 
     {
