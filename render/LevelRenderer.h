@@ -27,6 +27,9 @@ struct TRenderSource
     // Finds the objects a drawing meets without walking the list; without it, the list is
     // walked (still without reading the pictures of objects outside the drawing).
     TObjectIndex* index = nullptr;
+    // The level at one pixel per cell in its tiles' mean colours, up to date with the tiles and
+    // cells (see TCellColours): where a view pixel shows a whole cell, its rows are copied.
+    const QImage* cellColours = nullptr;
 };
 
 // Grid lines in pure blue, ORed into what lies under them: along every multiple of the steps
@@ -189,4 +192,7 @@ private:
     TReducedPictures m_reducedPictures;
     std::vector<int> m_columnStart;
     std::vector<int> m_rowStart;
+    // Reduced tiles of n x n pixels, each tile's rows one after another; a row of tile 0s.
+    std::vector<std::uint32_t> m_squareTiles;
+    std::vector<std::uint8_t> m_tileZeros;
 };

@@ -3,10 +3,13 @@
 #include "LevelDocument.h"
 #include "LevelRenderer.h"
 #include "ObjectImage.h"
+#include "Raster.h"
 #include "TileRows.h"
 #include "TileSet.h"
+#include "ZoomRows.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <exception>
 
@@ -37,18 +40,6 @@ void viewStarts(std::vector<int>& starts, TZoom zoom, qint64 origin, int step, i
         if (at >= limit)
             break;
     }
-}
-
-// Each pixel of in as f pixels of out, the first one cut to f - skip; width pixels in all.
-void enlargeRow(std::uint32_t* out, const std::uint32_t* in, int width, int f, int skip)
-{
-    int x = std::min(f - skip, width);
-    std::fill_n(out, x, in[0]);
-    const std::uint32_t* pixel = in + 1;
-    for (; x + f <= width; x += f, ++pixel)
-        std::fill_n(out + x, f, *pixel);
-    if (x < width)
-        std::fill(out + x, out + width, *pixel);
 }
 
 } // namespace
@@ -104,9 +95,10 @@ void TLevelRenderer::drawEnlarged(QImage& target, const TRenderSource& source,
             const auto* in = reinterpret_cast<const std::uint32_t*>(from.constScanLine(row));
             auto* out = reinterpret_cast<std::uint32_t*>(bits + qsizetype(top) * bytesPerLine);
             enlargeRow(out, in, width, f, sx);
-            for (int y = top + 1; y < bottom; ++y)
-                std::memcpy(bits + y * bytesPerLine, out,
-                            std::size_t(width) * sizeof(std::uint32_t));
+            // The library's copy of whole rows measured slower than plain moves here.
+            copyPixelRows(out + bytesPerLine / qsizetype(sizeof(std::uint32_t)),
+                          bytesPerLine / qsizetype(sizeof(std::uint32_t)), out, 0, width,
+                          bottom - top - 1);
         }
     };
     m_workers.run(bands, enlargeBand, qsizetype(height) * bytesPerLine >= SpreadBytes);
@@ -174,17 +166,95 @@ void TLevelRenderer::drawReduced(QImage& target, const TRenderSource& source,
     uchar* bits = target.bits();
     const qsizetype bytesPerLine = target.bytesPerLine();
     const TTileMap& map = source.document.Map();
+    std::array<const std::uint32_t*, 256> tilePixels;
+    for (int n = 0; n < 256; ++n)
+        tilePixels[std::size_t(n)] = reduced.tilePixels(n, zoom);
+    // Where every cell is n x n view pixels (n 1, 2 or 4), whole rows of cells are drawn at
+    // once from a table of the tiles' pixels, row by row, and at one pixel per cell from the
+    // cells' colours where given.
+    const int square = m.TileWidth == m.TileHeight && m.TileWidth % zoom.divisor() == 0
+                           ? m.TileWidth / zoom.divisor()
+                           : 0;
+    const int n = square == 1 || square == 2 || square == 4 ? square : 0;
+    if (n) {
+        m_squareTiles.resize(std::size_t(256 * n * n));
+        for (int t = 0; t < 256; ++t)
+            for (int y = 0; y < n; ++y)
+                std::memcpy(&m_squareTiles[std::size_t((t * n + y) * n)],
+                            tilePixels[std::size_t(t)] + y * stride,
+                            std::size_t(n) * sizeof(std::uint32_t));
+        m_tileZeros.assign(std::size_t(std::max(columns, 0)), 0);
+    }
+    const QImage* colours =
+        n == 1 && source.cellColours && source.cellColours->size() == QSize(MapColumns, MapRows)
+            ? source.cellColours
+            : nullptr;
     const auto drawBand = [&](int r, int slot) {
         const std::uint32_t** sources = m_scratch[std::size_t(slot)].sources.data();
         const int row = area.firstCell.y() + r;
         const std::uint8_t* cells = row >= 0 && row < MapRows ? map.row(row) : nullptr;
-        for (int c = 0; c < columns; ++c) {
+        const int top = m_rowStart[std::size_t(r)]; // may lie above the target
+        const int bottom = m_rowStart[std::size_t(r) + 1];
+        const bool wholeRows = n && top >= 0 && bottom == top + n;
+        if (wholeRows) {
+            // The whole columns that show the map, and those of tile 0 on either side.
+            const int first = area.firstCell.x();
+            const int from = firstWhole;
+            const int to = firstWhole + wholeColumns;
+            const int inFrom = cells ? std::clamp(-first, from, to) : to;
+            const int inTo = cells ? std::clamp(MapColumns - first, inFrom, to) : to;
+            std::uint32_t* lines[4];
+            const auto at = [&](int c) {
+                for (int y = 0; y < n; ++y)
+                    lines[y] = reinterpret_cast<std::uint32_t*>(bits + (top + y) * bytesPerLine) +
+                               m_columnStart[std::size_t(c)];
+                return lines;
+            };
+            // Tile 0 past the map's edges; a view pixel of it is one colour where a cell is one.
+            const auto outside = [&](int c, int count) {
+                if (n == 1)
+                    fillPixels(at(c)[0], m_squareTiles[0], count);
+                else
+                    copyCellRows(at(c), m_tileZeros.data(), count, m_squareTiles.data(), n);
+            };
+            outside(from, inFrom - from);
+            if (colours) {
+                const auto* shown =
+                    reinterpret_cast<const std::uint32_t*>(colours->constScanLine(row));
+                copyPixelRows(at(inFrom)[0], 0, shown + first + inFrom, 0, inTo - inFrom, 1);
+            } else if (inTo > inFrom) {
+                copyCellRows(at(inFrom), cells + first + inFrom, inTo - inFrom,
+                             m_squareTiles.data(), n);
+            }
+            outside(inTo, to - inTo);
+        }
+        // The cells cut by the offset or the target's edge, or all of them elsewhere.
+        const int cutFrom = wholeRows ? firstWhole + wholeColumns : 0;
+        if (wholeRows && cutFrom == columns && firstWhole == 0)
+            return;
+        // After the first, the whole columns between are drawn already.
+        for (int c = 0; c < columns; c = c == 0 && cutFrom > 1 ? cutFrom : c + 1) {
             const int column = area.firstCell.x() + c;
             const int tile = cells && column >= 0 && column < MapColumns ? cells[column] : 0;
-            sources[c] = reduced.tilePixels(tile, zoom);
+            sources[c] = tilePixels[std::size_t(tile)];
         }
-        const int top = m_rowStart[std::size_t(r)]; // may lie above the target
-        for (int y = std::max(top, 0); y < m_rowStart[std::size_t(r) + 1]; ++y) {
+        if (wholeRows) {
+            for (int y = top; y < bottom; ++y) {
+                auto* line = reinterpret_cast<std::uint32_t*>(bits + y * bytesPerLine);
+                const qsizetype offset = (y - top) * stride;
+                if (firstWhole)
+                    std::memcpy(line, sources[0] + offset - m_columnStart[0],
+                                std::size_t(m_columnStart[1]) * sizeof(std::uint32_t));
+                for (int c = cutFrom; c < columns; ++c) {
+                    const int left = m_columnStart[std::size_t(c)];
+                    std::memcpy(line + left, sources[c] + offset,
+                                std::size_t(m_columnStart[std::size_t(c) + 1] - left) *
+                                    sizeof(std::uint32_t));
+                }
+            }
+            return;
+        }
+        for (int y = std::max(top, 0); y < bottom; ++y) {
             auto* line = reinterpret_cast<std::uint32_t*>(bits + y * bytesPerLine);
             const qsizetype offset = (y - top) * stride;
             if (firstWhole) {

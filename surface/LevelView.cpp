@@ -159,7 +159,8 @@ void TLevelView::redrawParts()
     const std::vector<QRect> parts = std::exchange(m_parts, {});
     QImage& surface = box->surface();
     const TViewport viewport = c.viewport();
-    const TRenderSource source{c.document, c.tiles, c.images, &c.objects};
+    const TRenderSource source{c.document, c.tiles, c.images, &c.objects,
+                               c.cellColours.isValid() ? &c.cellColours.image() : nullptr};
     QRect changed;
     struct Finish
     {
@@ -453,7 +454,8 @@ void TLevelView::drawWhole()
             options.tiles = TRasterOp::Or;
         }
     }
-    const TRenderSource source{c.document, c.tiles, c.images, &c.objects};
+    const TRenderSource source{c.document, c.tiles, c.images, &c.objects,
+                               c.cellColours.isValid() ? &c.cellColours.image() : nullptr};
     // Whatever the drawing meets, the copy mode is back to a plain copy and the surface shown.
     struct Finish
     {

@@ -29,6 +29,8 @@ private Q_SLOTS:
     void draggingMovesTheView();
     void zoomToLevel_data();
     void zoomToLevel();
+    void smallCellsFollowTheLevel_data();
+    void smallCellsFollowTheLevel();
 
 private:
     QTemporaryDir m_dir;
@@ -42,6 +44,12 @@ TViewport viewportOf(SurfaceFixture& f)
     const TEditorState& s = f.state();
     return TViewport(QPoint(s.ScrollX, s.ScrollY), f.tiles().metrics(), s.Zoom,
                      QPoint(s.OffsetX, s.OffsetY));
+}
+
+// The cell at the view's top-left corner.
+QPoint at(const TViewport& viewport)
+{
+    return viewport.scroll();
 }
 
 // The first view pixel that shows the level pixel.
@@ -450,6 +458,65 @@ void ViewZoomTest::zoomToLevel()
     QCOMPARE(f.state().Zoom.exponent(), exponent);
     QCOMPARE(viewportOf(f).zoomedOriginX(), 0);
     QCOMPARE(viewportOf(f).zoomedOriginY(), 0);
+}
+
+void ViewZoomTest::smallCellsFollowTheLevel_data()
+{
+    QTest::addColumn<int>("exponent");
+    QTest::addColumn<int>("tile");
+    QTest::addColumn<QPoint>("pan");
+    QTest::newRow("a cell a pixel, from the cells' colours") << -4 << 16 << QPoint(0, 0);
+    QTest::newRow("a cell a pixel, scrolled") << -4 << 16 << QPoint(300, 900);
+    QTest::newRow("2 x 2 pixels a cell") << -3 << 16 << QPoint(3, 1);
+    QTest::newRow("4 x 4 pixels a cell") << -2 << 16 << QPoint(1, 2);
+    QTest::newRow("a cell a pixel, 8-pixel tiles") << -3 << 8 << QPoint(0, 0);
+}
+
+// Where a cell is a few view pixels or one, the view draws rows of cells at once (and one pixel
+// per cell from the cells' colours): after edits of every kind it shows what the plain reduced
+// drawing shows.
+void ViewZoomTest::smallCellsFollowTheLevel()
+{
+    QFETCH(int, exponent);
+    QFETCH(int, tile);
+    QFETCH(QPoint, pan);
+    SurfaceFixture f(QSize(401, 301));
+    f.tiles().setMetrics({tile, tile, 4});
+    f.tiles().TileBitmap = numberedTiles(tile, tile);
+    for (int y = 0; y < MapRows; y += 3)
+        for (int x = 0; x < MapColumns; x += 2)
+            f.document.SetCell(x, y, std::uint8_t(x + y));
+    f.editor->setZoom(TZoom::fromExponent(exponent));
+    f.editor->view().panBy(pan);
+    const auto matchesPlainDrawing = [&] {
+        f.editor->view().flush();
+        const TViewport at = viewportOf(f);
+        QImage plain(f.view->size(), QImage::Format_RGB32);
+        TRenderOptions options;
+        options.zoom = at.zoom();
+        TLevelRenderer(0).draw(plain, {f.document, f.tiles(), f.editor->objectImages()},
+                               {at.scroll(), 2000, 2000, at.offset()}, options);
+        return f.view->shown() == plain;
+    };
+    QVERIFY(matchesPlainDrawing());
+    const QPoint shown = at(viewportOf(f));
+    f.document.SetCell(shown.x() + 3, shown.y() + 2, 77);
+    QVERIFY(matchesPlainDrawing());
+    {
+        TCellEdit edit(f.document);
+        for (int x = 0; x < 50; ++x)
+            edit.set(shown.x() + x, shown.y() + 10, 200);
+        edit.finish();
+    }
+    QVERIFY(matchesPlainDrawing());
+    f.editor->view().panBy(QPoint(-17, 9));
+    QVERIFY(matchesPlainDrawing());
+    // Other tiles: the colours are made anew.
+    f.tiles().TileBitmap = numberedTiles(tile, tile).mirrored();
+    f.editor->PaintBoxPaint();
+    QVERIFY(matchesPlainDrawing());
+    f.document.Reset(tile, tile, 4);
+    QVERIFY(matchesPlainDrawing());
 }
 
 QTEST_MAIN(ViewZoomTest)
