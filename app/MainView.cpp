@@ -19,6 +19,8 @@ void TMainForm::createOverview()
     connect(editor, &TLevelEditor::viewMoved, overview,
             [editor, overview] { overview->setVisibleArea(editor->view().shownCells()); });
     connect(overview, &TOverview::centreRequested, editor, &TLevelEditor::centreOnCell);
+    // The menu's keys work while the Overview window is the active one, as in this one.
+    m_overview->addActions(actions());
     connect(m_overview, &TOverviewWindow::closed, this, [this] {
         m_overviewPlace = m_overview->pos();
         ViewOverview->setChecked(false);
