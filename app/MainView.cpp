@@ -4,6 +4,8 @@
 #include "Overview.h"
 
 #include <QAction>
+#include <QScreen>
+#include <algorithm>
 
 namespace {
 const QString OverviewSection = QStringLiteral("Overview");
@@ -39,10 +41,20 @@ void TMainForm::ViewOverviewClick()
 
 void TMainForm::showOverview()
 {
-    // The first time, beside the main window's right edge.
+    // The first time, beside the main window's right edge, or as far right as the screen
+    // allows, once the window's frame is known.
+    const bool placed = m_overviewPlace.has_value();
     m_overview->move(m_overviewPlace.value_or(frameGeometry().topRight() + QPoint(8, 0)));
     m_overview->overview()->setVisibleArea(m_editor->view().shownCells());
     m_overview->show();
+    if (!placed)
+        if (const QScreen* screen = this->screen()) {
+            const QRect room = screen->availableGeometry();
+            const QRect frame = m_overview->frameGeometry();
+            const int left =
+                std::max(room.left(), std::min(frame.left(), room.right() + 1 - frame.width()));
+            m_overview->move(m_overview->pos() + QPoint(left - frame.left(), 0));
+        }
     m_overviewPlace = m_overview->pos();
     ViewOverview->setChecked(true);
 }

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QMenu>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
 #include <QStatusBar>
@@ -185,7 +186,13 @@ private Q_SLOTS:
         QVERIFY(window->isVisible());
         QVERIFY(form.ViewOverview->isChecked());
         QCOMPARE(window->windowTitle(), QStringLiteral("Overview"));
-        QVERIFY(window->frameGeometry().left() >= form.frameGeometry().right());
+        // Beside the window where the screen has room, else as far right as it has.
+        const QRect room = form.screen()->availableGeometry();
+        const QRect placed = window->frameGeometry();
+        if (form.frameGeometry().right() + 8 + placed.width() <= room.right() + 1)
+            QCOMPARE(placed.left(), form.frameGeometry().right() + 8 + 1);
+        else
+            QCOMPARE(placed.right(), room.right());
         TOverview* overview = window->overview();
         const int per = overview->cellsPerPixel();
         // The view's place is framed.
