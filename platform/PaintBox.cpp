@@ -175,7 +175,10 @@ void PaintBox::resizeEvent(QResizeEvent* event)
     QImage resized(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
     resized.fill(faceColor());
     QPainter p(&resized);
-    p.drawImage(0, 0, shown());
+    if (m_wrap.isNull())
+        p.drawImage(0, 0, m_surface);
+    else
+        p.drawImage(0, 0, shown());
     p.end();
     m_surface = resized;
     m_wrap = QPoint();
