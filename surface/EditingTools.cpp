@@ -293,7 +293,7 @@ void TEditingTools::PaintBoxDblClick()
     TEditorState& s = c.state;
     // In put-object mode the point is the snapped one. Of overlapping objects the one drawn on
     // top is the one the user sees and means.
-    const QPoint point = c.previewLevel();
+    const QPoint point = s.Mode == emPutObject ? c.previewLevel() : c.pointerHitLevel();
     const int i = FindTopmostObjectAt(c.objects, point);
     if (i != -1) {
         s.PropertiesIndex = i;

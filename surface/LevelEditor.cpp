@@ -386,7 +386,7 @@ void TLevelEditor::wheel(int delta, bool horizontal)
     // far on the screen at every zoom as three cells are at zoom 1.
     const TTileMetrics m = m_tiles.metrics();
     const int step = notches * CellsPerNotch * (horizontal ? m.TileWidth : m.TileHeight);
-    m_view.panBy(horizontal ? QPoint(-step, 0) : QPoint(0, -step));
+    m_view.scrollBy(horizontal ? QPoint(-step, 0) : QPoint(0, -step));
 }
 
 void TLevelEditor::wheelZoom(int delta, QPoint at)
@@ -427,8 +427,10 @@ bool TLevelEditor::dragView(QEvent* event)
     case QEvent::MouseButtonDblClick:
         if (m_dragButton != Qt::NoButton)
             return true; // other buttons wait for the drag to end
-        if (mouse->button() != Qt::MiddleButton &&
-            !(mouse->button() == Qt::LeftButton && m_spaceHeld))
+        // A button already held belongs to a tool, which must hear its release.
+        if ((mouse->button() != Qt::MiddleButton &&
+             !(mouse->button() == Qt::LeftButton && m_spaceHeld)) ||
+            (mouse->buttons() & ~mouse->button()) != Qt::NoButton)
             return false;
         m_dragButton = mouse->button();
         m_dragFrom = at;
@@ -443,15 +445,13 @@ bool TLevelEditor::dragView(QEvent* event)
         m_dragFrom = at;
         return true;
     case QEvent::MouseButtonRelease:
-        if (m_dragButton == Qt::NoButton)
+        if (m_dragButton == Qt::NoButton || mouse->button() != m_dragButton)
             return false;
-        if (mouse->button() == m_dragButton) {
-            m_dragButton = Qt::NoButton;
-            if (m_spaceHeld)
-                box->setCursor(Qt::OpenHandCursor);
-            else
-                box->unsetCursor();
-        }
+        m_dragButton = Qt::NoButton;
+        if (m_spaceHeld)
+            box->setCursor(Qt::OpenHandCursor);
+        else
+            box->unsetCursor();
         return true;
     default:
         return false;

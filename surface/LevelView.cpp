@@ -239,20 +239,25 @@ void TLevelView::place(qint64 x, qint64 y)
     const QPoint maxima = scrollMaxima();
     x = std::clamp<qint64>(x, 0, reach(size.width(), m.TileWidth, maxima.x()));
     y = std::clamp<qint64>(y, 0, reach(size.height(), m.TileHeight, maxima.y()));
-    const TViewport at = TViewport::atZoomedPixel(x, y, m, c.state.Zoom);
-    c.state.ScrollX = at.scroll().x();
-    c.state.ScrollY = at.scroll().y();
-    c.state.OffsetX = at.offset().x();
-    c.state.OffsetY = at.offset().y();
-    m_barPositions = at.scroll();
+    // The cell drawn at the view's corner; cells too narrow for a view pixel before it, which a
+    // scroll bar may not reach, are the same place.
+    const TViewport drawn = TViewport::atZoomedPixel(x, y, m, c.state.Zoom);
+    const QPoint scroll(std::min(drawn.scroll().x(), maxima.x()),
+                        std::min(drawn.scroll().y(), maxima.y()));
+    const TViewport at(scroll, m, c.state.Zoom);
+    c.state.ScrollX = scroll.x();
+    c.state.ScrollY = scroll.y();
+    c.state.OffsetX = int(x - at.zoomedOriginX());
+    c.state.OffsetY = int(y - at.zoomedOriginY());
+    m_barPositions = scroll;
     // The bars follow without redrawing: the caller draws what the move needs.
     const bool wasPlacing = std::exchange(m_placing, true);
     QScrollBar* bottom = c.controls.bottomScrollBar;
     QScrollBar* right = c.controls.rightScrollBar;
     bottom->setMaximum(std::max(maxima.x(), bottom->maximum()));
     right->setMaximum(std::max(maxima.y(), right->maximum()));
-    bottom->setValue(at.scroll().x());
-    right->setValue(at.scroll().y());
+    bottom->setValue(scroll.x());
+    right->setValue(scroll.y());
     bottom->setMaximum(maxima.x());
     right->setMaximum(maxima.y());
     m_placing = wasPlacing;
@@ -268,6 +273,20 @@ void TLevelView::panBy(QPoint delta)
 {
     const TViewport at = m_context.viewport();
     moveTo(at.zoomedOriginX() + delta.x(), at.zoomedOriginY() + delta.y());
+}
+
+void TLevelView::scrollBy(QPoint delta)
+{
+    const TViewport at = m_context.viewport();
+    const TTileMetrics m = m_context.tiles.metrics();
+    const TZoom zoom = m_context.state.Zoom;
+    const QPoint maxima = scrollMaxima();
+    const auto within = [zoom](qint64 now, qint64 to, int maximum, int tile) {
+        const qint64 lastCorner = zoom.toView(qint64(maximum) * tile);
+        return to > now ? std::min(to, std::max(now, lastCorner)) : to;
+    };
+    moveTo(within(at.zoomedOriginX(), at.zoomedOriginX() + delta.x(), maxima.x(), m.TileWidth),
+           within(at.zoomedOriginY(), at.zoomedOriginY() + delta.y(), maxima.y(), m.TileHeight));
 }
 
 void TLevelView::moveTo(qint64 x, qint64 y)

@@ -58,6 +58,10 @@ public:
     // the map's last column and row, or its right and bottom edges, whichever comes first.
     // By delta view pixels.
     void panBy(QPoint delta);
+    // The same, as the scroll bars and the wheel move it: no further on than the scroll bars'
+    // last positions put the view's corner (or than it stands), so that at zoom 1 a view on a
+    // cell's corner stays on cells' corners.
+    void scrollBy(QPoint delta);
     void moveTo(qint64 x, qint64 y);
     // So that the level pixel shows in the middle of the view.
     void centreOn(QPoint level);

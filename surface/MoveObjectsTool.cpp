@@ -42,7 +42,7 @@ void TMoveObjectsTool::press(Qt::MouseButton button)
     const bool shift = c.state.Modifiers & Qt::ShiftModifier;
     m_pressView = c.state.Pointer;
     m_pressLevel = pointerPixel();
-    const int hit = FindTopmostObjectAt(c.objects, m_pressLevel);
+    const int hit = FindTopmostObjectAt(c.objects, c.pointerHitLevel());
     if (hit == -1) {
         m_drag = Drag::Band;
         m_bandAdds = shift;

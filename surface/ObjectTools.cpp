@@ -70,7 +70,7 @@ void TPutObjectTool::SnapPreview(TSurfaceContext& context)
 void TDeleteObjectTool::moved()
 {
     TSurfaceContext& c = m_context;
-    const int i = FindTopmostObjectAt(c.objects, c.previewLevel());
+    const int i = FindTopmostObjectAt(c.objects, c.pointerHitLevel());
     if (i == -1) {
         m_outline = QRect();
         m_text = TEditingTools::searchTargetText();
@@ -84,7 +84,7 @@ void TDeleteObjectTool::moved()
 void TDeleteObjectTool::click()
 {
     TSurfaceContext& c = m_context;
-    const int i = FindTopmostObjectAt(c.objects, c.previewLevel());
+    const int i = FindTopmostObjectAt(c.objects, c.pointerHitLevel());
     if (i == -1)
         return;
     m_outline = QRect();

@@ -38,4 +38,7 @@ struct TSurfaceContext
     TViewport viewport() const;
     // The level pixel of the state's Preview position.
     QPoint previewLevel() const;
+    // The level pixel the hit tests take for the pointer: zoomed out, the last one its view
+    // pixel shows, so that the object drawn there is the one found.
+    QPoint pointerHitLevel() const;
 };

@@ -14,6 +14,11 @@ QPoint TSurfaceContext::previewLevel() const
     return viewport().corner() + QPoint(state.PreviewX, state.PreviewY);
 }
 
+QPoint TSurfaceContext::pointerHitLevel() const
+{
+    return viewport().lastLevelPixel(state.Pointer);
+}
+
 QPoint TTool::track(QPoint view)
 {
     return m_context.viewport().levelPixel(view);

@@ -224,6 +224,14 @@ void EditingToolsTest::putObject()
     QCOMPARE(s.pixel(32 + 24, 32 + 11), qRgb(0, 64, 88)); // tile 0 pixel (8, 11) beside it
     QCOMPARE(s.pixel(33, 33), qRgb(0, 8, 8));             // inside: the tile
     QVERIFY(!f.document.Modified());
+    // Moved on, the outline's old place shows the level again, as a whole redraw does.
+    f.clearView();
+    f.moveTo(101, 101);
+    const QImage back = s.copy();
+    f.editor->PaintBoxPaint();
+    for (const QPoint ring : {QPoint(32, 32), QPoint(32 + 23, 32 + 11), QPoint(40, 43)})
+        QCOMPARE(back.pixel(ring), s.pixel(ring));
+    f.moveTo(37, 37);
 
     f.paints = 0;
     f.leftClick();

@@ -31,6 +31,12 @@ private Q_SLOTS:
     void zoomToLevel();
     void smallCellsFollowTheLevel_data();
     void smallCellsFollowTheLevel();
+    void objectsAreFoundWhereTheyShow_data();
+    void objectsAreFoundWhereTheyShow();
+    void aToolsButtonIsNoViewDrag();
+    void wheelKeepsToCellsAtZoomOne();
+    void scrollBarsShowTheCornersCell_data();
+    void scrollBarsShowTheCornersCell();
 
 private:
     QTemporaryDir m_dir;
@@ -517,6 +523,138 @@ void ViewZoomTest::smallCellsFollowTheLevel()
     QVERIFY(matchesPlainDrawing());
     f.document.Reset(tile, tile, 4);
     QVERIFY(matchesPlainDrawing());
+}
+
+void ViewZoomTest::objectsAreFoundWhereTheyShow_data()
+{
+    QTest::addColumn<int>("exponent");
+    for (int e : {-4, -3, -2, 0, 2})
+        QTest::newRow(qPrintable(TZoom::fromExponent(e).text())) << e;
+}
+
+// The delete tool finds an object on every view pixel that shows it, and a click there deletes
+// it, at every zoom; zoomed out that is where the last level pixel of the view pixel lies.
+void ViewZoomTest::objectsAreFoundWhereTheyShow()
+{
+    QFETCH(int, exponent);
+    SurfaceFixture f;
+    addObjectInfo(f.catalogue, objectInfo(4, "box", 13, 11));
+    f.placeObject(4, 21, 37);
+    const TZoom zoom = TZoom::fromExponent(exponent);
+    f.editor->setZoom(zoom);
+    f.editor->view().moveTo(0, 0);
+    f.editor->DeleteObjectButtonClick();
+    // The view pixels the object is drawn on.
+    const QRect drawn(QPoint(int(zoom.toView(21)), int(zoom.toView(37))),
+                      QPoint(int(zoom.toView(21 + 13)) - 1, int(zoom.toView(37 + 11)) - 1));
+    QVERIFY(!drawn.isEmpty());
+    for (int y = drawn.top(); y <= drawn.bottom(); ++y)
+        for (int x = drawn.left(); x <= drawn.right(); ++x) {
+            f.moveTo(x, y);
+            QVERIFY2(f.hint.startsWith(QStringLiteral("|Delete object")),
+                     qPrintable(QStringLiteral("%1, %2").arg(x).arg(y)));
+        }
+    // Beside it nothing is found.
+    f.moveTo(drawn.left() - 1, drawn.top());
+    QCOMPARE(f.hint, TEditingTools::searchTargetText());
+    f.moveTo(drawn.center().x(), drawn.center().y());
+    f.leftClick();
+    QCOMPARE(f.document.ObjectListCount(), 0);
+}
+
+// A view drag begins only with no other button held, and a tool's button pressed before it or
+// during it still ends the tool's press when released.
+void ViewZoomTest::aToolsButtonIsNoViewDrag()
+{
+    SurfaceFixture f;
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    Session session{f};
+    session.chooseTile(9);
+    const auto paintedCells = [&] {
+        int count = 0;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 40; ++x)
+                count += f.document.Cell(x, y) == 9;
+        return count;
+    };
+    // The brush first: the middle button then does not drag the view.
+    QTest::mousePress(f.view, Qt::LeftButton, {}, QPoint(40, 40));
+    QTest::mousePress(f.view, Qt::MiddleButton, {}, QPoint(40, 40));
+    QTest::mouseMove(f.view, QPoint(90, 40));
+    QCOMPARE(viewportOf(f).zoomedOriginX(), 0);
+    QTest::mouseRelease(f.view, Qt::LeftButton, {}, QPoint(90, 40));
+    QTest::mouseRelease(f.view, Qt::MiddleButton, {}, QPoint(90, 40));
+    QVERIFY(!f.state().Dragging);
+    const int stroke = paintedCells();
+    QVERIFY(stroke > 1);
+    QTest::mouseMove(f.view, QPoint(200, 150));
+    QCOMPARE(paintedCells(), stroke); // no button held: nothing painted
+    // The view drag first: the left button waits, and its release ends nothing it began.
+    f.bottom->setValue(100);
+    QTest::mousePress(f.view, Qt::MiddleButton, {}, QPoint(300, 100));
+    QTest::mousePress(f.view, Qt::LeftButton, {}, QPoint(300, 100));
+    QTest::mouseMove(f.view, QPoint(250, 100));
+    QTest::mouseRelease(f.view, Qt::LeftButton, {}, QPoint(250, 100));
+    QTest::mouseRelease(f.view, Qt::MiddleButton, {}, QPoint(250, 100));
+    QVERIFY(!f.state().Dragging);
+    QCOMPARE(viewportOf(f).zoomedOriginX(), 100 * 16 + 50);
+    QTest::mouseMove(f.view, QPoint(100, 200));
+    QCOMPARE(paintedCells(), stroke);
+}
+
+// At zoom 1 the wheel moves the view by whole cells, as far as the scroll bars go, and leaves a
+// view dragged further where it is.
+void ViewZoomTest::wheelKeepsToCellsAtZoomOne()
+{
+    SurfaceFixture f;
+    for (int i = 0; i < 400; ++i)
+        wheel(f, {100, 100}, -120, Qt::NoModifier);
+    QCOMPARE(f.state().ScrollY, f.right->maximum());
+    QCOMPARE(f.state().OffsetY, 0);
+    wheel(f, {100, 100}, 240, Qt::NoModifier);
+    QCOMPARE(f.state().ScrollY, f.right->maximum() - 6);
+    QCOMPARE(f.state().OffsetY, 0);
+    f.editor->view().panBy(QPoint(0, 1 << 20)); // as far as the map's edge
+    const qint64 edge = viewportOf(f).zoomedOriginY();
+    QVERIFY(f.state().OffsetY != 0);
+    wheel(f, {100, 100}, -120, Qt::NoModifier);
+    QCOMPARE(viewportOf(f).zoomedOriginY(), edge);
+    wheel(f, {100, 100}, 120, Qt::NoModifier);
+    QCOMPARE(viewportOf(f).zoomedOriginY(), edge - 48);
+}
+
+void ViewZoomTest::scrollBarsShowTheCornersCell_data()
+{
+    QTest::addColumn<int>("exponent");
+    QTest::addColumn<int>("tile");
+    QTest::addColumn<QSize>("view");
+    QTest::newRow("1/16, 5-pixel tiles") << -4 << 5 << QSize(443, 300);
+    QTest::newRow("1/16, 12-pixel tiles") << -4 << 12 << QSize(800, 300);
+    QTest::newRow("1/8, 7-pixel tiles") << -3 << 7 << QSize(585, 289);
+}
+
+// Where cells are narrower than a view pixel, the scroll bars and the editor state agree on the
+// cell at the view's corner wherever the view is dragged, and a redraw leaves it there.
+void ViewZoomTest::scrollBarsShowTheCornersCell()
+{
+    QFETCH(int, exponent);
+    QFETCH(int, tile);
+    QFETCH(QSize, view);
+    SurfaceFixture f(view);
+    f.tiles().setMetrics({tile, tile, 4});
+    f.tiles().TileBitmap = numberedTiles(tile, tile);
+    f.editor->setZoom(TZoom::fromExponent(exponent));
+    for (const QPoint by : {QPoint(-5000, -5000), QPoint(3, 7), QPoint(50, 21), QPoint(1, 1),
+                            QPoint(5000, 5000), QPoint(-17, -3)}) {
+        f.editor->view().panBy(by);
+        QCOMPARE(QPoint(f.bottom->value(), f.right->value()),
+                 QPoint(f.state().ScrollX, f.state().ScrollY));
+        const TViewport before = viewportOf(f);
+        f.editor->PaintBoxPaint();
+        QCOMPARE(viewportOf(f).zoomedOriginX(), before.zoomedOriginX());
+        QCOMPARE(viewportOf(f).zoomedOriginY(), before.zoomedOriginY());
+    }
 }
 
 QTEST_MAIN(ViewZoomTest)
