@@ -55,3 +55,24 @@ struct RenderScene
 
     TRenderSource source() { return {document, tiles, images}; }
 };
+
+// Empty when the two images show the same pixels, else the first pixel that differs.
+inline QString imageDifference(const QImage& actualImage, const QImage& expected)
+{
+    const QImage actual = actualImage.convertToFormat(QImage::Format_RGB32);
+    if (actual.size() != expected.size())
+        return QStringLiteral("size %1 x %2, expected %3 x %4")
+            .arg(actual.width())
+            .arg(actual.height())
+            .arg(expected.width())
+            .arg(expected.height());
+    for (int y = 0; y < actual.height(); ++y)
+        for (int x = 0; x < actual.width(); ++x)
+            if (actual.pixel(x, y) != expected.pixel(x, y))
+                return QStringLiteral("pixel (%1, %2) is %3, expected %4")
+                    .arg(x)
+                    .arg(y)
+                    .arg(actual.pixel(x, y), 8, 16)
+                    .arg(expected.pixel(x, y), 8, 16);
+    return {};
+}

@@ -1,9 +1,9 @@
 #include "CellColours.h"
 #include "LevelDocument.h"
 #include "ReducedTiles.h"
+#include "RenderFixture.h"
 #include "TileSet.h"
 
-#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QSignalBlocker>
 #include <QTest>
@@ -58,26 +58,6 @@ QImage freshPicture(const TLevelDocument& document, const TTileSet& tiles)
     TCellColours colours;
     colours.update(document, tiles);
     return colours.image();
-}
-
-// Empty when equal, else the first pixel that differs.
-QString difference(const QImage& actual, const QImage& expected)
-{
-    if (actual.size() != expected.size())
-        return QStringLiteral("size %1 x %2, expected %3 x %4")
-            .arg(actual.width())
-            .arg(actual.height())
-            .arg(expected.width())
-            .arg(expected.height());
-    for (int y = 0; y < actual.height(); ++y)
-        for (int x = 0; x < actual.width(); ++x)
-            if (actual.pixel(x, y) != expected.pixel(x, y))
-                return QStringLiteral("pixel (%1, %2) is %3, expected %4")
-                    .arg(x)
-                    .arg(y)
-                    .arg(actual.pixel(x, y), 8, 16)
-                    .arg(expected.pixel(x, y), 8, 16);
-    return {};
 }
 
 } // namespace
@@ -147,7 +127,7 @@ void CellColoursTest::eachCellShowsItsTilesMean()
         for (int x = 0; x < MapColumns; ++x)
             expected.setPixel(x, y, means[document.Cell(x, y)]);
     QCOMPARE(colours.image().format(), QImage::Format_RGB32);
-    const QString diff = difference(colours.image(), expected);
+    const QString diff = imageDifference(colours.image(), expected);
     QVERIFY2(diff.isEmpty(), qPrintable(diff));
 }
 
@@ -220,7 +200,7 @@ void CellColoursTest::updateRedrawsOnlyForOtherTiles()
 
     QCOMPARE(colours.update(document, tiles), redraws);
     if (redraws) {
-        const QString diff = difference(colours.image(), freshPicture(document, tiles));
+        const QString diff = imageDifference(colours.image(), freshPicture(document, tiles));
         QVERIFY2(diff.isEmpty(), qPrintable(diff));
     } else {
         QCOMPARE(colours.image().pixel(5, 5), before);
@@ -264,13 +244,13 @@ void CellColoursTest::changedCellsMatchAFreshPicture()
                 edit.set(x, y, std::uint8_t(x * 7 + y * 5 + 1));
     }
     colours.cellsChanged(document, reported);
-    QString diff = difference(colours.image(), freshPicture(document, tiles));
+    QString diff = imageDifference(colours.image(), freshPicture(document, tiles));
     QVERIFY2(diff.isEmpty(), qPrintable(diff));
 
     // The document's own reports, one cell and a block, keep it as current.
     document.SetCell(edited.left() + 1, 700, 77);
     TCellEdit(document).set(3, 4, 200);
-    diff = difference(colours.image(), freshPicture(document, tiles));
+    diff = imageDifference(colours.image(), freshPicture(document, tiles));
     QVERIFY2(diff.isEmpty(), qPrintable(diff));
 }
 
@@ -287,16 +267,9 @@ void CellColoursTest::changedCellsWriteOnlyTheirPixels()
     colours.cellsChanged(document, QRect(100, 100, 1, 1));
     QCOMPARE(colours.image().pixel(100, 100), colours.colourOf(9));
     QCOMPARE(colours.image().pixel(101, 100), colours.colourOf(0));
-    // Written in place, never copied or allocated anew.
+    // Written in place, never copied or allocated anew; its cost is measured by the surface
+    // benchmark.
     QCOMPARE(colours.image().constBits(), bits);
-
-    // A cell costs a few hundred nanoseconds, 10,000 of them a few milliseconds at most; as
-    // many passes over the map would take seconds, far past this loose bound.
-    QElapsedTimer timer;
-    timer.start();
-    for (int i = 0; i < 10000; ++i)
-        colours.cellsChanged(document, QRect(i % 1024, i / 1024, 1, 1));
-    QVERIFY2(timer.elapsed() < 100, qPrintable(QString::number(timer.elapsed()) + " ms"));
 }
 
 void CellColoursTest::levelResetRedrawsEveryCell()
@@ -313,13 +286,13 @@ void CellColoursTest::levelResetRedrawsEveryCell()
         fillPattern(document, 17);
     }
     colours.levelReset(document);
-    QString diff = difference(colours.image(), freshPicture(document, tiles));
+    QString diff = imageDifference(colours.image(), freshPicture(document, tiles));
     QVERIFY2(diff.isEmpty(), qPrintable(diff));
 
     document.Reset(16, 16, 4); // New
     QImage empty(MapColumns, MapRows, QImage::Format_RGB32);
     empty.fill(colours.colourOf(0));
-    diff = difference(colours.image(), empty);
+    diff = imageDifference(colours.image(), empty);
     QVERIFY2(diff.isEmpty(), qPrintable(diff));
 }
 
@@ -340,7 +313,7 @@ void CellColoursTest::changesBeforeTheFirstUpdateAreHarmless()
     TTileSet tiles;
     tiles.TileBitmap = noise(QSize(64, 1024), 9);
     QVERIFY(colours.update(document, tiles));
-    const QString diff = difference(colours.image(), freshPicture(document, tiles));
+    const QString diff = imageDifference(colours.image(), freshPicture(document, tiles));
     QVERIFY2(diff.isEmpty(), qPrintable(diff));
 }
 

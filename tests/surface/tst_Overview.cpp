@@ -1,6 +1,7 @@
 #include "CellColours.h"
 #include "LevelDocument.h"
 #include "Overview.h"
+#include "RenderFixture.h"
 #include "TileSet.h"
 
 #include <QPaintEvent>
@@ -144,27 +145,6 @@ QImage withFrame(QImage picture, const QRect& r)
     return picture;
 }
 
-// Empty when equal, else the first pixel that differs.
-QString difference(const QImage& actualImage, const QImage& expected)
-{
-    const QImage actual = actualImage.convertToFormat(QImage::Format_RGB32);
-    if (actual.size() != expected.size())
-        return QStringLiteral("size %1 x %2, expected %3 x %4")
-            .arg(actual.width())
-            .arg(actual.height())
-            .arg(expected.width())
-            .arg(expected.height());
-    for (int y = 0; y < actual.height(); ++y)
-        for (int x = 0; x < actual.width(); ++x)
-            if (actual.pixel(x, y) != expected.pixel(x, y))
-                return QStringLiteral("pixel (%1, %2) is %3, expected %4")
-                    .arg(x)
-                    .arg(y)
-                    .arg(actual.pixel(x, y), 8, 16)
-                    .arg(expected.pixel(x, y), 8, 16);
-    return {};
-}
-
 } // namespace
 
 // What the platform shows of a widget, as its paint events left it.
@@ -230,13 +210,13 @@ void OverviewTest::showsTheMapAtItsScale()
     QCOMPARE(f.overview.size(), QSize(side, side));
     QCOMPARE(f.overview.minimumSize(), f.overview.maximumSize());
     const QImage expected = f.expectedPicture();
-    QString diff = difference(f.overview.picture(), expected);
+    QString diff = imageDifference(f.overview.picture(), expected);
     QVERIFY2(diff.isEmpty(), qPrintable(diff));
-    diff = difference(f.overview.grab().toImage(), expected);
+    diff = imageDifference(f.overview.grab().toImage(), expected);
     QVERIFY2(diff.isEmpty(), qPrintable(diff));
     // A part painted alone shows the picture's pixels of that part.
     const QRect part(300, 200, 41, 30);
-    diff = difference(f.overview.grab(part).toImage(), expected.copy(part));
+    diff = imageDifference(f.overview.grab(part).toImage(), expected.copy(part));
     QVERIFY2(diff.isEmpty(), qPrintable(diff));
 }
 
@@ -275,9 +255,9 @@ void OverviewTest::changedCellsRepaintOnlyTheirPixels()
     }
     QCOMPARE(f.repainted(), QRegion(repaint));
     const QImage expected = f.expectedPicture();
-    QString diff = difference(f.overview.picture(), expected);
+    QString diff = imageDifference(f.overview.picture(), expected);
     QVERIFY2(diff.isEmpty(), qPrintable(diff));
-    diff = difference(onScreen(f.overview), withFrame(expected, f.overview.frameRect()));
+    diff = imageDifference(onScreen(f.overview), withFrame(expected, f.overview.frameRect()));
     QVERIFY2(diff.isEmpty(), qPrintable(diff));
 }
 
@@ -328,7 +308,7 @@ void OverviewTest::movedFrameRepaintsOnlyItsRings()
     f.overview.setVisibleArea(first);
     QCOMPARE(f.overview.frameRect(), firstFrame);
     QCOMPARE(f.repainted(), rings(firstFrame));
-    QString diff = difference(onScreen(f.overview), withFrame(picture, firstFrame));
+    QString diff = imageDifference(onScreen(f.overview), withFrame(picture, firstFrame));
     QVERIFY2(diff.isEmpty(), qPrintable(diff));
 
     f.overview.setVisibleArea(second);
@@ -337,9 +317,9 @@ void OverviewTest::movedFrameRepaintsOnlyItsRings()
     QCOMPARE(f.repainted(), rings(firstFrame) + rings(secondFrame));
     // The old frame is gone from the screen, the new one shows there and in a whole drawing.
     const QImage expected = withFrame(picture, secondFrame);
-    diff = difference(onScreen(f.overview), expected);
+    diff = imageDifference(onScreen(f.overview), expected);
     QVERIFY2(diff.isEmpty(), qPrintable(diff));
-    diff = difference(f.overview.grab().toImage(), expected);
+    diff = imageDifference(f.overview.grab().toImage(), expected);
     QVERIFY2(diff.isEmpty(), qPrintable(diff));
 
     // Another area that gives the same frame paints nothing.
@@ -370,16 +350,16 @@ void OverviewTest::allChangedRedrawsEverything()
     QVERIFY(f.colours.update(f.document, f.tiles));
     f.overview.allChanged();
     QCOMPARE(f.repainted(), QRegion(f.overview.rect()));
-    QString diff = difference(onScreen(f.overview), withFrame(f.expectedPicture(), frame));
+    QString diff = imageDifference(onScreen(f.overview), withFrame(f.expectedPicture(), frame));
     QVERIFY2(diff.isEmpty(), qPrintable(diff));
 
     f.document.Reset(16, 16, 4); // New: every cell tile 0
     QCOMPARE(f.repainted(), QRegion(f.overview.rect()));
     QImage empty(f.overview.size(), QImage::Format_RGB32);
     empty.fill(f.colours.colourOf(0));
-    diff = difference(f.overview.picture(), empty);
+    diff = imageDifference(f.overview.picture(), empty);
     QVERIFY2(diff.isEmpty(), qPrintable(diff));
-    diff = difference(onScreen(f.overview), withFrame(empty, frame));
+    diff = imageDifference(onScreen(f.overview), withFrame(empty, frame));
     QVERIFY2(diff.isEmpty(), qPrintable(diff));
 }
 
