@@ -9,6 +9,7 @@
 #include "TileSet.h"
 
 #include <QImage>
+#include <QRandomGenerator>
 #include <cstdint>
 
 inline TObjectInfo objectInfo(std::int32_t type, const char* name, int width, int height,
@@ -75,4 +76,17 @@ inline QString imageDifference(const QImage& actualImage, const QImage& expected
                     .arg(actual.pixel(x, y), 8, 16)
                     .arg(expected.pixel(x, y), 8, 16);
     return {};
+}
+
+// A bitmap of random pixels, every tile of it a colour of its own whose mean rounds differently
+// in each channel; never pure black or white, the colours of frames drawn over it.
+inline QImage randomPixels(QSize size, quint32 seed)
+{
+    QImage image(size, QImage::Format_RGB32);
+    QRandomGenerator random(seed);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(
+                x, y, qRgb(random.bounded(1, 255), random.bounded(1, 255), random.bounded(1, 255)));
+    return image;
 }

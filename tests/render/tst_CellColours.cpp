@@ -11,18 +11,6 @@
 
 namespace {
 
-// A bitmap of random pixels: every tile has a colour of its own, and its mean rounds
-// differently in each channel.
-QImage noise(QSize size, quint32 seed)
-{
-    QImage image(size, QImage::Format_RGB32);
-    QRandomGenerator random(seed);
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            image.setPixel(x, y, 0xff000000u | (random.generate() & 0xffffffu));
-    return image;
-}
-
 // The mean of tile n's pixels, counting those past the bitmap's edge as black.
 QRgb tileMean(const TTileSet& tiles, int n)
 {
@@ -104,7 +92,7 @@ void CellColoursTest::eachCellShowsItsTilesMean()
     TTileSet tiles;
     tiles.setMetrics({tileWidth, tileHeight, tilesPerRow});
     if (!bitmapSize.isEmpty())
-        tiles.TileBitmap = noise(bitmapSize, 7);
+        tiles.TileBitmap = randomPixels(bitmapSize, 7);
     TLevelDocument document;
     fillPattern(document);
     TCellColours colours;
@@ -144,7 +132,7 @@ void CellColoursTest::agreesWithReducedTilesAtOneSixteenth()
     // renderer's reduced tiles; the two must not differ by a unit.
     QFETCH(QSize, bitmapSize);
     TTileSet tiles;
-    tiles.TileBitmap = noise(bitmapSize, 11);
+    tiles.TileBitmap = randomPixels(bitmapSize, 11);
     TReducedTiles reduced;
     reduced.update(tiles);
     const TZoom zoom = TZoom::fromExponent(-4);
@@ -174,7 +162,7 @@ void CellColoursTest::updateRedrawsOnlyForOtherTiles()
     QFETCH(QString, change);
     QFETCH(bool, redraws);
     TTileSet tiles;
-    tiles.TileBitmap = noise(QSize(64, 1024), 3);
+    tiles.TileBitmap = randomPixels(QSize(64, 1024), 3);
     TLevelDocument document;
     fillPattern(document);
     TCellColours colours;
@@ -190,7 +178,7 @@ void CellColoursTest::updateRedrawsOnlyForOtherTiles()
     else if (change == "shared copy")
         tiles.TileBitmap = QImage(tiles.TileBitmap);
     else if (change == "other bitmap")
-        tiles.TileBitmap = noise(QSize(64, 1024), 4);
+        tiles.TileBitmap = randomPixels(QSize(64, 1024), 4);
     else if (change == "painted")
         tiles.TileBitmap.setPixel(0, 0, qRgb(1, 2, 3));
     else if (change == "tile width")
@@ -229,7 +217,7 @@ void CellColoursTest::changedCellsMatchAFreshPicture()
     QFETCH(QRect, edited);
     QFETCH(QRect, reported);
     TTileSet tiles;
-    tiles.TileBitmap = noise(QSize(64, 1024), 5);
+    tiles.TileBitmap = randomPixels(QSize(64, 1024), 5);
     TLevelDocument document;
     fillPattern(document);
     TCellColours colours;
@@ -257,7 +245,7 @@ void CellColoursTest::changedCellsMatchAFreshPicture()
 void CellColoursTest::changedCellsWriteOnlyTheirPixels()
 {
     TTileSet tiles;
-    tiles.TileBitmap = noise(QSize(64, 1024), 6);
+    tiles.TileBitmap = randomPixels(QSize(64, 1024), 6);
     TLevelDocument document;
     TCellColours colours;
     colours.update(document, tiles);
@@ -275,7 +263,7 @@ void CellColoursTest::changedCellsWriteOnlyTheirPixels()
 void CellColoursTest::levelResetRedrawsEveryCell()
 {
     TTileSet tiles;
-    tiles.TileBitmap = noise(QSize(64, 1024), 8);
+    tiles.TileBitmap = randomPixels(QSize(64, 1024), 8);
     TLevelDocument document;
     TCellColours colours;
     colours.update(document, tiles);
@@ -311,7 +299,7 @@ void CellColoursTest::changesBeforeTheFirstUpdateAreHarmless()
     QCOMPARE(colours.image(), black);
 
     TTileSet tiles;
-    tiles.TileBitmap = noise(QSize(64, 1024), 9);
+    tiles.TileBitmap = randomPixels(QSize(64, 1024), 9);
     QVERIFY(colours.update(document, tiles));
     const QString diff = imageDifference(colours.image(), freshPicture(document, tiles));
     QVERIFY2(diff.isEmpty(), qPrintable(diff));

@@ -12,19 +12,6 @@
 
 namespace {
 
-// A bitmap of random pixels, kept off pure black and white so that the frame's rings never
-// look like the picture.
-QImage noise(QSize size, quint32 seed)
-{
-    QImage image(size, QImage::Format_RGB32);
-    QRandomGenerator random(seed);
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            image.setPixel(
-                x, y, qRgb(random.bounded(1, 255), random.bounded(1, 255), random.bounded(1, 255)));
-    return image;
-}
-
 // Records the regions of the paint events of the widget it filters.
 struct PaintRecorder : QObject
 {
@@ -49,7 +36,7 @@ struct OverviewFixture
 
     explicit OverviewFixture(TOverviewScale scale) : overview(colours, scale)
     {
-        tiles.TileBitmap = noise(QSize(64, 1024), 21);
+        tiles.TileBitmap = randomPixels(QSize(64, 1024), 21);
         {
             TCellEdit edit(document);
             for (int y = 0; y < MapRows; ++y)
@@ -346,7 +333,7 @@ void OverviewTest::allChangedRedrawsEverything()
     QVERIFY(f.show());
     const QRect frame = f.overview.frameRect();
 
-    f.tiles.TileBitmap = noise(QSize(64, 1024), 22);
+    f.tiles.TileBitmap = randomPixels(QSize(64, 1024), 22);
     QVERIFY(f.colours.update(f.document, f.tiles));
     f.overview.allChanged();
     QCOMPARE(f.repainted(), QRegion(f.overview.rect()));
