@@ -192,7 +192,6 @@ private:
     TReducedPictures m_reducedPictures;
     std::vector<int> m_columnStart;
     std::vector<int> m_rowStart;
-    // Reduced tiles of n x n pixels, each tile's rows one after another; a row of tile 0s.
-    std::vector<std::uint32_t> m_squareTiles;
+    // A row of tile 0s, for the cells past the map's edges.
     std::vector<std::uint8_t> m_tileZeros;
 };

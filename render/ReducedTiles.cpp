@@ -3,6 +3,7 @@
 #include "TileSet.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 QImage reducedImage(const QImage& source, const QRect& rect, int divisor)
@@ -67,6 +68,19 @@ void TReducedTiles::update(const TTileSet& tiles)
             step.tiles[std::size_t(n)] = black;
         }
         step.stride = step.tiles[0].bytesPerLine() / qsizetype(sizeof(std::uint32_t));
+        for (int n = 0; n < 256; ++n)
+            step.pixels[std::size_t(n)] =
+                reinterpret_cast<const std::uint32_t*>(step.tiles[std::size_t(n)].constBits());
+        const int side = step.tileSize.width();
+        step.packed.clear();
+        if (side == step.tileSize.height() && side <= 4) {
+            step.packed.resize(std::size_t(256 * side * side));
+            for (int n = 0; n < 256; ++n)
+                for (int y = 0; y < side; ++y)
+                    std::memcpy(&step.packed[std::size_t((n * side + y) * side)],
+                                step.pixels[std::size_t(n)] + y * step.stride,
+                                std::size_t(side) * sizeof(std::uint32_t));
+        }
     }
     m_bitmapKey = bitmap.cacheKey();
     m_metrics = m;

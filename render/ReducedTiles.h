@@ -8,6 +8,7 @@
 #include <QRect>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 class TTileSet;
 
@@ -31,14 +32,28 @@ public:
     QSize tileSize(TZoom zoom) const { return step(zoom).tileSize; }
     const std::uint32_t* tilePixels(int n, TZoom zoom) const
     {
-        return reinterpret_cast<const std::uint32_t*>(step(zoom).tiles[std::size_t(n)].constBits());
+        return step(zoom).pixels[std::size_t(n)];
+    }
+    // Every tile's first pixel, by tile number.
+    const std::array<const std::uint32_t*, 256>& tileTable(TZoom zoom) const
+    {
+        return step(zoom).pixels;
     }
     qsizetype stride(TZoom zoom) const { return step(zoom).stride; }
+    // Where the reduced tiles are square and at most 4 pixels on a side: all of them one after
+    // another, each row after row without gaps (tile n from n x width x height on); else null.
+    const std::uint32_t* packedTiles(TZoom zoom) const
+    {
+        const Step& s = step(zoom);
+        return s.packed.empty() ? nullptr : s.packed.data();
+    }
 
 private:
     struct Step
     {
         std::array<QImage, 256> tiles;
+        std::array<const std::uint32_t*, 256> pixels{};
+        std::vector<std::uint32_t> packed;
         QSize tileSize;
         qsizetype stride = 0;
     };

@@ -166,25 +166,16 @@ void TLevelRenderer::drawReduced(QImage& target, const TRenderSource& source,
     uchar* bits = target.bits();
     const qsizetype bytesPerLine = target.bytesPerLine();
     const TTileMap& map = source.document.Map();
-    std::array<const std::uint32_t*, 256> tilePixels;
-    for (int n = 0; n < 256; ++n)
-        tilePixels[std::size_t(n)] = reduced.tilePixels(n, zoom);
+    const std::array<const std::uint32_t*, 256>& tilePixels = reduced.tileTable(zoom);
     // Where every cell is n x n view pixels (n 1, 2 or 4), whole rows of cells are drawn at
-    // once from a table of the tiles' pixels, row by row, and at one pixel per cell from the
-    // cells' colours where given.
-    const int square = m.TileWidth == m.TileHeight && m.TileWidth % zoom.divisor() == 0
-                           ? m.TileWidth / zoom.divisor()
-                           : 0;
-    const int n = square == 1 || square == 2 || square == 4 ? square : 0;
-    if (n) {
-        m_squareTiles.resize(std::size_t(256 * n * n));
-        for (int t = 0; t < 256; ++t)
-            for (int y = 0; y < n; ++y)
-                std::memcpy(&m_squareTiles[std::size_t((t * n + y) * n)],
-                            tilePixels[std::size_t(t)] + y * stride,
-                            std::size_t(n) * sizeof(std::uint32_t));
-        m_tileZeros.assign(std::size_t(std::max(columns, 0)), 0);
-    }
+    // once from the packed tiles, row by row, and at one pixel per cell from the cells' colours
+    // where given.
+    const std::uint32_t* squareTiles = reduced.packedTiles(zoom);
+    const bool squareCells =
+        squareTiles && m.TileWidth == m.TileHeight && m.TileWidth % zoom.divisor() == 0;
+    const int n = squareCells ? tileWidth : 0;
+    if (n && m_tileZeros.size() < std::size_t(std::max(columns, 0)))
+        m_tileZeros.resize(std::size_t(columns)); // tile 0 in every cell
     const QImage* colours =
         n == 1 && source.cellColours && source.cellColours->size() == QSize(MapColumns, MapRows)
             ? source.cellColours
@@ -213,9 +204,9 @@ void TLevelRenderer::drawReduced(QImage& target, const TRenderSource& source,
             // Tile 0 past the map's edges; a view pixel of it is one colour where a cell is one.
             const auto outside = [&](int c, int count) {
                 if (n == 1)
-                    fillPixels(at(c)[0], m_squareTiles[0], count);
+                    fillPixels(at(c)[0], squareTiles[0], count);
                 else
-                    copyCellRows(at(c), m_tileZeros.data(), count, m_squareTiles.data(), n);
+                    copyCellRows(at(c), m_tileZeros.data(), count, squareTiles, n);
             };
             outside(from, inFrom - from);
             if (colours) {
@@ -223,36 +214,19 @@ void TLevelRenderer::drawReduced(QImage& target, const TRenderSource& source,
                     reinterpret_cast<const std::uint32_t*>(colours->constScanLine(row));
                 copyPixelRows(at(inFrom)[0], 0, shown + first + inFrom, 0, inTo - inFrom, 1);
             } else if (inTo > inFrom) {
-                copyCellRows(at(inFrom), cells + first + inFrom, inTo - inFrom,
-                             m_squareTiles.data(), n);
+                copyCellRows(at(inFrom), cells + first + inFrom, inTo - inFrom, squareTiles, n);
             }
             outside(inTo, to - inTo);
         }
-        // The cells cut by the offset or the target's edge, or all of them elsewhere.
+        // The cells cut by the offset or the target's edge, or all of them elsewhere; after the
+        // first, the whole columns between are drawn already.
         const int cutFrom = wholeRows ? firstWhole + wholeColumns : 0;
         if (wholeRows && cutFrom == columns && firstWhole == 0)
             return;
-        // After the first, the whole columns between are drawn already.
         for (int c = 0; c < columns; c = c == 0 && cutFrom > 1 ? cutFrom : c + 1) {
             const int column = area.firstCell.x() + c;
             const int tile = cells && column >= 0 && column < MapColumns ? cells[column] : 0;
             sources[c] = tilePixels[std::size_t(tile)];
-        }
-        if (wholeRows) {
-            for (int y = top; y < bottom; ++y) {
-                auto* line = reinterpret_cast<std::uint32_t*>(bits + y * bytesPerLine);
-                const qsizetype offset = (y - top) * stride;
-                if (firstWhole)
-                    std::memcpy(line, sources[0] + offset - m_columnStart[0],
-                                std::size_t(m_columnStart[1]) * sizeof(std::uint32_t));
-                for (int c = cutFrom; c < columns; ++c) {
-                    const int left = m_columnStart[std::size_t(c)];
-                    std::memcpy(line + left, sources[c] + offset,
-                                std::size_t(m_columnStart[std::size_t(c) + 1] - left) *
-                                    sizeof(std::uint32_t));
-                }
-            }
-            return;
         }
         for (int y = std::max(top, 0); y < bottom; ++y) {
             auto* line = reinterpret_cast<std::uint32_t*>(bits + y * bytesPerLine);
@@ -262,17 +236,18 @@ void TLevelRenderer::drawReduced(QImage& target, const TRenderSource& source,
                 std::memcpy(line, sources[0] + offset + skip,
                             std::size_t(m_columnStart[1]) * sizeof(std::uint32_t));
             }
+            // Whole rows of cells have their whole columns drawn above.
             std::uint32_t* whole = line + wholeLeft;
             const std::uint32_t** wholeSources = sources + firstWhole;
-            if (tileWidth == 1) {
+            if (!wholeRows && tileWidth == 1) {
                 for (int c = 0; c < wholeColumns; ++c)
                     whole[c] = wholeSources[c][offset];
-            } else if (tileWidth == 2) {
+            } else if (!wholeRows && tileWidth == 2) {
                 for (int c = 0; c < wholeColumns; ++c) {
                     whole[2 * c] = wholeSources[c][offset];
                     whole[2 * c + 1] = wholeSources[c][offset + 1];
                 }
-            } else {
+            } else if (!wholeRows) {
                 copyTileRow(whole, wholeSources, offset, wholeColumns, tileWidth, TGridRow::None);
             }
             for (int c = firstWhole + wholeColumns; c < columns; ++c) {

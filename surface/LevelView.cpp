@@ -146,8 +146,7 @@ bool TLevelView::partsFit() const
     const TTileMetrics m = c.tiles.metrics();
     return m_drawn.valid && m_drawn.catalogue == c.catalogue.generation() && m_drawn.metrics == m &&
            m_drawn.bitmap == c.tiles.TileBitmap.cacheKey() &&
-           m_drawn.surface == c.controls.paintBox->surface().size() &&
-           m_drawn.zoom == c.state.Zoom && m_shownAt == c.viewport() &&
+           m_drawn.surface == c.controls.paintBox->surface().size() && m_shownAt == c.viewport() &&
            (!c.state.ShowGrid || (m_grid.stepX == m.TileWidth && m_grid.stepY == m.TileHeight));
 }
 
@@ -495,9 +494,8 @@ void TLevelView::drawWhole()
                                    : areaOf(viewport, box->surface().size());
     m_renderer.draw(box->surface(), source, area, options);
     if (wholeView) {
-        m_drawn = {
-            true, c.catalogue.generation(), m, c.tiles.TileBitmap.cacheKey(), box->surface().size(),
-            zoom};
+        m_drawn = {true, c.catalogue.generation(), m, c.tiles.TileBitmap.cacheKey(),
+                   box->surface().size()};
         m_shownAt = viewport;
     }
 }

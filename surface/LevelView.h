@@ -127,10 +127,10 @@ private:
         TTileMetrics metrics;
         qint64 bitmap = 0;
         QSize surface;
-        TZoom zoom;
     };
     Drawn m_drawn;
-    // Where the view stood when the surface's pixels were drawn or last moved.
+    // Where the view stood when the surface's pixels were drawn or last moved (its zoom and
+    // tile metrics included).
     std::optional<TViewport> m_shownAt;
     bool partsFit() const;
     // The scroll bars' positions that the view last drew at or set: a bar found elsewhere was
