@@ -41,8 +41,8 @@ void TMainForm::ViewOverviewClick()
 
 void TMainForm::showOverview()
 {
-    // The first time, beside the main window's right edge, or as far right as the screen
-    // allows, once the window's frame is known.
+    // The first time, beside the main window's right edge, else beside its left one, else as
+    // far right as the screen allows, once the window's frame is known.
     const bool placed = m_overviewPlace.has_value();
     m_overview->move(m_overviewPlace.value_or(frameGeometry().topRight() + QPoint(8, 0)));
     m_overview->overview()->setVisibleArea(m_editor->view().shownCells());
@@ -51,8 +51,12 @@ void TMainForm::showOverview()
         if (const QScreen* screen = this->screen()) {
             const QRect room = screen->availableGeometry();
             const QRect frame = m_overview->frameGeometry();
-            const int left =
-                std::max(room.left(), std::min(frame.left(), room.right() + 1 - frame.width()));
+            const int besideLeft = frameGeometry().left() - 8 - frame.width();
+            int left = frame.left();
+            if (frame.right() > room.right())
+                left = besideLeft >= room.left()
+                           ? besideLeft
+                           : std::max(room.left(), room.right() + 1 - frame.width());
             m_overview->move(m_overview->pos() + QPoint(left - frame.left(), 0));
         }
     m_overviewPlace = m_overview->pos();
