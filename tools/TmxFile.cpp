@@ -2,6 +2,7 @@
 
 #include "Error.h"
 #include "ObjectCatalogue.h"
+#include "RegularFile.h"
 #include "SafeSaveFile.h"
 
 #include <QDir>
@@ -905,31 +906,35 @@ TTileMetrics LevelFromTmx(const QByteArray& tmx, const QString& mapName,
     return TTmxReader(mapName, currentFolder).read(tmx, doc);
 }
 
-void ExportTmx(const QString& levelName, const QString& mapName)
+void ExportTmx(const QByteArray& levelFile, const QByteArray& mapFile)
 {
+    const QString levelName = QFile::decodeName(levelFile);
+    const QString mapName = QFile::decodeName(mapFile);
     TLevelDocument doc;
     doc.Reset(16, 16, 4);
     QFile file(levelName);
-    OpenForReading(file);
+    OpenRegularFile(file, levelFile);
     const TTileMetrics metrics = ReadLevel(file, doc);
     TObjectCatalogue catalogue;
     catalogue.Load(doc.ObjectFileName());
     const QByteArray tmx =
         LevelToTmx(doc, metrics, catalogue, QFileInfo(mapName).absolutePath(), QDir::currentPath());
-    TSafeSaveFile out(mapName);
+    TSafeSaveFile out(mapFile, mapName);
     out.write(tmx.constData(), tmx.size());
     out.commit();
 }
 
-void ImportTmx(const QString& mapName, const QString& levelName)
+void ImportTmx(const QByteArray& mapFile, const QByteArray& levelFile)
 {
+    const QString mapName = QFile::decodeName(mapFile);
     QFile file(mapName);
-    OpenForReading(file);
+    OpenRegularFile(file, mapFile);
     const QByteArray tmx = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw EReadError(QStringLiteral("Cannot read map %1: %2").arg(mapName, file.errorString()));
     TLevelDocument doc;
     const TTileMetrics metrics = LevelFromTmx(tmx, mapName, QDir::currentPath(), doc);
-    doc.setLevelFileName(levelName);
-    WriteLevel(doc, metrics);
+    TSafeSaveFile out(levelFile, QFile::decodeName(levelFile));
+    WriteLevelData(doc, metrics, out);
+    out.commit();
 }

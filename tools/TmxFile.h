@@ -27,6 +27,7 @@ QByteArray LevelToTmx(const TLevelDocument& doc, const TTileMetrics& metrics,
 TTileMetrics LevelFromTmx(const QByteArray& tmx, const QString& mapName,
                           const QString& currentFolder, TLevelDocument& doc);
 
-// The two commands of ordelin-tool; names are resolved against the current folder.
-void ExportTmx(const QString& levelName, const QString& mapName);
-void ImportTmx(const QString& mapName, const QString& levelName);
+// The two commands of ordelin-tool. The files are named by the file system's bytes; the names
+// inside them are resolved against the current folder.
+void ExportTmx(const QByteArray& levelFile, const QByteArray& mapFile);
+void ImportTmx(const QByteArray& mapFile, const QByteArray& levelFile);

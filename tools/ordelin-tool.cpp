@@ -251,9 +251,9 @@ int run(const QList<QByteArray>& args)
     else if (command == "import")
         importFile(first, second);
     else if (command == "export-tmx")
-        ExportTmx(first.shown(), second.shown());
+        ExportTmx(first.bytes, second.bytes);
     else if (command == "import-tmx")
-        ImportTmx(first.shown(), second.shown());
+        ImportTmx(first.bytes, second.bytes);
     else if (command == "render")
         RenderLevel(first.bytes, second.bytes, renderOptions);
     else

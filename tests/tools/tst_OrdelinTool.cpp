@@ -582,11 +582,22 @@ void TestOrdelinTool::fileNamesAreTakenAsBytes()
     QCOMPARE(runToolWithBytes({"resave", in, folder + "\xe9\xe8.lev"}).exitCode, 0);
     QCOMPARE(runToolWithBytes({"export", in, folder + "\xe9.json"}).exitCode, 0);
     QCOMPARE(runToolWithBytes({"import", folder + "\xe9.json", folder + "\xe8.lev"}).exitCode, 0);
+    // The map's objects take their sizes from the level's catalogue, an empty one here.
+    writeBytes(dir.filePath("o.lbj"), QByteArray(2, '\0'));
+    const TRunOptions inFolder{RLIM_INFINITY, TOutput::Pipe, folder};
+    const TRun exported = runToolWithBytes({"export-tmx", in, folder + "\xff.tmx"}, inFolder);
+    QVERIFY2(exported.exitCode == 0, exported.err.constData());
+    const TRun imported =
+        runToolWithBytes({"import-tmx", folder + "\xff.tmx", folder + "\xfd.lev"}, inFolder);
+    QVERIFY2(imported.exitCode == 0, imported.err.constData());
 
-    QCOMPARE(namesIn(dir.path()),
-             (QList<QByteArray>{"\xe8.lev", "\xe9.json", "\xe9.lev", "\xe9\xe8.lev"}));
+    QList<QByteArray> expected{"\xe8.lev", "\xe9.json", "\xe9.lev", "\xe9\xe8.lev",
+                               "\xfd.lev", "\xff.tmx",  "o.lbj"};
+    std::sort(expected.begin(), expected.end());
+    QCOMPARE(namesIn(dir.path()), expected);
     QCOMPARE(bytesAt(folder + "\xe9\xe8.lev"), level);
     QCOMPARE(bytesAt(folder + "\xe8.lev"), level);
+    QCOMPARE(bytesAt(folder + "\xfd.lev"), level);
     // QTemporaryDir names its files as text and could not remove these.
     for (const QByteArray& name : namesIn(dir.path()))
         ::unlink((folder + name).constData());
