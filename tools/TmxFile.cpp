@@ -48,6 +48,13 @@ const QString TilesPerRowProperty = QStringLiteral("tilesPerRow");
 
 const QString IntType = QStringLiteral("int");
 
+// Elements inside a property's text are read for their text down to this depth; the depth is
+// counted, not recursed into, so that no map can exhaust the stack.
+constexpr int MaxPropertyDepth = 16;
+// Tiled's tileset files for 256 tiles, with properties and shapes on each, stay far below this;
+// the map names the file, so a larger one is refused before it is read.
+constexpr qint64 MaxTilesetFileSize = qint64(4) << 20;
+
 // XML 1.0 has no place for most control characters nor for U+FFFE and U+FFFF; names are bytes of
 // the local encoding and may hold anything, so such characters become U+FFFD.
 QString xmlSafe(const QString& text)
@@ -263,6 +270,7 @@ private:
 
     void readMapAttributes(const QXmlStreamAttributes& attributes);
     QHash<QString, QString> readProperties(QXmlStreamReader& xml);
+    QString readPropertyText(QXmlStreamReader& xml, const QString& name);
     void readTileset(QXmlStreamReader& xml);
     void readTilesetBody(QXmlStreamReader& xml, const QString& folder);
     void readLayer(QXmlStreamReader& xml);
@@ -404,10 +412,43 @@ QHash<QString, QString> TTmxReader::readProperties(QXmlStreamReader& xml)
             properties.insert(name, attributes.value(QLatin1String("value")).toString());
             xml.skipCurrentElement();
         } else {
-            properties.insert(name, xml.readElementText(QXmlStreamReader::IncludeChildElements));
+            properties.insert(name, readPropertyText(xml, name));
         }
     }
     return properties;
+}
+
+// The text of the current element and of the elements inside it, as
+// QXmlStreamReader::readElementText(IncludeChildElements) gives it, but without recursion.
+QString TTmxReader::readPropertyText(QXmlStreamReader& xml, const QString& name)
+{
+    const qint64 line = xml.lineNumber();
+    QString text;
+    for (int depth = 0;;) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::Characters:
+        case QXmlStreamReader::EntityReference:
+            text += xml.text();
+            break;
+        case QXmlStreamReader::StartElement:
+            if (++depth > MaxPropertyDepth)
+                misfit(QStringLiteral("its property \"%1\" on line %2 holds elements nested more "
+                                      "than %3 deep")
+                           .arg(name.left(40).simplified())
+                           .arg(line)
+                           .arg(MaxPropertyDepth));
+            break;
+        case QXmlStreamReader::EndElement:
+            if (depth-- == 0)
+                return text;
+            break;
+        case QXmlStreamReader::EndDocument:
+        case QXmlStreamReader::Invalid:
+            return text;
+        default:
+            break;
+        }
+    }
 }
 
 void TTmxReader::readTileset(QXmlStreamReader& xml)
@@ -435,7 +476,19 @@ void TTmxReader::readTileset(QXmlStreamReader& xml)
     QFile file(tsxName);
     if (!info.isFile() || !file.open(QIODevice::ReadOnly))
         misfit(QStringLiteral("its tileset file %1 cannot be opened").arg(tsxName));
-    QXmlStreamReader tsx(file.read(info.size()));
+    const auto tooLarge = [&] {
+        misfit(QStringLiteral("its tileset file %1 is larger than %2 MiB, the most a tileset "
+                              "file may take")
+                   .arg(tsxName)
+                   .arg(MaxTilesetFileSize >> 20));
+    };
+    if (file.size() > MaxTilesetFileSize)
+        tooLarge();
+    // One byte more tells a file that has grown since.
+    const QByteArray tsxText = file.read(MaxTilesetFileSize + 1);
+    if (tsxText.size() > MaxTilesetFileSize)
+        tooLarge();
+    QXmlStreamReader tsx(tsxText);
     if (!tsx.readNextStartElement() || tsx.name() != QLatin1String("tileset")) {
         if (tsx.hasError())
             xmlFault(tsx, tsxName);

@@ -50,6 +50,13 @@ QString absoluteIn(const QString& folder, const QString& name)
     return QDir::cleanPath(QDir(folder).absoluteFilePath(name));
 }
 
+// A property's text inside depth nested elements, split between the innermost two.
+QByteArray nestedText(int depth, const QByteArray& outer, const QByteArray& inner)
+{
+    return QByteArray("<e>").repeated(depth - 1) + outer + "<e>" + inner + "</e>" +
+           QByteArray("</e>").repeated(depth - 1);
+}
+
 } // namespace
 
 class TestTmx : public QObject
@@ -67,6 +74,8 @@ private slots:
     void importedTileBitmapName();
     void misfitIsRefused_data();
     void misfitIsRefused();
+    void tilesetFileSizeIsCapped_data();
+    void tilesetFileSizeIsCapped();
     void roundTripIsResave_data();
     void roundTripIsResave();
     void commandErrors_data();
@@ -292,6 +301,9 @@ void TestTmx::importReadsWhatTiledUsersWrite_data()
     QTest::newRow("a string property as text")
         << QList<QByteArray>{R"(<property name="trailer" value="deadbeef"/>)",
                              R"(<property name="trailer">deadbeef</property>)"};
+    QTest::newRow("a property's text in elements 16 deep") << QList<QByteArray>{
+        R"(<property name="trailer" value="deadbeef"/>)",
+        R"(<property name="trailer">)" + nestedText(16, "dead", "beef") + "</property>"};
     QTest::newRow("properties and elements of the user's own") << QList<QByteArray>{
         " <tileset ",
         " <editorsettings><export target=\"x.json\" format=\"json\"/>"
@@ -470,6 +482,15 @@ void TestTmx::misfitIsRefused_data()
         {"tmx_tilesets/tiles.tsx", "tmx_tilesets/none.tsx"}, "its tileset file ");
     row("a device for an external tileset", "tmx_external.tmx",
         {"tmx_tilesets/tiles.tsx", "/dev/zero"}, "its tileset file /dev/zero cannot be opened");
+    const QByteArray param = R"(<property name="param" type="int" value="-5"/>)";
+    row("a property's text in elements 17 deep", "tmx_csv.tmx",
+        {param, R"(<property name="param" type="int">)" + nestedText(17, "-", "5") + "</property>"},
+        R"(its property "param" on line 25 holds elements nested more than 16 deep)");
+    // Read by recursion, such a property overflowed the stack.
+    row("a property's text in elements 100000 deep", "tmx_csv.tmx",
+        {param,
+         R"(<property name="param" type="int">)" + nestedText(100000, "-", "5") + "</property>"},
+        R"(its property "param" on line 25 holds elements nested more than 16 deep)");
 }
 
 void TestTmx::misfitIsRefused()
@@ -489,6 +510,48 @@ void TestTmx::misfitIsRefused()
     QVERIFY2(run.err.contains(fault), run.err.constData());
     QCOMPARE(run.err.count('\n'), 1);
     QVERIFY(!QFile::exists(out));
+}
+
+void TestTmx::tilesetFileSizeIsCapped_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::newRow("4 MiB") << qint64(4) * 1024 * 1024;
+    QTest::newRow("4 MiB and a byte") << qint64(4) * 1024 * 1024 + 1;
+    // Read whole, such a file took 20 GB of memory until the kernel ended the tool.
+    QTest::newRow("8 GiB") << qint64(8) * 1024 * 1024 * 1024;
+}
+
+void TestTmx::tilesetFileSizeIsCapped()
+{
+    QFETCH(qint64, size);
+    // The fixture's tileset, with the image named absolutely, filled up to the size with white
+    // space, whose lengths past the cap stay a hole in the file.
+    const QByteArray tileset = editedFixture(
+        "tmx_tilesets/tiles.tsx",
+        {"../../../examples/tiles.bmp", QFile::encodeName(sourceDir + "/examples/tiles.bmp")});
+    QVERIFY(!tileset.isEmpty());
+    const QString tsx = path("large.tsx");
+    QVERIFY(writeFileBytes(tsx, tileset +
+                                    QByteArray(qMin<qint64>(size, 4 << 20) - tileset.size(), ' ')));
+    QVERIFY(QFile::resize(tsx, size));
+    const QString tmx = path("large.tmx");
+    QVERIFY(writeFileBytes(tmx, editedFixture("tmx_external.tmx",
+                                              {"tmx_tilesets/tiles.tsx", QFile::encodeName(tsx)})));
+    const QString out = path("large.lev");
+    QFile::remove(out);
+
+    const TToolRun run = runTool({"import-tmx", tmx, out}, sourceDir);
+    if (size <= 4 << 20) {
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        QCOMPARE(fileBytes(out), expectedFixtureLevel());
+    } else {
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(QString::fromUtf8(run.err),
+                 "ordelin-tool: Cannot import map " + tmx + ": its tileset file " + tsx +
+                     " is larger than 4 MiB, the most a tileset file may take\n");
+        QVERIFY(!QFile::exists(out));
+    }
+    QFile::remove(tsx);
 }
 
 void TestTmx::roundTripIsResave_data()
