@@ -12,9 +12,6 @@
 namespace {
 
 constexpr std::int32_t MaxLevelSide = 1024;
-// One object for every cell of a full map, a file of 16 MiB: far beyond any level made by hand,
-// and small enough that a file announcing two billion records is refused before allocating.
-constexpr std::int32_t MaxLevelObjects = MapColumns * MapRows;
 
 using HeaderBytes = std::uint8_t[LevelHeaderSize];
 using ObjectBytes = std::uint8_t[LevelObjectSize];

@@ -39,6 +39,10 @@ constexpr int LevelHeaderSize = 296;
 constexpr int LevelObjectSize = 16;
 constexpr int LevelNameFieldSize = 128;
 
+// The most object records a level file may hold: one for every cell of a full map, a file of
+// 16 MiB. The reader refuses more, so the writer and every edit that adds objects stop here.
+constexpr std::int32_t MaxLevelObjects = MapColumns * MapRows;
+
 // Writes the document to its level file name (non-empty) and clears Modified.
 // Throws EFCreateError ("Cannot create file %s") when the file cannot be created, EWriteError
 // when not every byte could be stored or a name does not fit its field; on any failure the

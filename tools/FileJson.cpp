@@ -243,6 +243,9 @@ TTileMetrics LevelFromJson(const Json& json, TLevelDocument& doc)
         }
     }
     if (const Json* objects = arrayField(json, "", "objects")) {
+        if (objects->size() > std::size_t(MaxLevelObjects))
+            fail("objects",
+                 "more than the " + std::to_string(MaxLevelObjects) + " objects a level may hold");
         for (std::size_t i = 0; i < objects->size(); ++i) {
             const std::string where = indexed("objects", i);
             const Json& o = objectAt((*objects)[i], where, {"type", "param", "x", "y"});

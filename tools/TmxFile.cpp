@@ -718,11 +718,17 @@ void TTmxReader::readObjectGroup(QXmlStreamReader& xml)
 
 void TTmxReader::readObject(QXmlStreamReader& xml)
 {
+    // Refused while reading, so that a level written from the map always reads back.
+    if (m_objects.size() == std::size_t(MaxLevelObjects))
+        misfit(QStringLiteral("its object layer holds more than the %1 objects a level may hold")
+                   .arg(MaxLevelObjects));
     const QXmlStreamAttributes attributes = xml.attributes();
-    const QString label =
-        attributes.hasAttribute(QLatin1String("id"))
-            ? QStringLiteral("object %1").arg(attributes.value(QLatin1String("id")))
-            : QStringLiteral("object number %1 of its layer").arg(m_objects.size() + 1);
+    // Made only for a message: a map may hold a million objects.
+    const auto label = [&] {
+        return attributes.hasAttribute(QLatin1String("id"))
+                   ? QStringLiteral("object %1").arg(attributes.value(QLatin1String("id")))
+                   : QStringLiteral("object number %1 of its layer").arg(m_objects.size() + 1);
+    };
     QHash<QString, QString> properties;
     while (xml.readNextStartElement()) {
         if (xml.name() == QLatin1String("properties"))
@@ -743,13 +749,13 @@ void TTmxReader::readObject(QXmlStreamReader& xml)
                                               attributes.value(QLatin1String("type")).toString());
     const std::optional<std::int32_t> type = int32(typeText);
     if (!type)
-        misfit(QStringLiteral("%1 has no property type with a 32-bit integer value").arg(label));
+        misfit(QStringLiteral("%1 has no property type with a 32-bit integer value").arg(label()));
     std::optional<std::int32_t> param = 0;
     if (properties.contains(QStringLiteral("param")))
         param = int32(properties.value(QStringLiteral("param")));
     if (!param)
         misfit(QStringLiteral("%1 has the property param \"%2\", not a 32-bit integer")
-                   .arg(label, properties.value(QStringLiteral("param"))));
+                   .arg(label(), properties.value(QStringLiteral("param"))));
 
     // Positions snap to whole pixels; a tile object stands on its bottom edge.
     auto number = [&](const char* name) {
@@ -757,7 +763,7 @@ void TTmxReader::readObject(QXmlStreamReader& xml)
         bool ok = true;
         const double value = text.isEmpty() ? 0.0 : text.toDouble(&ok);
         if (!ok || !std::isfinite(value))
-            misfit(QStringLiteral("%1 has %2=\"%3\", not a number").arg(label, name, text));
+            misfit(QStringLiteral("%1 has %2=\"%3\", not a number").arg(label(), name, text));
         return value;
     };
     double y = number("y");
@@ -768,7 +774,7 @@ void TTmxReader::readObject(QXmlStreamReader& xml)
         if (rounded < std::numeric_limits<std::int32_t>::min() ||
             rounded > std::numeric_limits<std::int32_t>::max())
             misfit(QStringLiteral("%1 lies at %2 %3, outside a level's 32-bit positions")
-                       .arg(label, name)
+                       .arg(label(), name)
                        .arg(value));
         return std::int32_t(rounded);
     };

@@ -21,9 +21,10 @@ QByteArray LevelToTmx(const TLevelDocument& doc, const TTileMetrics& metrics,
 
 // Fills a document from a map that fits a level and returns the tile metrics to write with.
 // A map that is no valid XML, or that does not fit (more layers, tilesets or tiles, flipped
-// tiles, an infinite map, an unknown layer encoding, more than 1024 x 1024 cells), throws
-// EReadError naming mapName and what does not fit; the document is then left in an unspecified
-// but valid state.
+// tiles, an infinite map, an unknown layer encoding, more than 1024 x 1024 cells or
+// MaxLevelObjects objects), or that a reader should not take in (a property holding elements
+// nested deeper than a few levels, a tileset file of more than 4 MiB), throws EReadError naming
+// mapName and what does not fit; the document is then left in an unspecified but valid state.
 TTileMetrics LevelFromTmx(const QByteArray& tmx, const QString& mapName,
                           const QString& currentFolder, TLevelDocument& doc);
 

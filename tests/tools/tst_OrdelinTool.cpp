@@ -212,6 +212,7 @@ private slots:
     void namesThatAreNotUtf8SurviveExportAndImport_data();
     void namesThatAreNotUtf8SurviveExportAndImport();
     void fileNamesAreTakenAsBytes();
+    void importKeepsToTheObjectLimit();
     void specialFilesAreRefused();
     void hugeObjectCountIsOneLine();
     void outOfMemoryIsOneLine_data();
@@ -601,6 +602,42 @@ void TestOrdelinTool::fileNamesAreTakenAsBytes()
     // QTemporaryDir names its files as text and could not remove these.
     for (const QByteArray& name : namesIn(dir.path()))
         ::unlink((folder + name).constData());
+}
+
+void TestOrdelinTool::importKeepsToTheObjectLimit()
+{
+    // Empty records, objects at 0 of type 0: the shortest JSON of that many objects.
+    auto objects = [](int count) {
+        QByteArray json = R"({"objects": [)";
+        json.reserve(3 * qsizetype(count) + 16);
+        for (int i = 0; i < count; ++i)
+            json += i ? ",{}" : "{}";
+        return json + "]}";
+    };
+    QTemporaryDir dir;
+    const QString in = dir.filePath("objects.json");
+    const QString out = dir.filePath("objects.lev");
+    writeBytes(in, objects(1048576));
+    const TRun full = runTool({"import", in, out});
+    QVERIFY2(full.exitCode == 0, full.err.constData());
+    const QByteArray level = fileBytes(out);
+    QCOMPARE(level.size(), 296 + 2 * 2 + 1048576 * 16);
+    QCOMPARE(qFromLittleEndian<std::int32_t>(level.constData() + 32), 1048576);
+    // What import writes, the reader takes.
+    const TRun resave = runTool({"resave", out, dir.filePath("again.lev")});
+    QVERIFY2(resave.exitCode == 0, resave.err.constData());
+    QCOMPARE(fileBytes(dir.filePath("again.lev")), level);
+
+    writeBytes(in, objects(1048577));
+    const TRun over = runTool({"import", in, out});
+    QCOMPARE(over.exitCode, 1);
+    QCOMPARE(QString::fromUtf8(over.err),
+             "ordelin-tool: " + in +
+                 " does not fit the schema: objects: more than the 1048576 objects a level may "
+                 "hold\n");
+    QCOMPARE(fileBytes(out), level);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{"again.lev", "objects.json", "objects.lev"}));
 }
 
 void TestOrdelinTool::specialFilesAreRefused()

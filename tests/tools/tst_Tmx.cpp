@@ -76,6 +76,8 @@ private slots:
     void misfitIsRefused();
     void tilesetFileSizeIsCapped_data();
     void tilesetFileSizeIsCapped();
+    void objectCountIsCapped_data();
+    void objectCountIsCapped();
     void roundTripIsResave_data();
     void roundTripIsResave();
     void commandErrors_data();
@@ -552,6 +554,52 @@ void TestTmx::tilesetFileSizeIsCapped()
         QVERIFY(!QFile::exists(out));
     }
     QFile::remove(tsx);
+}
+
+void TestTmx::objectCountIsCapped_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::newRow("as many objects as a level holds") << 1048576;
+    QTest::newRow("one more") << 1048577;
+}
+
+void TestTmx::objectCountIsCapped()
+{
+    QFETCH(int, count);
+    // The fixture's two objects, and the rest as short as an object with a type can be.
+    const QByteArray text = editedFixture(
+        "tmx_csv.tmx", {"</objectgroup>", QByteArray(R"(<object type="7"/>)").repeated(count - 2) +
+                                              "</objectgroup>"});
+    QVERIFY(!text.isEmpty());
+    const QString tmx = path("objects.tmx");
+    QVERIFY(writeFileBytes(tmx, text));
+    const QString folder = this->folder("objects");
+    const QString out = folder + "/objects.lev";
+    const QByteArray previous = "the previous file";
+    QVERIFY(writeFileBytes(out, previous));
+
+    const TToolRun run = runTool({"import-tmx", tmx, out}, sourceDir);
+    if (count <= 1048576) {
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        const QByteArray level = fileBytes(out);
+        QCOMPARE(level.size(), 296 + 6 * 3 + count * 16);
+        QCOMPARE(int32At(level, 32), count);
+        QCOMPARE(level.right(16), QByteArray::fromHex("07000000000000000000000000000000"));
+        // What import-tmx writes, the reader takes.
+        const TToolRun resave = runTool({"resave", out, folder + "/again.lev"});
+        QVERIFY2(resave.exitCode == 0, resave.err.constData());
+        QCOMPARE(fileBytes(folder + "/again.lev"), level);
+        QFile::remove(folder + "/again.lev");
+    } else {
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(QString::fromUtf8(run.err),
+                 "ordelin-tool: Cannot import map " + tmx +
+                     ": its object layer holds more than the 1048576 objects a level may hold\n");
+        QCOMPARE(fileBytes(out), previous);
+    }
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"objects.lev"});
+    QFile::remove(out);
+    QFile::remove(tmx);
 }
 
 void TestTmx::roundTripIsResave_data()
