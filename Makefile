@@ -12,6 +12,9 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 600
 FUZZ_TARGETS ?= $(patsubst fuzz/fuzz_%.cpp,%,$(wildcard fuzz/fuzz_*.cpp))
+# Some maps' faults lie only past libFuzzer's default length of 4,096 bytes, such as elements
+# nested thousands deep.
+FUZZ_TMX_MAX_LEN ?= 1048576
 
 .PHONY: all deps configure build run test bench look install fuzz clean
 
@@ -52,9 +55,10 @@ fuzz:
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORDELIN_FUZZ=ON
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(addprefix fuzz_,$(FUZZ_TARGETS))
 	@for target in $(FUZZ_TARGETS); do \
+	    case $$target in tmx) length=-max_len=$(FUZZ_TMX_MAX_LEN) ;; *) length= ;; esac; \
 	    mkdir -p $(FUZZ_BUILD)/corpus/$$target $(FUZZ_BUILD)/findings/$$target && \
 	    QT_QPA_PLATFORM=offscreen $(FUZZ_BUILD)/fuzz/fuzz_$$target -max_total_time=$(FUZZ_SECONDS) \
-	        -artifact_prefix=$(FUZZ_BUILD)/findings/$$target/ \
+	        $$length -artifact_prefix=$(FUZZ_BUILD)/findings/$$target/ \
 	        $(FUZZ_BUILD)/corpus/$$target fuzz/corpus/$$target || exit 1; \
 	done
 
