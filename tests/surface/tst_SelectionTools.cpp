@@ -562,20 +562,32 @@ void SelectionToolsTest::pasteAndPlaceStopAtTheObjectLimit()
     SurfaceFixture f;
     addObjectInfo(f.catalogue, objectInfo(1, "box", 16, 16));
     f.editor->RefillObjectBox();
-    f.placeObject(1, 40, 40);
+    // A level one object short of the limit, opened as Open reads it.
+    {
+        TLevelDocument many;
+        many.Reset(16, 16, 4);
+        for (int i = 0; i < MaxLevelObjects - 1; ++i)
+            many.AppendObject({1, i, i % 1024, i / 1024});
+        many.setLevelFileName(QStringLiteral("many.lev"));
+        WriteLevel(many, {16, 16, 4});
+    }
+    f.document.Reset(16, 16, 4);
+    QFile file(QStringLiteral("many.lev"));
+    OpenForReading(file);
+    ReadLevel(file, f.document);
     TLevelBlock block;
-    block.objects.assign(std::size_t(MaxLevelObjects), TLevelObject{1, 0, 0, 0});
+    block.objects.assign(2, TLevelObject{1, 0, 0, 0});
     putOnClipboard(block);
     f.editor->chooseTool(emFloodFill);
     pasteAt(f, QPoint(1, 1));
-    QCOMPARE(refusal(f), QStringLiteral("Pasting the block's 1048576 objects would give the "
-                                        "level 1048577, more than the 1048576 a level file "
-                                        "holds. Nothing is pasted."));
-    QCOMPARE(f.document.ObjectListCount(), 1);
+    QCOMPARE(refusal(f), QStringLiteral("Pasting the block's 2 objects would give the level "
+                                        "1048577, more than the 1048576 a level file holds. "
+                                        "Nothing is pasted."));
+    QCOMPARE(f.document.ObjectListCount(), MaxLevelObjects - 1);
     QCOMPARE(f.editor->history().count(), 0);
     QCOMPARE(f.state().Mode, emFloodFill);
 
-    // One fewer fits, up to the limit; then placing one more is refused.
+    // One fits, up to the limit; then placing one more is refused.
     block.objects.pop_back();
     putOnClipboard(block);
     pasteAt(f, QPoint(1, 1));
@@ -593,7 +605,8 @@ void SelectionToolsTest::pasteAndPlaceStopAtTheObjectLimit()
     f.editor->EditUndoClick();
     clickAt(f, QPoint(3, 3));
     QCOMPARE(refusal(f), QString());
-    QCOMPARE(f.document.ObjectListCount(), 2);
+    QCOMPARE(f.document.ObjectListCount(), MaxLevelObjects);
+    QCOMPARE(f.editor->history().undoText(), QStringLiteral("Place Object"));
 }
 
 QTEST_MAIN(SelectionToolsTest)
