@@ -16,8 +16,11 @@
 #include <QLocale>
 #include <QLockFile>
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <exception>
+#include <sys/stat.h>
 #include <utility>
 
 namespace {
@@ -58,6 +61,24 @@ bool isUsersFile(const QString& copy, const QStringList& own)
         const QFileInfo user(name);
         return resolved == (user.exists() ? user.canonicalFilePath() : user.absoluteFilePath());
     });
+}
+
+// Makes the folder and those above it that are missing; 0, or the system's error number for why
+// it cannot (a file in the way: ENOTDIR).
+int makeFolders(const QByteArray& folder)
+{
+    struct stat info;
+    if (::stat(folder.constData(), &info) == 0)
+        return S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
+    if (errno != ENOENT)
+        return errno;
+    const qsizetype slash = folder.lastIndexOf('/');
+    if (slash > 0)
+        if (const int error = makeFolders(folder.left(slash)))
+            return error;
+    if (::mkdir(folder.constData(), 0700) == 0 || errno == EEXIST)
+        return 0;
+    return errno;
 }
 
 // Names as the file system's bytes in hex: the settings format trims values and knows no
@@ -112,8 +133,9 @@ void TRecovery::claimSlot()
 {
     if (m_lock)
         return;
-    if (!QDir().mkpath(m_folder))
-        throw EFCreateError::forFile(m_folder);
+    if (const int error = makeFolders(QFile::encodeName(m_folder)))
+        throw EFCreateError(QStringLiteral("Cannot create the recovery folder %1: %2")
+                                .arg(m_folder, QString::fromLocal8Bit(std::strerror(error))));
     for (int number = 1; number <= MaxSlots; ++number) {
         const QString slot = SlotPrefix + QString::number(number);
         // A copy no editor holds waits to be offered at the next start.
@@ -143,20 +165,23 @@ void TRecovery::writeCopy()
                 throw EFCreateError(QStringLiteral("Cannot create recovery copy %1: it is one "
                                                    "of the level's own files")
                                         .arg(path(m_slot, suffix)));
+        // The program's own folder: a link found there was put by someone else, and is replaced
+        // rather than followed.
+        constexpr auto Replace = TSafeSaveFile::Links::Replace;
         {
-            TSafeSaveFile file(path(m_slot, LevelCopy));
+            TSafeSaveFile file(path(m_slot, LevelCopy), Replace);
             WriteLevelData(level, m_form.editor().tileSet().storedMetrics(), file);
             file.commit();
         }
         {
-            TSafeSaveFile file(path(m_slot, CatalogueCopy));
+            TSafeSaveFile file(path(m_slot, CatalogueCopy), Replace);
             catalogue.SaveTo(file);
             file.commit();
         }
         const QByteArray state = "[Recovery]\nLevelFileName=" + encodedName(level.LevelFileName()) +
                                  "\nLevelModified=" + (level.Modified() ? "1" : "0") +
                                  "\nCatalogueModified=" + (catalogue.Modified ? "1" : "0") + "\n";
-        TSafeSaveFile file(path(m_slot, StateFile));
+        TSafeSaveFile file(path(m_slot, StateFile), Replace);
         file.write(state.constData(), state.size());
         file.commit();
         m_failureShown = false;

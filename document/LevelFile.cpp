@@ -57,13 +57,12 @@ TLevelObject decodeObject(const ObjectBytes& in)
             qFromLittleEndian<std::int32_t>(in + 8), qFromLittleEndian<std::int32_t>(in + 12)};
 }
 
-// The name and its NUL go over the start of the field; the bytes behind stay as they were. A
-// name read from a field it fills has no NUL, and is written back so.
+// The name and its NUL go over the start of the field; the bytes behind stay as they were.
+// encodedName has made sure that both fit.
 void putName(char (&field)[LevelNameFieldSize], const QByteArray& name)
 {
     std::memcpy(field, name.constData(), std::size_t(name.size()));
-    if (name.size() < LevelNameFieldSize)
-        field[name.size()] = '\0';
+    field[name.size()] = '\0';
 }
 
 QByteArray fieldBytes(const char (&field)[LevelNameFieldSize])
@@ -78,13 +77,13 @@ QString nameText(const char (&field)[LevelNameFieldSize])
 
 // A name that still reads as the field does keeps the field's bytes: decoding is lossy for
 // bytes that are not valid in the local encoding (Windows-1251 names of the original
-// program's files), and encoding the decoded text again would change them.
+// program's files), and encoding the decoded text again would change them. A name that leaves
+// no room for its NUL is refused, also one read from a field it fills: cut, it would name
+// another file.
 QByteArray encodedName(const QString& name, const char (&field)[LevelNameFieldSize],
                        const char* role)
 {
-    if (name == nameText(field))
-        return fieldBytes(field);
-    QByteArray bytes = QFile::encodeName(name);
+    QByteArray bytes = name == nameText(field) ? fieldBytes(field) : QFile::encodeName(name);
     if (bytes.size() >= LevelNameFieldSize)
         throw EWriteError(QStringLiteral("The %1 file name is %2 bytes long; a level file holds at "
                                          "most %3 bytes: %4")
@@ -165,9 +164,20 @@ TLevelExtent TrimmedExtent(const TTileMap& map)
     return {std::max(2, lastColumn + 1), std::max(2, lastRow + 1)};
 }
 
+// What the reader would refuse is never written.
+void checkObjectCount(const TLevelDocument& doc)
+{
+    if (doc.ObjectListCount() > MaxLevelObjects)
+        throw EWriteError(
+            QStringLiteral("The level holds %1 objects; a level file holds at most %2")
+                .arg(doc.ObjectListCount())
+                .arg(MaxLevelObjects));
+}
+
 TLevelHeader WriteLevelData(const TLevelDocument& doc, const TTileMetrics& metrics,
                             TSafeSaveFile& file)
 {
+    checkObjectCount(doc);
     TLevelHeader header = doc.Header();
     putName(header.TileBitmapFile,
             encodedName(doc.TileBitmapFileName(), doc.Header().TileBitmapFile, "tile bitmap"));
@@ -206,10 +216,11 @@ TLevelHeader WriteLevelData(const TLevelDocument& doc, const TTileMetrics& metri
 
 void WriteLevel(TLevelDocument& doc, const TTileMetrics& metrics)
 {
-    // Names that do not fit are refused before the target is touched, and the document's header
-    // only changes once the file is safely in place.
+    // Names that do not fit and too many objects are refused before the target is touched, and
+    // the document's header only changes once the file is safely in place.
     encodedName(doc.TileBitmapFileName(), doc.Header().TileBitmapFile, "tile bitmap");
     encodedName(doc.ObjectFileName(), doc.Header().ObjectFile, "object catalogue");
+    checkObjectCount(doc);
     TSafeSaveFile file(doc.LevelFileName());
     const TLevelHeader header = WriteLevelData(doc, metrics, file);
     file.commit();

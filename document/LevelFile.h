@@ -45,12 +45,14 @@ constexpr std::int32_t MaxLevelObjects = MapColumns * MapRows;
 
 // Writes the document to its level file name (non-empty) and clears Modified.
 // Throws EFCreateError ("Cannot create file %s") when the file cannot be created, EWriteError
-// when not every byte could be stored or a name does not fit its field; on any failure the
-// previous file on disk is left as it was and Modified keeps its value.
+// when not every byte could be stored, a name does not fit its field with its NUL, or the level
+// holds more than MaxLevelObjects objects; on any failure the previous file on disk is left as
+// it was and Modified keeps its value.
 void WriteLevel(TLevelDocument& doc, const TTileMetrics& metrics);
 
 // Writes the level as WriteLevel does into file, which the caller commits, and returns the
-// header as stored; the document is left alone (no header change, Modified as it was).
+// header as stored; the document is left alone (no header change, Modified as it was). Throws
+// EWriteError, before writing anything, for a level WriteLevel refuses.
 TLevelHeader WriteLevelData(const TLevelDocument& doc, const TTileMetrics& metrics,
                             TSafeSaveFile& file);
 

@@ -49,6 +49,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(std::memcmp(&first.Header(), data, std::size_t(LevelHeaderSize)) == 0);
     FUZZ_CHECK(first.ObjectListCount() == first.Header().ObjectCount);
 
+    // A name that fills its field leaves no room for its NUL: the writer refuses that, and only
+    // that, before writing anything.
+    const auto fills = [](const char* field) {
+        return qstrnlen(field, LevelNameFieldSize) == LevelNameFieldSize;
+    };
+    if (fills(first.Header().TileBitmapFile) || fills(first.Header().ObjectFile)) {
+        bool refused = false;
+        try {
+            write(first, metrics, written);
+        } catch (const EWriteError&) {
+            refused = true;
+        }
+        FUZZ_CHECK(refused);
+        return 0;
+    }
     const TLevelHeader header = write(first, metrics, written);
     TTileMetrics metricsBack;
     FUZZ_CHECK(read(written, second, metricsBack));

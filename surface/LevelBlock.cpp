@@ -23,6 +23,44 @@ TLevelObject Offset(TLevelObject object, QPoint by)
     return object;
 }
 
+TPastedObjects PastedObjects(const TLevelDocument& document, const TLevelBlock& block,
+                             QPoint origin, const TViewport& viewport)
+{
+    // In 64 bits: a block's offsets may be anything a 32-bit number holds, and must not wrap
+    // around into the map.
+    const qint64 width = qint64(MapColumns) * viewport.tileWidth();
+    const qint64 height = qint64(MapRows) * viewport.tileHeight();
+    TPastedObjects pasted;
+    for (const TLevelObject& object : block.objects) {
+        const qint64 x = qint64(object.X) + origin.x();
+        const qint64 y = qint64(object.Y) + origin.y();
+        if (x < 0 || x >= width || y < 0 || y >= height)
+            ++pasted.outside;
+        else
+            pasted.objects.push_back({object.Type, object.Param, std::int32_t(x), std::int32_t(y)});
+    }
+    const qint64 count = qint64(document.ObjectListCount()) + qint64(pasted.objects.size());
+    if (count > MaxLevelObjects)
+        throw TError(QCoreApplication::translate("TLevelBlock",
+                                                 "Pasting the block's %1 objects would give the "
+                                                 "level %2, more than the %3 a level file holds. "
+                                                 "Nothing is pasted.")
+                         .arg(pasted.objects.size())
+                         .arg(count)
+                         .arg(MaxLevelObjects));
+    return pasted;
+}
+
+QString LeftOutText(qsizetype outside, const TViewport& viewport)
+{
+    return QCoreApplication::translate("TLevelBlock",
+                                       "%1 of the block's objects would lie outside the map, %2 x "
+                                       "%3 pixels from (0, 0), and are left out.")
+        .arg(outside)
+        .arg(qint64(MapColumns) * viewport.tileWidth())
+        .arg(qint64(MapRows) * viewport.tileHeight());
+}
+
 std::vector<int> ObjectsInCells(const TLevelDocument& document, const QRegion& cells,
                                 const TViewport& viewport)
 {

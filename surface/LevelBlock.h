@@ -36,6 +36,20 @@ struct TLevelBlock
 // The object moved by a number of level pixels; positions wrap around as 32-bit numbers do.
 TLevelObject Offset(TLevelObject object, QPoint by);
 
+// The block's objects where a paste with the block's top-left corner at the level pixel origin
+// puts them, but for those whose corner would lie outside the map's pixels, where nothing draws
+// or finds them: those are left out and counted. Throws TError, for the paste to change nothing,
+// when the rest would bring the level past MaxLevelObjects.
+struct TPastedObjects
+{
+    std::vector<TLevelObject> objects;
+    qsizetype outside = 0;
+};
+TPastedObjects PastedObjects(const TLevelDocument& document, const TLevelBlock& block,
+                             QPoint origin, const TViewport& viewport);
+// What a paste tells when it left objects out.
+QString LeftOutText(qsizetype outside, const TViewport& viewport);
+
 // The selected cells, in their bounding rectangle, and the objects whose top-left corner lies in
 // one of them.
 TLevelBlock CopyCells(const TLevelDocument& document, const QRegion& cells,

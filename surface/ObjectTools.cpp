@@ -3,13 +3,19 @@
 #include "EditCommands.h"
 #include "EditHistory.h"
 #include "EditingTools.h"
+#include "Error.h"
 #include "LevelDocument.h"
+#include "LevelFile.h"
 #include "LevelView.h"
 #include "ObjectHitTest.h"
 #include "ObjectImage.h"
 #include "ObjectIndex.h"
 #include "Overlay.h"
+#include "PaintBox.h"
+#include "Refusal.h"
 #include "SurfaceContext.h"
+
+#include <QCoreApplication>
 
 QPoint TPutObjectTool::track(QPoint view)
 {
@@ -38,6 +44,14 @@ void TPutObjectTool::click()
     const TEditorState& s = m_context.state;
     const QPoint at = m_context.previewLevel();
     TLevelDocument& document = m_context.document;
+    if (document.ObjectListCount() >= MaxLevelObjects) {
+        RefuseAfterEvent(m_context.controls.paintBox,
+                         TError(QCoreApplication::translate(
+                                    "TPutObjectTool", "The level holds %1 objects, the most a "
+                                                      "level file holds. No object is placed.")
+                                    .arg(document.ObjectListCount())));
+        return;
+    }
     m_context.history.push(
         new TPlaceObjectCommand(document, document.ObjectListCount(),
                                 TLevelObject{s.ObjectType, s.ObjectParam, at.x(), at.y()}));

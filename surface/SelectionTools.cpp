@@ -2,11 +2,14 @@
 
 #include "BlockCommands.h"
 #include "EditHistory.h"
+#include "Error.h"
 #include "LevelBlock.h"
 #include "ObjectHitTest.h"
 #include "ObjectImage.h"
 #include "ObjectIndex.h"
 #include "Overlay.h"
+#include "PaintBox.h"
+#include "Refusal.h"
 #include "Selection.h"
 #include "SurfaceContext.h"
 #include "TileTools.h"
@@ -83,9 +86,16 @@ void TRectangleSelectTool::addOverlay(TOverlay& overlay) const
 void TPasteTool::click()
 {
     TSurfaceContext& c = m_context;
-    if (m_block)
-        PlaceBlock(c.document, c.history, c.viewport(), *m_block, pointerCell());
-    // The paste ends with its click.
+    try {
+        qsizetype outside = 0;
+        if (m_block)
+            PlaceBlock(c.document, c.history, c.viewport(), *m_block, pointerCell(), &outside);
+        if (outside > 0)
+            RefuseAfterEvent(c.controls.paintBox, TError(LeftOutText(outside, c.viewport())));
+    } catch (const TError& error) {
+        RefuseAfterEvent(c.controls.paintBox, error);
+    }
+    // The paste ends with its click, also one that was refused.
     c.state.Mode = c.state.ResumeMode;
 }
 
@@ -118,8 +128,13 @@ void TPasteTool::addOverlay(TOverlay& overlay) const
 }
 
 bool PlaceBlock(TLevelDocument& document, TEditHistory& history, const TViewport& viewport,
-                const TLevelBlock& block, QPoint cell)
+                const TLevelBlock& block, QPoint cell, qsizetype* outside)
 {
+    TPastedObjects pasted =
+        PastedObjects(document, block, viewport.levelPixelOfCell(cell), viewport);
+    if (outside)
+        *outside = pasted.outside;
+    std::vector<TLevelObject>& objects = pasted.objects;
     const QRect rect = QRect(cell, QSize(block.width, block.height)) & MapCells;
     TCellChanges changes;
     if (!rect.isEmpty()) {
@@ -140,11 +155,6 @@ bool PlaceBlock(TLevelDocument& document, TEditHistory& history, const TViewport
         }
         changes = TCellChanges::compared(rect, std::move(before), std::move(after));
     }
-    const QPoint origin = viewport.levelPixelOfCell(cell);
-    std::vector<TLevelObject> objects;
-    objects.reserve(block.objects.size());
-    for (const TLevelObject& object : block.objects)
-        objects.push_back(Offset(object, origin));
     if (changes.isEmpty() && objects.empty())
         return false;
     history.push(new TLevelEditCommand(document, StepName::paste(), std::move(changes), {},

@@ -51,7 +51,8 @@ private:
 };
 
 // Puts the block with its top-left corner at the level cell as one step: its cells that fall in
-// the map, tile 0 as any other, and its objects, offset with it, at the end of the list. False
-// when that changes nothing.
+// the map, tile 0 as any other, and its objects, offset with it, at the end of the list, but for
+// those PastedObjects leaves out, whose number goes to outside. False when that changes nothing.
+// Throws TError, changing nothing, past MaxLevelObjects.
 bool PlaceBlock(TLevelDocument& document, TEditHistory& history, const TViewport& viewport,
-                const TLevelBlock& block, QPoint cell);
+                const TLevelBlock& block, QPoint cell, qsizetype* outside = nullptr);

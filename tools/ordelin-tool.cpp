@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QList>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -300,6 +301,8 @@ void holdClosedStreams()
 int main(int argc, char* argv[])
 {
     std::set_terminate(endOnUncaughtException);
+    // Past a file-size limit a write fails with EFBIG and is reported, rather than ending the tool.
+    std::signal(SIGXFSZ, SIG_IGN);
     holdClosedStreams();
     QList<QByteArray> args;
     for (int i = 1; i < argc; ++i)

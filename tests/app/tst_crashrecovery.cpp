@@ -3,11 +3,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
 #include <memory>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -78,6 +83,34 @@ class TestCrashRecovery : public QObject
             .section('\n', 0, 0);
     }
 
+    // The visible windows whose title matches the pattern, at once.
+    QStringList visibleWindows(const QString& pattern)
+    {
+        QProcess process;
+        process.setProcessEnvironment(m_environment);
+        process.start(m_xdotool, {"search", "--onlyvisible", "--name", pattern});
+        process.waitForFinished(60000);
+        return QString::fromLocal8Bit(process.readAllStandardOutput())
+            .split('\n', Qt::SkipEmptyParts);
+    }
+
+    // The main window's menu bar height: without a window manager the window is its client
+    // area and the menu bar above it.
+    int menuBarHeight(const QString& window)
+    {
+        const QString geometry = xdotool({"getwindowgeometry", "--shell", window});
+        const qsizetype at = geometry.indexOf(QLatin1String("HEIGHT="));
+        return at < 0 ? -1 : geometry.mid(at + 7).section('\n', 0, 0).toInt() - ClientHeight;
+    }
+
+    // The first tile of the palette, put on the level with a click.
+    void paintOneCell(const QString& window, int menuBar)
+    {
+        for (const QPoint& point : {FirstPaletteItem, LevelViewPoint})
+            xdotool({"mousemove", "--sync", "--window", window, QString::number(point.x()),
+                     QString::number(point.y() + menuBar), "click", "1"});
+    }
+
     void startEditor(QProcess& editor, const QStringList& arguments)
     {
         editor.setProcessEnvironment(m_environment);
@@ -146,17 +179,10 @@ private Q_SLOTS:
         const QString title = QStringLiteral("/level\\.lev - Ordelin$");
         const QString window = waitForWindow(title);
         QVERIFY(!window.isEmpty());
-        // Without a window manager the window is its client area and the menu bar above it.
-        const QString geometry = xdotool({"getwindowgeometry", "--shell", window});
-        const qsizetype at = geometry.indexOf(QLatin1String("HEIGHT="));
-        QVERIFY2(at >= 0, qPrintable(geometry));
-        const int menuBar = geometry.mid(at + 7).section('\n', 0, 0).toInt() - ClientHeight;
-        QVERIFY2(menuBar > 0 && menuBar < 100, qPrintable(geometry));
+        const int menuBar = menuBarHeight(window);
+        QVERIFY2(menuBar > 0 && menuBar < 100, qPrintable(QString::number(menuBar)));
 
-        // The first tile of the palette, put on the level with a click.
-        for (const QPoint& point : {FirstPaletteItem, LevelViewPoint})
-            xdotool({"mousemove", "--sync", "--window", window, QString::number(point.x()),
-                     QString::number(point.y() + menuBar), "click", "1"});
+        paintOneCell(window, menuBar);
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(copyState()), 60000);
         QCOMPARE(editedCells(*readLevelFile(copyLevel())).size(), 1);
 
@@ -182,6 +208,70 @@ private Q_SLOTS:
         QCOMPARE(edited.size(), 1);
         QVERIFY(readLevelFile(levelName())->Cell(edited[0].x(), edited[0].y()) != BlockTile);
         stop(second);
+    }
+
+    // Under a file-size limit below the level's size, the recovery copy and Ctrl+S fail with
+    // "File too large" in the error box, and the editor goes on with the work unsaved, leaving
+    // no temporary file; the start removes the temporary files of saves killed before.
+    void fileSizeLimitIsReported()
+    {
+        const QString level = path(QStringLiteral("limited.lev"));
+        QVERIFY(QFile::copy(levelName(), level));
+        QVERIFY(QFileInfo(level).size() > 600);
+        const pid_t ended = ::fork();
+        if (ended == 0)
+            ::_exit(0);
+        ::waitpid(ended, nullptr, 0);
+        const QString stale = path(".ordelin-save." + QString::number(ended) + ".k1LLed");
+        for (const QString& name : {stale, level + ".backup"}) {
+            QFile file(name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        const QByteArray original = [&] {
+            QFile file(level);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
+
+        QProcess editor;
+        QProcessEnvironment environment = m_environment;
+        environment.insert(QStringLiteral("XDG_STATE_HOME"), path(QStringLiteral("limited")));
+        editor.setProcessEnvironment(environment);
+        editor.setProcessChannelMode(QProcess::ForwardedChannels);
+        editor.setChildProcessModifier([] {
+            // The limit's signal as a shell leaves it: ending the process.
+            std::signal(SIGXFSZ, SIG_DFL);
+            const rlimit limit{600, 600};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        });
+        editor.start(path(QStringLiteral("ordelin")), {level});
+        QVERIFY(editor.waitForStarted());
+        const QString window = waitForWindow(QStringLiteral("/limited\\.lev - Ordelin$"));
+        QVERIFY(!window.isEmpty());
+        QVERIFY(!QFile::exists(stale));
+        QVERIFY(QFile::exists(level + ".backup"));
+
+        // The copy, a second after the edit.
+        paintOneCell(window, menuBarHeight(window));
+        const QString copyError = waitForWindow(QStringLiteral("^Ordelin$"));
+        QVERIFY(!copyError.isEmpty());
+        QCOMPARE(editor.state(), QProcess::Running);
+        xdotool({"windowfocus", "--sync", copyError});
+        xdotool({"key", "--clearmodifiers", "Return"});
+        QTRY_VERIFY_WITH_TIMEOUT(visibleWindows(QStringLiteral("^Ordelin$")).isEmpty(), 60000);
+
+        xdotool({"windowfocus", "--sync", window});
+        xdotool({"key", "--clearmodifiers", "ctrl+s"});
+        const QString saveError = waitForWindow(QStringLiteral("^Ordelin$"));
+        QVERIFY(!saveError.isEmpty());
+        QCOMPARE(editor.state(), QProcess::Running);
+        QCOMPARE(xdotool({"getwindowname", window}), level + QStringLiteral(" - Ordelin"));
+        QFile file(level);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), original);
+        QCOMPARE(QDir(m_dir.path())
+                     .entryList({QStringLiteral(".ordelin-save.*")}, QDir::Files | QDir::Hidden),
+                 QStringList());
+        stop(editor);
     }
 };
 

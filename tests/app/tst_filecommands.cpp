@@ -1,22 +1,30 @@
 #include "../FullDisk.h"
 #include "Application.h"
+#include "LevelBlock.h"
 #include "LevelFile.h"
 #include "LevelFiles.h"
 #include "Main.h"
+#include "MainWindowDriver.h"
 #include "ObjectCatalogue.h"
 #include "OptionsForm.h"
+#include "PaintBox.h"
 #include "ScriptedDialogs.h"
 #include "Startup.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
+#include <QMimeData>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -1021,6 +1029,151 @@ private Q_SLOTS:
             verifyLevelKept();
             QCOMPARE(level().LevelFileName(), name);
         }
+    }
+
+    // Through the window, as the user saves: Ctrl+S, with the main window active.
+    void saveWithTheKey()
+    {
+        MainForm->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(MainForm));
+        MainWindowDriver::save();
+    }
+
+    // A save through a symbolic link writes the file it leads to and keeps the link; one that
+    // leads nowhere is refused, naming where it leads, and the level stays unsaved.
+    void saveThroughASymbolicLink()
+    {
+        QVERIFY(QDir().mkdir(QStringLiteral("files")));
+        writeLevelFile(QStringLiteral("files/mine.lev"), 6, QString(), QString());
+        QCOMPARE(::symlink("files/mine.lev", "link.lev"), 0);
+        editLevel(QStringLiteral("link.lev"));
+
+        saveWithTheKey();
+
+        QVERIFY(m_dialogs->messages.isEmpty());
+        QVERIFY(!level().Modified());
+        QVERIFY(QFileInfo(QStringLiteral("link.lev")).isSymLink());
+        QVERIFY(holdsEdit(QStringLiteral("files/mine.lev")));
+        QCOMPARE(QDir::current().entryList({QStringLiteral("*.lev"), QStringLiteral(".*")},
+                                           QDir::Files | QDir::Hidden | QDir::System),
+                 QStringList{"link.lev"});
+        QCOMPARE(QDir(QStringLiteral("files")).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"mine.lev"});
+
+        QCOMPARE(::symlink("gone/mine.lev", "dangling.lev"), 0);
+        editLevel(QStringLiteral("dangling.lev"));
+        script({"Ok"});
+        saveWithTheKey();
+        verifyScriptUsedUp();
+        QCOMPARE(messagesShown(),
+                 QStringList{errorBox(QStringLiteral("Cannot create file dangling.lev: it is a "
+                                                     "symbolic link to gone/mine.lev, which "
+                                                     "does not exist."))});
+        QVERIFY(level().Modified());
+        QVERIFY(QFileInfo(QStringLiteral("dangling.lev")).isSymLink());
+        QVERIFY(!QDir(QStringLiteral("gone")).exists());
+    }
+
+    // The longest name a folder takes, 255 bytes, saves: the temporary file's name is short.
+    void saveAsTheLongestName()
+    {
+        const QString name = QString(251, QLatin1Char('n')) + QStringLiteral(".lev");
+        editLevel();
+        script({name});
+        saveWithTheKey();
+        verifyScriptUsedUp();
+        QVERIFY(m_dialogs->messages.isEmpty());
+        QVERIFY(!level().Modified());
+        QCOMPARE(filesHere(), QStringList{name});
+        QVERIFY(holdsEdit(name));
+    }
+
+    // A tile bitmap field of 128 bytes without a NUL opens as that name; the save refuses it,
+    // naming the field and its length, and the file stays as it was.
+    void saveRefusesANameThatFillsItsField()
+    {
+        QByteArray bytes(300, '\0');
+        for (const auto& [at, value] : {std::pair{12, 8}, {16, 8}, {20, 4}, {24, 2}, {28, 2}})
+            qToLittleEndian<std::int32_t>(value, bytes.data() + at);
+        const QByteArray name(128, 't');
+        bytes.replace(36, name.size(), name);
+        {
+            QFile file(QStringLiteral("full.lev"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(bytes), bytes.size());
+        }
+        // Open, and the not-found prompt for the picture is answered by giving up on it.
+        script({"full.lev", "Ok", "-"});
+        run(&TMainForm::FileOpenClick);
+        verifyScriptUsedUp();
+        QCOMPARE(level().TileBitmapFileName(), QString::fromLatin1(name));
+        level().SetCell(1, 1, 5);
+        level().setModified(true);
+        m_dialogs->messages.clear();
+
+        script({"Ok"});
+        saveWithTheKey();
+
+        verifyScriptUsedUp();
+        QCOMPARE(messagesShown(),
+                 QStringList{errorBox(QStringLiteral("The tile bitmap file name is 128 bytes "
+                                                     "long; a level file holds at most 127 "
+                                                     "bytes: ") +
+                                      QString::fromLatin1(name) + QLatin1Char('.'))});
+        QCOMPARE(bytesOf(QStringLiteral("full.lev")), bytes);
+        QVERIFY(level().Modified());
+    }
+
+    // Paste through the window: objects that would lie outside the map, or more than a level
+    // file holds, are refused with the error box; here nothing else is pasted, so nothing
+    // changes, and a save after writes the file as it was.
+    void pasteRefusalsKeepTheLevel_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QPoint>("at");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("2^31 from the block's corner")
+            << 2 << QPoint(INT32_MAX, INT32_MIN)
+            << "2 of the block's objects would lie outside the map, 8192 x 8192 pixels from (0, "
+               "0), and are left out.";
+        QTest::newRow("as many as a level file holds")
+            << MaxLevelObjects << QPoint(0, 0)
+            << "Pasting the block's 1048576 objects would give the level 1048577, more than the "
+               "1048576 a level file holds. Nothing is pasted.";
+    }
+
+    void pasteRefusalsKeepTheLevel()
+    {
+        QFETCH(int, count);
+        QFETCH(QPoint, at);
+        QFETCH(QString, message);
+        QVERIFY(writeBitmap(QStringLiteral("tiles.bmp"), Qt::red));
+        writeLevelFile(QStringLiteral("mine.lev"), 6, QStringLiteral("tiles.bmp"), QString());
+        script({"mine.lev"});
+        run(&TMainForm::FileOpenClick);
+        const QByteArray before = bytesOf(QStringLiteral("mine.lev"));
+        TLevelBlock block;
+        block.objects.assign(std::size_t(count), TLevelObject{2, 0, at.x(), at.y()});
+        auto* mime = new QMimeData;
+        mime->setData(QString::fromLatin1(BlockFormat::MimeType), BlockFormat::encode(block));
+        QGuiApplication::clipboard()->setMimeData(mime);
+        MainForm->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(MainForm));
+        script({"Ok"});
+
+        MainWindowDriver::key(Qt::Key_V, Qt::ControlModifier);
+        MainWindowDriver::click(form().PaintBox, QPoint(45, 45));
+        QCoreApplication::processEvents();
+
+        verifyScriptUsedUp();
+        QCOMPARE(messagesShown(), QStringList{errorBox(message)});
+        QCOMPARE(level().ObjectListCount(), 1);
+        QVERIFY(!level().Modified());
+        QVERIFY(!form().EditUndo->isEnabled());
+        QCOMPARE(form().editor().state().Mode, emNone);
+        level().setModified(true);
+        saveWithTheKey();
+        QCOMPARE(bytesOf(QStringLiteral("mine.lev")), before);
     }
 
     void exitWithoutChangesCloses()

@@ -202,6 +202,51 @@ private Q_SLOTS:
         QCOMPARE(m_dialogs->messages.at(0).icon, MsgIcon::Error);
     }
 
+    // A link planted in the recovery folder is replaced by the copy, never followed: the file
+    // it led to stays as it was.
+    void copyNeverFollowsALink()
+    {
+        start(OneSecond);
+        edit();
+        QVERIFY(QDir().mkpath(copies()));
+        const QByteArray other = "someone else's file";
+        for (const char* name : {"other.lev", "other.lbj"}) {
+            writeBytes(path(name), other);
+            QVERIFY(QFile::link(path(name), copies() + "/recovery-1" + QByteArray(name).mid(5)));
+        }
+        QVERIFY(QFile::link(path("gone.ini"), copies() + "/recovery-1.ini"));
+
+        QTest::qWait(1500);
+
+        QCOMPARE(m_dialogs->messages.size(), 0);
+        QVERIFY(m_recovery->hasCopy());
+        QCOMPARE(bytesOf(path("other.lev")), other);
+        QCOMPARE(bytesOf(path("other.lbj")), other);
+        QVERIFY(!QFile::exists(path("gone.ini")));
+        for (const char* suffix : {".lev", ".lbj", ".ini"}) {
+            const QFileInfo copy(copies() + "/recovery-1" + suffix);
+            QVERIFY2(copy.isFile() && !copy.isSymLink(), qPrintable(copy.filePath()));
+        }
+        QCOMPARE(readLevelFile(copies() + "/recovery-1.lev")->Cell(7, 3), 9);
+    }
+
+    // A recovery folder that cannot be made is told with the reason, once.
+    void folderThatCannotBeMadeSaysWhy()
+    {
+        start(OneSecond);
+        edit();
+        QVERIFY(QDir().mkpath(path("state")));
+        writeBytes(copies(), "a file where the folder would be");
+
+        QTest::qWait(2500);
+
+        QVERIFY(!m_recovery->hasCopy());
+        QCOMPARE(m_dialogs->messages.size(), 1);
+        QCOMPARE(m_dialogs->messages.at(0).text,
+                 "Cannot create the recovery folder " + copies() + ": Not a directory.");
+        QCOMPARE(m_dialogs->messages.at(0).icon, MsgIcon::Error);
+    }
+
     void saveAndNewRemoveTheCopy()
     {
         start(OneSecond);

@@ -100,6 +100,10 @@ private slots:
     void missingFileCannotBeOpened();
     void overlongNameRefusesTheSave_data();
     void overlongNameRefusesTheSave();
+    void fullNameFieldIsReadButNotWritten_data();
+    void fullNameFieldIsReadButNotWritten();
+    void objectLimitRefusesTheSave_data();
+    void objectLimitRefusesTheSave();
     void unwritableTargetRefusesTheSave_data();
     void unwritableTargetRefusesTheSave();
     void fullDiskKeepsThePreviousFile_data();
@@ -162,7 +166,8 @@ void TestLevelFile::writtenSizes()
     m_doc.editHeader([&](TLevelHeader& h) { h.FixedWidth = fixedWidth != Trimmed; });
     m_doc.editHeader([&](TLevelHeader& h) { h.FixedHeight = fixedHeight != Trimmed; });
     m_doc.editHeader([&](TLevelHeader& h) { h.Width = fixedWidth != Trimmed ? fixedWidth : 77; });
-    m_doc.editHeader([&](TLevelHeader& h) { h.Height = fixedHeight != Trimmed ? fixedHeight : 77; });
+    m_doc.editHeader(
+        [&](TLevelHeader& h) { h.Height = fixedHeight != Trimmed ? fixedHeight : 77; });
     m_doc.AppendObject({1, 2, 3, 4});
     m_doc.setLevelFileName(path("sizes.lev"));
     m_doc.setModified(true);
@@ -321,8 +326,8 @@ void TestLevelFile::unchangedNamesKeepTheirBytes_data()
                       "\xF3\xED\xEA\xE8\\\xCF\xEB\xE8\xF2\xEA\xE8\\\xEF\xEB\xE8\xF2\xEA\xE8_\xEF"
                       "\xE5\xF0\xE2\xEE\xE3\xEE_\xF3\xF0\xEE\xE2\xED\xFF.bmp")
         << QByteArray("objects.lbj");
-    // A name of 128 bytes fills its field without a NUL: read to the field's end, kept as read.
-    QTest::newRow("full field") << QByteArray(128, '\x96') << QByteArray("objects.lbj");
+    QTest::newRow("127 bytes, the longest that leaves room for the NUL")
+        << QByteArray(127, '\x96') << QByteArray("objects.lbj");
 }
 
 void TestLevelFile::unchangedNamesKeepTheirBytes()
@@ -481,6 +486,87 @@ void TestLevelFile::overlongNameRefusesTheSave()
     QCOMPARE(fileBytes(m_doc.LevelFileName()), previous);
     QCOMPARE(std::memcmp(&m_doc.Header(), &before, sizeof before), 0);
     QVERIFY(m_doc.Modified());
+}
+
+void TestLevelFile::fullNameFieldIsReadButNotWritten_data()
+{
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("tile bitmap") << 36 << "tile bitmap";
+    QTest::newRow("object catalogue") << 164 << "object catalogue";
+}
+
+// A field of 128 bytes without a NUL reads as that name, as the format says; written back it
+// would have no NUL, and cut it would name another file: the save is refused, naming the field.
+void TestLevelFile::fullNameFieldIsReadButNotWritten()
+{
+    QFETCH(int, offset);
+    QFETCH(QString, field);
+    QByteArray original(300, '\0');
+    for (const auto& [at, value] : {std::pair{12, 16}, {16, 16}, {20, 4}, {24, 2}, {28, 2}})
+        qToLittleEndian<std::int32_t>(value, original.data() + at);
+    const QByteArray full(LevelNameFieldSize, 'n');
+    original.replace(offset, full.size(), full);
+    writeBytes(path("full.lev"), original);
+
+    const TTileMetrics metrics = readInto(m_doc, path("full.lev"));
+    QCOMPARE(offset == 36 ? m_doc.TileBitmapFileName() : m_doc.ObjectFileName(),
+             QString::fromLatin1(full));
+    m_doc.setLevelFileName(path("full.lev"));
+    m_doc.SetCell(1, 1, 4);
+    try {
+        WriteLevel(m_doc, metrics);
+        QFAIL("written");
+    } catch (const EWriteError& e) {
+        QCOMPARE(e.message(), QStringLiteral("The %1 file name is 128 bytes long; a level file "
+                                             "holds at most 127 bytes: ")
+                                      .arg(field) +
+                                  QString::fromLatin1(full));
+    }
+    QCOMPARE(fileBytes(path("full.lev")), original);
+    QVERIFY(m_doc.Modified());
+    // The copy of the level that WriteLevelData makes refuses it too, writing nothing.
+    {
+        TSafeSaveFile copy(path("copy.lev"));
+        QVERIFY_THROWS_EXCEPTION(EWriteError, WriteLevelData(m_doc, metrics, copy));
+    }
+    QVERIFY(!QFile::exists(path("copy.lev")));
+}
+
+void TestLevelFile::objectLimitRefusesTheSave_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::newRow("the limit") << MaxLevelObjects;
+    QTest::newRow("one more") << MaxLevelObjects + 1;
+}
+
+// A level the reader would refuse is never written: the previous file stays.
+void TestLevelFile::objectLimitRefusesTheSave()
+{
+    QFETCH(int, count);
+    m_doc.setLevelFileName(path("many.lev"));
+    WriteLevel(m_doc, {16, 16, 4});
+    const QByteArray previous = fileBytes(m_doc.LevelFileName());
+    for (int i = 0; i < count; ++i)
+        m_doc.AppendObject({1, i, i % 1024, i / 1024});
+    const bool refused = count > MaxLevelObjects;
+    try {
+        WriteLevel(m_doc, {16, 16, 4});
+        QVERIFY(!refused);
+    } catch (const EWriteError& e) {
+        QVERIFY(refused);
+        QCOMPARE(e.message(), QStringLiteral("The level holds 1048577 objects; a level file "
+                                             "holds at most 1048576"));
+    }
+    if (refused) {
+        QCOMPARE(fileBytes(m_doc.LevelFileName()), previous);
+        QVERIFY(m_doc.Modified());
+        return;
+    }
+    TLevelDocument back;
+    readInto(back, m_doc.LevelFileName());
+    QCOMPARE(back.ObjectListCount(), count);
+    QCOMPARE(back.ObjectAt(count - 1), (TLevelObject{1, count - 1, 1023, 1023}));
 }
 
 void TestLevelFile::unwritableTargetRefusesTheSave_data()

@@ -31,6 +31,9 @@ private Q_SLOTS:
     void damagedBlocks_data();
     void damagedBlocks();
     void pasteFromText();
+    void pasteKeepsObjectsInTheMap_data();
+    void pasteKeepsObjectsInTheMap();
+    void pasteAndPlaceStopAtTheObjectLimit();
 
 private:
     QTemporaryDir m_dir;
@@ -76,6 +79,33 @@ QRegion region(std::initializer_list<QRect> rects)
 }
 
 const QString BlockType = QString::fromLatin1(BlockFormat::MimeType);
+
+void putOnClipboard(const TLevelBlock& block)
+{
+    auto* mime = new QMimeData;
+    mime->setData(BlockType, BlockFormat::encode(block));
+    QGuiApplication::clipboard()->setMimeData(mime);
+}
+
+// Pastes what the clipboard holds with its top-left corner at the level cell.
+void pasteAt(SurfaceFixture& f, QPoint cell)
+{
+    f.bottom->setValue(std::max(0, cell.x() - 4));
+    f.right->setValue(std::max(0, cell.y() - 4));
+    f.editor->EditPasteClick();
+    clickAt(f, cell - QPoint(f.state().ScrollX, f.state().ScrollY));
+}
+
+// What a click refused: the message it leaves for the error box once the click is over.
+QString refusal(SurfaceFixture& f)
+{
+    try {
+        QCoreApplication::sendPostedEvents(f.view, QEvent::MetaCall);
+    } catch (const TError& error) {
+        return error.message();
+    }
+    return {};
+}
 
 } // namespace
 
@@ -206,13 +236,21 @@ void SelectionToolsTest::copyAndPaste()
                     original[std::size_t(source.y()) * MapColumns + source.x()];
         }
     QVERIFY(std::equal(expected.begin(), expected.end(), f.document.Map().data()));
-    const int copiedObjects = twoRectangles ? 2 : 1;
-    QCOMPARE(f.document.ObjectListCount(), 3 + copiedObjects);
-    QCOMPARE(f.document.ObjectAt(3),
-             (TLevelObject{1, 7, 40 + (to.x() - 2) * 16, 40 + (to.y() - 2) * 16}));
+    // The objects whose corner falls in the map; one beyond it is left out, and that is told.
+    std::vector<TLevelObject> copied{{1, 7, 40 + (to.x() - 2) * 16, 40 + (to.y() - 2) * 16}};
     if (twoRectangles)
-        QCOMPARE(f.document.ObjectAt(4),
-                 (TLevelObject{1, 8, 100 + (to.x() - 2) * 16, 36 + (to.y() - 2) * 16}));
+        copied.push_back({1, 8, 100 + (to.x() - 2) * 16, 36 + (to.y() - 2) * 16});
+    const auto beyond = [](const TLevelObject& o) { return o.X >= 16384 || o.Y >= 16384; };
+    const auto outside = std::count_if(copied.begin(), copied.end(), beyond);
+    copied.erase(std::remove_if(copied.begin(), copied.end(), beyond), copied.end());
+    QCOMPARE(refusal(f), outside == 0 ? QString()
+                                      : QStringLiteral("%1 of the block's objects would lie "
+                                                       "outside the map, 16384 x 16384 pixels "
+                                                       "from (0, 0), and are left out.")
+                                            .arg(outside));
+    QCOMPARE(f.document.ObjectListCount(), 3 + int(copied.size()));
+    for (std::size_t i = 0; i < copied.size(); ++i)
+        QCOMPARE(f.document.ObjectAt(3 + int(i)), copied[i]);
     // One step, and the paste ends with its click: the tool before it is back.
     QCOMPARE(f.editor->history().count(), 1);
     QCOMPARE(f.editor->history().undoText(), QStringLiteral("Paste"));
@@ -446,6 +484,129 @@ void SelectionToolsTest::pasteFromText()
         QCOMPARE(error.message(),
                  QStringLiteral("The clipboard holds no tiles or objects to paste."));
     }
+}
+
+void SelectionToolsTest::pasteKeepsObjectsInTheMap_data()
+{
+    // The block's objects from its corner, the cell the corner goes to, and the objects that
+    // would lie outside the map's 16384 x 16384 pixels.
+    QTest::addColumn<QList<QPoint>>("objects");
+    QTest::addColumn<QPoint>("to");
+    QTest::addColumn<int>("outside");
+    QTest::newRow("on the map's last pixel") << QList<QPoint>{{15, 15}} << QPoint(1023, 1023) << 0;
+    QTest::newRow("on its first") << QList<QPoint>{{-160, -16}} << QPoint(10, 1) << 0;
+    QTest::newRow("one pixel right of it")
+        << QList<QPoint>{{15, 15}, {16, 0}} << QPoint(1023, 1023) << 1;
+    QTest::newRow("one pixel below it") << QList<QPoint>{{0, 16}} << QPoint(1023, 1023) << 1;
+    QTest::newRow("one pixel left of it") << QList<QPoint>{{-161, 0}} << QPoint(10, 1) << 1;
+    QTest::newRow("one pixel above it") << QList<QPoint>{{0, -17}} << QPoint(10, 1) << 1;
+    // In 32 bits the first sum would wrap around to -2147483329.
+    QTest::newRow("2^31 from the corner")
+        << QList<QPoint>{{INT32_MAX, 0}, {0, INT32_MIN}, {0, 0}} << QPoint(20, 1000) << 2;
+}
+
+// Objects that would lie outside the map, where nothing draws or finds them, are left out of a
+// paste, as its cells beyond the map are, and the paste says so once the click is over; the
+// rest is pasted as one step.
+void SelectionToolsTest::pasteKeepsObjectsInTheMap()
+{
+    QFETCH(QList<QPoint>, objects);
+    QFETCH(QPoint, to);
+    QFETCH(int, outside);
+    SurfaceFixture f;
+    f.placeObject(1, 40, 40);
+    TLevelBlock block;
+    block.width = 1;
+    block.height = 1;
+    block.tiles = {9};
+    for (const QPoint& at : objects)
+        block.objects.push_back({2, 0, at.x(), at.y()});
+    putOnClipboard(block);
+    f.editor->chooseTool(emFloodFill);
+
+    pasteAt(f, to);
+
+    QCOMPARE(f.state().Mode, emFloodFill);
+    QCOMPARE(refusal(f), outside == 0 ? QString()
+                                      : QStringLiteral("%1 of the block's objects would lie "
+                                                       "outside the map, 16384 x 16384 pixels "
+                                                       "from (0, 0), and are left out.")
+                                            .arg(outside));
+    QCOMPARE(f.document.ObjectListCount(), 1 + objects.size() - outside);
+    for (int i = 1; i < f.document.ObjectListCount(); ++i) {
+        const TLevelObject& placed = f.document.ObjectAt(i);
+        QVERIFY(placed.X >= 0 && placed.X < 16384 && placed.Y >= 0 && placed.Y < 16384);
+        QVERIFY(objects.contains(QPoint(placed.X - to.x() * 16, placed.Y - to.y() * 16)));
+    }
+    QCOMPARE(f.document.Cell(to.x(), to.y()), 9);
+    QCOMPARE(f.editor->history().count(), 1);
+
+    // A block of nothing but such objects changes nothing at all.
+    f.editor->EditUndoClick();
+    block = TLevelBlock();
+    block.objects.push_back({2, 0, INT32_MIN, 0});
+    putOnClipboard(block);
+    const QByteArray before = f.savedLevel();
+    pasteAt(f, to);
+    QCOMPARE(refusal(f), QStringLiteral("1 of the block's objects would lie outside the map, "
+                                        "16384 x 16384 pixels from (0, 0), and are left out."));
+    QCOMPARE(f.savedLevel(), before);
+    // No step was made: the paste undone before is still there to be redone.
+    QVERIFY(f.editor->history().canRedo());
+}
+
+// A level file holds at most MaxLevelObjects objects: neither a paste nor a placed object goes
+// past them, so that a save never writes a file the editor cannot open again.
+void SelectionToolsTest::pasteAndPlaceStopAtTheObjectLimit()
+{
+    SurfaceFixture f;
+    addObjectInfo(f.catalogue, objectInfo(1, "box", 16, 16));
+    f.editor->RefillObjectBox();
+    // A level one object short of the limit, opened as Open reads it.
+    {
+        TLevelDocument many;
+        many.Reset(16, 16, 4);
+        for (int i = 0; i < MaxLevelObjects - 1; ++i)
+            many.AppendObject({1, i, i % 1024, i / 1024});
+        many.setLevelFileName(QStringLiteral("many.lev"));
+        WriteLevel(many, {16, 16, 4});
+    }
+    f.document.Reset(16, 16, 4);
+    QFile file(QStringLiteral("many.lev"));
+    OpenForReading(file);
+    ReadLevel(file, f.document);
+    TLevelBlock block;
+    block.objects.assign(2, TLevelObject{1, 0, 0, 0});
+    putOnClipboard(block);
+    f.editor->chooseTool(emFloodFill);
+    pasteAt(f, QPoint(1, 1));
+    QCOMPARE(refusal(f), QStringLiteral("Pasting the block's 2 objects would give the level "
+                                        "1048577, more than the 1048576 a level file holds. "
+                                        "Nothing is pasted."));
+    QCOMPARE(f.document.ObjectListCount(), MaxLevelObjects - 1);
+    QCOMPARE(f.editor->history().count(), 0);
+    QCOMPARE(f.state().Mode, emFloodFill);
+
+    // One fits, up to the limit; then placing one more is refused.
+    block.objects.pop_back();
+    putOnClipboard(block);
+    pasteAt(f, QPoint(1, 1));
+    QCOMPARE(refusal(f), QString());
+    QCOMPARE(f.document.ObjectListCount(), MaxLevelObjects);
+    f.objectBox->setCurrentIndex(0);
+    f.editor->ObjectBoxChange();
+    QCOMPARE(f.state().Mode, emPutObject);
+    clickAt(f, QPoint(3, 3));
+    QCOMPARE(refusal(f), QStringLiteral("The level holds 1048576 objects, the most a level file "
+                                        "holds. No object is placed."));
+    QCOMPARE(f.document.ObjectListCount(), MaxLevelObjects);
+    QCOMPARE(f.editor->history().count(), 1);
+    // Below the limit again, it places as before.
+    f.editor->EditUndoClick();
+    clickAt(f, QPoint(3, 3));
+    QCOMPARE(refusal(f), QString());
+    QCOMPARE(f.document.ObjectListCount(), MaxLevelObjects);
+    QCOMPARE(f.editor->history().undoText(), QStringLiteral("Place Object"));
 }
 
 QTEST_MAIN(SelectionToolsTest)
