@@ -2,6 +2,7 @@
 # make test  installs what is missing, builds and runs every test
 # make bench builds and runs the benchmarks (ratios measured in one run)
 # make install PREFIX=/usr/local   builds and installs the editor as a desktop program
+# make deb   builds the Debian package $(BUILD)/ordelin_VERSION_ARCH.deb and checks it with lintian
 # make fuzz  builds the fuzz targets with clang and runs each for FUZZ_SECONDS
 
 BUILD ?= build
@@ -13,7 +14,7 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 600
 FUZZ_TARGETS ?= $(patsubst fuzz/fuzz_%.cpp,%,$(wildcard fuzz/fuzz_*.cpp))
 
-.PHONY: all deps configure build run test bench look install fuzz clean
+.PHONY: all deps configure build run test bench look install deb fuzz clean
 
 all: build
 
@@ -41,6 +42,10 @@ bench: build
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
+
+deb: build
+	cd $(BUILD) && cpack -G DEB
+	lintian --allow-root --fail-on error $(BUILD)/ordelin_*.deb
 
 look:
 	@bash scripts/install-deps --look
