@@ -142,11 +142,11 @@ bool report(const char* what, const Figure& f, double bound)
 
 // The bounds are in floors. A machine whose floor is 0.58 of the copy (two processors, where the
 // bounds were first set against the copy) keeps each bound's old value in copies: 1.25 floors is
-// the 0.7 copies of a 16-pixel redraw there. Where one core gets a smaller share of the memory
-// (eight processors: floor 0.72 of the copy), the same drawing reads more copies but no more
-// floors. The copy to the window is itself a copy, read and written, which is dearer in floors
-// there: its bound of 4 floors is 2.3 copies at a floor of 0.58, and holds the 2.7 copies (3.7
-// floors) that eight processors read.
+// the 0.7 copies of a 16-pixel redraw there. Where the floor is dearer (0.72 of the copy on a
+// machine of eight processors) the same build's 16-pixel redraw read 0.86 copies against 0.6,
+// but 1.19 floors against 1.03. The copy to the window is itself a copy, read and written,
+// which is dearer in floors there: its bound of 4 floors is 2.3 copies at a floor of 0.58, and
+// holds the 2.7 copies (3.7 floors) that eight processors read.
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
