@@ -93,6 +93,9 @@ else
     echo "ordelin --version: $version"
     [[ $version == "ordelin "* ]] || fail "ordelin --version says '$version'"
     "${nodisplay[@]}" ordelin-tool --help | grep -q "^Usage: ordelin-tool" || fail "ordelin-tool --help"
+    # shared-mime-info's trigger has taken the package's file types into the system's database.
+    grep -q '^[0-9]*:application/x-ordelin-level:\*\.lev$' /usr/share/mime/globs2 ||
+        fail "the system's MIME database does not know *.lev"
     installed=0
     DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq -o DPkg::Lock::Timeout=300 ordelin \
         >>"$work/apt.log" 2>&1 || { installed=1; cat "$work/apt.log"; fail "apt-get remove"; }
@@ -100,6 +103,8 @@ else
         [[ -e /usr/bin/ordelin ]]; then
         fail "the package is still installed after its removal"
     fi
+    ! grep -q 'application/x-ordelin-level' /usr/share/mime/globs2 ||
+        fail "the system's MIME database still knows *.lev after the removal"
 fi
 
 if ((failures > 0)); then
