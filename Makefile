@@ -2,6 +2,7 @@
 # make test  installs what is missing, builds and runs every test
 # make bench builds and runs the benchmarks (ratios measured in one run)
 # make install PREFIX=/usr/local   builds and installs the editor as a desktop program
+# make deb   builds the Debian package $(BUILD)/ordelin_VERSION_ARCH.deb and checks it with lintian
 # make fuzz  builds the fuzz targets with clang and runs each for FUZZ_SECONDS
 
 BUILD ?= build
@@ -16,7 +17,7 @@ FUZZ_TARGETS ?= $(patsubst fuzz/fuzz_%.cpp,%,$(wildcard fuzz/fuzz_*.cpp))
 # nested thousands deep.
 FUZZ_TMX_MAX_LEN ?= 1048576
 
-.PHONY: all deps configure build run test bench look install fuzz clean
+.PHONY: all deps configure build run test bench look install deb fuzz clean
 
 all: build
 
@@ -44,6 +45,10 @@ bench: build
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
+
+deb: build
+	cd $(BUILD) && cpack -G DEB
+	lintian --allow-root --fail-on error $(BUILD)/ordelin_*.deb
 
 look:
 	@bash scripts/install-deps --look

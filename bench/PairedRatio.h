@@ -55,3 +55,34 @@ inline Figure pairedRatio(
     }
     return {median(ratios), median(times[0]), median(times[1])};
 }
+
+// As pairedRatio, with several baselines: each run times the work and every baseline once, the
+// order turning by one every run, so that each of them comes first, last and between in turn.
+// One figure per baseline, the work's over it.
+inline std::vector<Figure> pairedRatios(int runs, const std::function<void()>& measured,
+                                        const std::vector<std::function<void()>>& baselines,
+                                        int warmups = 0)
+{
+    const std::size_t n = baselines.size() + 1;
+    const auto run = [&](std::size_t k) {
+        return nanoseconds(k == 0 ? measured : baselines[k - 1]);
+    };
+    for (int i = 0; i < warmups; ++i)
+        for (std::size_t k = 0; k < n; ++k)
+            run(k);
+    std::vector<std::vector<double>> ratios(n), times(n);
+    for (int i = 0; i < runs; ++i) {
+        std::vector<qint64> t(n);
+        for (std::size_t j = 0; j < n; ++j) {
+            const std::size_t k = (std::size_t(i) + j) % n;
+            t[k] = run(k);
+            times[k].push_back(double(t[k]));
+        }
+        for (std::size_t k = 1; k < n; ++k)
+            ratios[k].push_back(double(t[0]) / double(std::max<qint64>(t[k], 1)));
+    }
+    std::vector<Figure> figures;
+    for (std::size_t k = 1; k < n; ++k)
+        figures.push_back({median(ratios[k]), median(times[0]), median(times[k])});
+    return figures;
+}

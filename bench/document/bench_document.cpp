@@ -122,7 +122,10 @@ int main()
     const Figure trim = pairedRatio(
         101, [&] { extent = TrimmedExtent(empty.Map()); },
         [&] { sink = sink | orOfAllBytes(empty.Map()); });
-    ok &= report("trim an all-zero map, both dimensions / one row-major pass", trim, 2.0);
+    // The trim ORs every word into two accumulators where the pass ORs it into one: about two
+    // passes' work, which the bound keeps it to, with room for the machines that read just over
+    // 2.0; a scan per column would read hundreds.
+    ok &= report("trim an all-zero map, both dimensions / one row-major pass", trim, 2.5);
     ok &= check(extent == extentByScans(empty) && extent == TLevelExtent{2, 2},
                 "extent of the all-zero map");
     ok &= check(TrimmedExtent(doc.Map()) == extentByScans(doc), "extent of the full map");

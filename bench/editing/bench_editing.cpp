@@ -1,7 +1,8 @@
 // The painting and selection tools, as ratios against baselines measured in the same run: a flood
 // fill of the whole map with its undo record, and its undo, against one row-major pass over the
 // map that compares every cell; a paste of a 256 x 256 block against the same pass; a pointer
-// movement of the move tool among 10,000 objects against one 1920 x 1080 frame copy.
+// movement of the move tool among 10,000 objects against the write-only floor of a 1920 x 1080
+// frame (a fill of it), with the ratio against one frame copy of that size beside.
 
 #include "Baselines.h"
 #include "BenchView.h"
@@ -118,25 +119,28 @@ int main(int argc, char** argv)
 
     {
         const QSize full(1920, 1080);
-        FrameCopy yardstick(full);
+        FrameFill floor(full);
+        FrameCopy copy(full);
         View v(full, dir.path());
         const auto measure = [&](const std::function<void()>& work) {
-            return pairedRatio(
-                Samples, work, [&] { yardstick(); }, [] {}, 5);
+            return measureDrawing(Samples, work, floor, copy);
         };
         v.editor->chooseTool(emMoveObjects);
         // One object where the pointer takes it: the view's origin is at (1600, 3200).
         v.document.AppendObject(TLevelObject{3, 0, 1600 + 500, 3200 + 500});
         int flip = 0;
-        const Figure hover = measure([&] { v.editor->PaintBoxMouseMove(1300 + (flip ^= 1), 40); });
-        ok &= reportRatio("move tool, 10,000 objects: a pointer movement / frame copy", hover, 1.5);
+        const DrawingFigure hover =
+            measure([&] { v.editor->PaintBoxMouseMove(1300 + (flip ^= 1), 40); });
+        // 1.5 frame copies where the floor is 0.58 of the copy, as in the view's benchmark.
+        ok &= reportDrawing("move tool, 10,000 objects: a pointer movement / floor", hover, 2.6);
         v.editor->PaintBoxMouseMove(505, 505);
         v.editor->PaintBoxMouseDown(Qt::LeftButton);
         v.editor->PaintBoxMouseMove(530, 530);
-        const Figure drag = measure([&] { v.editor->PaintBoxMouseMove(530 + (flip ^= 1), 530); });
+        const DrawingFigure drag =
+            measure([&] { v.editor->PaintBoxMouseMove(530 + (flip ^= 1), 530); });
         v.editor->PaintBoxMouseUp();
-        ok &= reportRatio("move tool, 10,000 objects: a movement dragging one / frame copy", drag,
-                          1.5);
+        ok &=
+            reportDrawing("move tool, 10,000 objects: a movement dragging one / floor", drag, 2.6);
         ok &= v.editor->history().count() == 1;
     }
     return ok ? 0 : 1;

@@ -159,6 +159,46 @@ private Q_SLOTS:
             QVERIFY2(html.contains(QStringLiteral("id=\"%1\"").arg(target)), qPrintable(target));
         }
     }
+
+    // Every place of the page that has an anchor is linked from the Contents at the top and from
+    // the Index, whose entries are in alphabetical order.
+    void helpContentsAndIndexReachEverySection()
+    {
+        QFile page(m_page);
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(page.readAll());
+        // A part runs from its anchor to the next section's heading.
+        const auto part = [&](const QString& anchor) {
+            const qsizetype begin = html.indexOf(QStringLiteral("id=\"%1\"").arg(anchor));
+            const qsizetype end = html.indexOf(QStringLiteral("<h2"), begin + 1);
+            return begin < 0 ? QString() : html.mid(begin, end - begin);
+        };
+        const QString contents = part(QStringLiteral("contents"));
+        const QString index = part(QStringLiteral("index"));
+        QVERIFY(!contents.isEmpty() && !index.isEmpty());
+
+        QStringList anchors;
+        const QRegularExpression id(QStringLiteral("<(\\w+) id=\"([^\"]+)\""));
+        for (auto match = id.globalMatch(html); match.hasNext();)
+            anchors << match.next().captured(2);
+        anchors.removeAll(QStringLiteral("contents"));
+        QVERIFY(anchors.contains(QStringLiteral("undo")) && anchors.size() >= 12);
+        for (const QString& anchor : std::as_const(anchors)) {
+            const QString link = QStringLiteral("href=\"#%1\"").arg(anchor);
+            QVERIFY2(contents.contains(link), qPrintable("not in the Contents: " + anchor));
+            if (anchor != QStringLiteral("index"))
+                QVERIFY2(index.contains(link), qPrintable("not in the Index: " + anchor));
+        }
+
+        QStringList entries;
+        const QRegularExpression entry(QStringLiteral("<li>([^<]*) &mdash;"));
+        for (auto match = entry.globalMatch(index); match.hasNext();)
+            entries << match.next().captured(1);
+        QVERIFY(entries.size() >= anchors.size());
+        for (qsizetype i = 1; i < entries.size(); ++i)
+            QVERIFY2(QString::compare(entries[i - 1], entries[i], Qt::CaseInsensitive) < 0,
+                     qPrintable(entries[i - 1] + " before " + entries[i]));
+    }
 };
 
 int main(int argc, char* argv[])
