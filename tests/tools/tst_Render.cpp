@@ -12,8 +12,8 @@ namespace {
 
 constexpr int Tile = 16;
 
-// A level of 40 x 30 stored cells (fixed) that names its tile bitmap and catalogue, with objects of a
-// picture, of a number image and of types the catalogue does not know, some across the edges of
+// A level of 40 x 30 stored cells (fixed) that names its tile bitmap and catalogue, with objects of
+// a picture, of a number image and of types the catalogue does not know, some across the edges of
 // the regions drawn; and cells set near the map's far corner.
 void writeScene(const QString& folder)
 {
