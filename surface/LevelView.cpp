@@ -89,7 +89,7 @@ void TLevelView::drawEdge(QImage& target, const TViewport& at)
     const QPalette& palette = m_context.controls.paintBox->palette();
     TMapEdgeColours colours;
     colours.background = palette.color(QPalette::Dark).rgb();
-    colours.edge = palette.color(QPalette::Shadow).rgb();
+    colours.edge = palette.color(QPalette::WindowText).rgb();
     drawMapEdge(target, at, m_extent.extent(m_context.document), colours);
 }
 

@@ -331,7 +331,7 @@ private Q_SLOTS:
         zoomTo(-4); // a view pixel a cell
         const QPalette& palette = form.PaintBox->palette();
         const QRgb background = palette.color(QPalette::Dark).rgb();
-        const QRgb edge = palette.color(QPalette::Shadow).rgb();
+        const QRgb edge = palette.color(QPalette::WindowText).rgb();
         QVERIFY(background != edge);
         const auto shown = [&](int x, int y) { return form.PaintBox->shown().pixel(x, y); };
         QCOMPARE(shown(1024, 30), edge);
