@@ -31,11 +31,14 @@ QImage pixelsOf(QImage& image, QPoint at, QSize size)
 }
 
 // The cells a drawing of size view pixels starting at the viewport's top-left pixel meets, and
-// one more.
+// one more, as far as the map's edge: the view draws its own background beyond it. No cells
+// when it starts beyond the map.
 TRenderArea areaOf(const TViewport& viewport, QSize size)
 {
     const QPoint last = viewport.viewCell(QPoint(size.width() - 1, size.height() - 1));
-    return {viewport.scroll(), last.x() + 2, last.y() + 2, viewport.offset()};
+    const QPoint first = viewport.scroll();
+    return {first, std::clamp(last.x() + 2, 0, MapColumns - first.x()),
+            std::clamp(last.y() + 2, 0, MapRows - first.y()), viewport.offset()};
 }
 
 } // namespace
@@ -226,7 +229,9 @@ void TLevelView::redrawParts()
                                           m_grid.bottom - inside.top(), m_grid.stepX, m_grid.stepY};
             changed |= inside;
             try {
-                m_renderer.draw(target, source, areaOf(from, inside.size()), options);
+                const TRenderArea area = areaOf(from, inside.size());
+                if (area.columns > 0 && area.rows > 0)
+                    m_renderer.draw(target, source, area, options);
                 drawEdge(target, from);
             } catch (...) {
                 markStale(); // the parts not drawn yet are drawn with the rest

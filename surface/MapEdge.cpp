@@ -14,10 +14,13 @@ constexpr int DashLength = 4; // view pixels
 void fill(QImage& target, const QRect& rect, QRgb colour)
 {
     const QRect inside = rect.intersected(target.rect());
-    for (int y = inside.top(); y <= inside.bottom(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(target.scanLine(y));
-        std::fill(row + inside.left(), row + inside.right() + 1, colour);
-    }
+    if (inside.isEmpty())
+        return;
+    // An image over the rectangle's pixels: its fill writes whole rows with vector stores.
+    QImage(target.bits() + qsizetype(inside.top()) * target.bytesPerLine() +
+               qsizetype(inside.left()) * qsizetype(sizeof(QRgb)),
+           inside.width(), inside.height(), target.bytesPerLine(), QImage::Format_RGB32)
+        .fill(colour);
 }
 
 // A dashed line along a row (or a column) of target: its pixel i is dash pixel first + i.
