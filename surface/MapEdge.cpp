@@ -128,6 +128,11 @@ bool TStoredExtent::cellsChanged(const TLevelDocument& document, const QRect& ch
     if (cells.right() < before.Width - 1 && cells.bottom() < before.Height - 1)
         return false;
     const TTileMap& map = document.Map();
+    // A large change: one pass over the map, a word at a time, costs less than one over it.
+    if (qint64(cells.width()) * cells.height() >= MapColumns * MapRows / 16) {
+        m_trimmed = TrimmedExtent(map);
+        return !(m_trimmed == before);
+    }
     // What the changed cells reach now.
     int lastColumn = -1;
     int lastRow = -1;

@@ -786,6 +786,17 @@ void LevelViewTest::storedExtentFollowsTheEdits()
         }
         QCOMPARE(kept.extent(document), trimmed());
     }
+    // Large changes: a quarter of the map filled, then all of it cleared.
+    for (const auto& [rect, tile] :
+         {std::pair{QRect(0, 0, 1024, 300), 7}, {QRect(0, 0, 1024, 1024), 0}}) {
+        TCellEdit edit(document);
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int x = rect.left(); x <= rect.right(); ++x)
+                edit.set(x, y, std::uint8_t(tile));
+        edit.finish();
+        QCOMPARE(kept.extent(document), trimmed());
+    }
+    QCOMPARE(kept.extent(document), QSize(2, 2));
     // Fixed sides are what the header says, within the map.
     document.editHeader([](TLevelHeader& h) {
         h.FixedWidth = 1;
