@@ -61,6 +61,8 @@ bool TMoveObjectsCommand::mergeWith(const QUndoCommand* other)
     if (!next || next->m_nudgeOf != m_nudgeOf || next->m_indices != m_indices)
         return false;
     m_after = next->m_after;
+    // Nudges that brought the objects back where they were leave no step.
+    setObsolete(changesNothing());
     return true;
 }
 

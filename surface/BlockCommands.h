@@ -14,6 +14,10 @@ public:
     // removed: indices in the list as it is now, ascending.
     TLevelEditCommand(TLevelDocument& document, const QString& text, TCellChanges cells,
                       std::vector<int> removed, std::vector<TLevelObject> appended);
+    bool changesNothing() const override
+    {
+        return m_cells.isEmpty() && m_removed.empty() && m_appended.empty();
+    }
 
 private:
     void apply(bool forward) override;
@@ -40,6 +44,7 @@ public:
                                       std::vector<TLevelObject> after, std::uint64_t choice);
 
     int id() const override { return m_nudgeOf ? NudgeId : -1; }
+    bool changesNothing() const override { return m_before == m_after; }
     bool mergeWith(const QUndoCommand* other) override;
 
 private:

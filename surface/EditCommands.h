@@ -26,6 +26,8 @@ public:
             apply(true);
     }
     void undo() final { apply(false); }
+    // Whether the edit leaves the level as it was: the history keeps no step of it.
+    virtual bool changesNothing() const { return false; }
 
 protected:
     virtual void apply(bool forward) = 0;
@@ -41,6 +43,7 @@ public:
     TChangeCellsCommand(TLevelDocument& document, const QString& text, TCellChanges changes,
                         bool applied);
     const TCellChanges& changes() const { return m_changes; }
+    bool changesNothing() const override { return m_changes.isEmpty(); }
 
 private:
     void apply(bool forward) override;
@@ -79,6 +82,7 @@ class TChangeObjectCommand : public TEditCommand
 {
 public:
     TChangeObjectCommand(TLevelDocument& document, int index, const TLevelObject& after);
+    bool changesNothing() const override { return m_before == m_after; }
 
 private:
     void apply(bool forward) override;

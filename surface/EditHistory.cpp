@@ -1,5 +1,6 @@
 #include "EditHistory.h"
 
+#include "EditCommands.h"
 #include "LevelDocument.h"
 
 #include <QAction>
@@ -28,6 +29,12 @@ void TEditHistory::push(QUndoCommand* command)
             throw;
         }
         m_changing = false;
+    }
+    // An edit that leaves the level as it was is no step to take back.
+    if (const auto* edit = dynamic_cast<const TEditCommand*>(command);
+        edit && edit->changesNothing()) {
+        delete command;
+        return;
     }
     m_stack.push(command);
 }

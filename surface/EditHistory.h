@@ -18,7 +18,7 @@ public:
     explicit TEditHistory(TLevelDocument& document, QObject* parent = nullptr);
 
     // Takes the command and runs its redo(), unless it is already applied (see
-    // TEditCommand).
+    // TEditCommand); an edit that changes nothing is dropped, and makes no step.
     void push(QUndoCommand* command);
     void undo();
     void redo();

@@ -135,7 +135,7 @@ void TEditingTools::refreshOverlay()
     activeTool().addOverlay(overlay);
     // What follows the pointer belongs to where the pointer was over the level: after a scroll
     // it shows again once the pointer moves.
-    if (m_pointerView != viewport || m_pointerOutside)
+    if (m_pointerView != viewport || m_pointerOutside || (m_offMap && !m_pressed))
         overlay = overlay.withoutPointerParts();
     m_view.setOverlay(overlay);
 }
@@ -216,11 +216,23 @@ void TEditingTools::dropTool()
     m_view.PaintBoxPaint();
 }
 
+bool TEditingTools::pointerOnMap() const
+{
+    // The cell a pointer left of or above the view lies in counts as the view's does.
+    const QPoint cell = m_context.viewport().levelCell(m_context.state.Pointer);
+    return cell.x() >= 0 && cell.x() < MapColumns && cell.y() >= 0 && cell.y() < MapRows;
+}
+
 void TEditingTools::PaintBoxMouseDown(Qt::MouseButton button)
 {
     TEditorState& s = m_context.state;
     if (button == Qt::LeftButton) {
         s.Dragging = true;
+        // Beyond the map a press begins nothing.
+        if (!pointerOnMap()) {
+            m_pressed = nullptr;
+            return;
+        }
         m_pressed = &activeTool();
         m_pressed->press(button);
         showStatus(*m_pressed);
@@ -260,6 +272,18 @@ void TEditingTools::PaintBoxMouseMove(int X, int Y)
     s.CursorCellY = cell.y();
     const QPoint position = tool.track(pointer);
     m_pointerView = viewport;
+    // Beyond the map the tool hears nothing and tells nothing, unless a press of its own is
+    // held (a drag goes on, and does what it does within the map).
+    const bool wasOffMap = std::exchange(m_offMap, !pointerOnMap());
+    if (m_offMap && !m_pressed) {
+        m_lastPosition.reset();
+        if (!wasOffMap) {
+            if (m_context.setHint)
+                m_context.setHint(QString());
+            finishEvent();
+        }
+        return;
+    }
     if (m_lastPosition == position)
         return;
     m_lastPosition = position;
@@ -272,13 +296,15 @@ void TEditingTools::PaintBoxMouseMove(int X, int Y)
 
 void TEditingTools::showStatus(const TTool& tool)
 {
-    const QString text = tool.statusText();
+    const QString text = m_offMap ? QString() : tool.statusText();
     if (m_context.setHint)
         m_context.setHint(text);
 }
 
 void TEditingTools::PaintBoxClick()
 {
+    if (!pointerOnMap())
+        return;
     TTool& tool = activeTool();
     tool.click();
     // A tool that hands back at its click (the eyedropper, a paste): the next one tells its text.
@@ -294,7 +320,7 @@ void TEditingTools::PaintBoxDblClick()
     // In put-object mode the point is the snapped one. Of overlapping objects the one drawn on
     // top is the one the user sees and means.
     const QPoint point = s.Mode == emPutObject ? c.previewLevel() : c.pointerHitLevel();
-    const int i = FindTopmostObjectAt(c.objects, point);
+    const int i = pointerOnMap() ? FindTopmostObjectAt(c.objects, point) : -1;
     if (i != -1) {
         s.PropertiesIndex = i;
         finishEdits();

@@ -108,6 +108,8 @@ private:
     TTool& activeTool();
     TTool& toolFor(int mode);
     void dropTool();
+    // Whether the pointer's last position lies over the map's cells.
+    bool pointerOnMap() const;
     // The tool's status text into the main window's hint.
     void showStatus(const TTool& tool);
     // The end of every handler: the overlay follows the tool, and the view what changed.
@@ -132,5 +134,6 @@ private:
     std::optional<TViewport>
         m_pointerView;                 // where the view stood when the tool last heard the pointer
     bool m_pointerOutside = false;     // the pointer left the view since its last move there
+    bool m_offMap = false;             // the pointer's last position lay beyond the map
     std::uint64_t m_boxGeneration = 0; // the catalogue's, when the object box was filled
 };

@@ -2,6 +2,7 @@
 
 #include "CellColours.h"
 #include "LevelDocument.h"
+#include "MapEdge.h"
 #include "ObjectCatalogue.h"
 #include "ObjectImage.h"
 #include "ObjectIndex.h"
@@ -11,6 +12,7 @@
 #include "TileSet.h"
 
 #include <QMetaObject>
+#include <QPalette>
 #include <QScrollBar>
 #include <algorithm>
 #include <cstdlib>
@@ -29,11 +31,14 @@ QImage pixelsOf(QImage& image, QPoint at, QSize size)
 }
 
 // The cells a drawing of size view pixels starting at the viewport's top-left pixel meets, and
-// one more.
+// one more, as far as the map's edge: the view draws its own background beyond it. No cells
+// when it starts beyond the map.
 TRenderArea areaOf(const TViewport& viewport, QSize size)
 {
     const QPoint last = viewport.viewCell(QPoint(size.width() - 1, size.height() - 1));
-    return {viewport.scroll(), last.x() + 2, last.y() + 2, viewport.offset()};
+    const QPoint first = viewport.scroll();
+    return {first, std::clamp(last.x() + 2, 0, MapColumns - first.x()),
+            std::clamp(last.y() + 2, 0, MapRows - first.y()), viewport.offset()};
 }
 
 } // namespace
@@ -42,7 +47,6 @@ TLevelView::TLevelView(TSurfaceContext& context, int drawingHelpers)
     : m_context(context), m_renderer(drawingHelpers)
 {
     TLevelDocument* document = &context.document;
-    const auto stale = [this] { markStale(); };
     QObject::connect(document, &TLevelDocument::cellsChanged,
                      [this](const QRect& cells) { cellsChanged(cells); });
     QObject::connect(document, &TLevelDocument::objectInserted, [this](int index) {
@@ -57,14 +61,39 @@ TLevelView::TLevelView(TSurfaceContext& context, int drawingHelpers)
             levelRectChanged(m_context.objects.drawnRect(before));
             levelRectChanged(m_context.objects.drawnRect(m_context.document.ObjectAt(index)));
         });
-    QObject::connect(document, &TLevelDocument::headerChanged, stale);
-    QObject::connect(document, &TLevelDocument::levelReset, stale);
+    const auto reset = [this] {
+        m_extent.reset();
+        markStale();
+    };
+    QObject::connect(document, &TLevelDocument::headerChanged, reset);
+    QObject::connect(document, &TLevelDocument::levelReset, reset);
 }
 
 void TLevelView::cellsChanged(const QRect& cells)
 {
     const TViewport viewport = m_context.viewport();
     markStale(viewport.viewRect(viewport.levelPixelRect(cells)));
+    const QSize size = m_context.controls.paintBox->surface().size();
+    QRect column;
+    QRect row;
+    extentLineRects(viewport, m_extent.extent(m_context.document), size, column, row);
+    if (!m_extent.cellsChanged(m_context.document, cells))
+        return;
+    // The extent's line leaves its old place for its new one.
+    markStale(column);
+    markStale(row);
+    extentLineRects(viewport, m_extent.extent(m_context.document), size, column, row);
+    markStale(column);
+    markStale(row);
+}
+
+void TLevelView::drawEdge(QImage& target, const TViewport& at)
+{
+    const QPalette& palette = m_context.controls.paintBox->palette();
+    TMapEdgeColours colours;
+    colours.background = palette.color(QPalette::Dark).rgb();
+    colours.edge = palette.color(QPalette::WindowText).rgb();
+    drawMapEdge(target, at, m_extent.extent(m_context.document), colours);
 }
 
 void TLevelView::levelRectChanged(const QRect& level)
@@ -83,6 +112,19 @@ int TLevelView::scrollMaximum(int visible)
 {
     // More than 1024 visible cells would ask for a negative maximum.
     return std::max(0, MapColumns - visible);
+}
+
+int TLevelView::scrollMaximum(TZoom zoom, int extent, int tileSize)
+{
+    if (zoom == TZoom())
+        return scrollMaximum(visibleCells(extent, tileSize));
+    // Elsewhere the cell count above may leave the last cell out (at 1/16 with 16-pixel tiles a
+    // view pixel shows a whole cell, and no cell is partly shown): the first cell from which the
+    // view reaches the last cell's first view pixel.
+    const qint64 target = zoom.toView(qint64(MapColumns - 1) * tileSize) - extent + 1;
+    const qint64 level = zoom.toLevel(target + zoom.factor() - 1); // the first that shows there
+    const qint64 cell = level <= 0 ? 0 : (level + tileSize - 1) / tileSize;
+    return int(std::min<qint64>(cell, MapColumns - 1));
 }
 
 void TLevelView::markStale()
@@ -187,7 +229,10 @@ void TLevelView::redrawParts()
                                           m_grid.bottom - inside.top(), m_grid.stepX, m_grid.stepY};
             changed |= inside;
             try {
-                m_renderer.draw(target, source, areaOf(from, inside.size()), options);
+                const TRenderArea area = areaOf(from, inside.size());
+                if (area.columns > 0 && area.rows > 0)
+                    m_renderer.draw(target, source, area, options);
+                drawEdge(target, from);
             } catch (...) {
                 markStale(); // the parts not drawn yet are drawn with the rest
                 throw;
@@ -217,8 +262,8 @@ QPoint TLevelView::scrollMaxima() const
     const QSize size = c.controls.paintBox->surface().size();
     const TTileMetrics m = c.tiles.metrics();
     const TZoom zoom = c.state.Zoom;
-    return {scrollMaximum(visibleCells(int(zoom.toLevel(size.width())), m.TileWidth)),
-            scrollMaximum(visibleCells(int(zoom.toLevel(size.height())), m.TileHeight))};
+    return {scrollMaximum(zoom, size.width(), m.TileWidth),
+            scrollMaximum(zoom, size.height(), m.TileHeight)};
 }
 
 qint64 TLevelView::reach(int extent, int tileSize, int maximum) const
@@ -425,8 +470,14 @@ void TLevelView::drawWhole()
     // this redraw then goes on with the lowered offsets.
     QScrollBar* bottom = c.controls.bottomScrollBar;
     QScrollBar* right = c.controls.rightScrollBar;
-    bottom->setMaximum(scrollMaximum(columns));
-    right->setMaximum(scrollMaximum(rows));
+    if (zoom == TZoom()) {
+        bottom->setMaximum(scrollMaximum(columns));
+        right->setMaximum(scrollMaximum(rows));
+    } else {
+        const QPoint maxima = scrollMaxima();
+        bottom->setMaximum(maxima.x());
+        right->setMaximum(maxima.y());
+    }
     const QPoint bars(bottom->value(), right->value());
     // A bar the user moved takes the view to that cell's corner.
     if (bars.x() != m_barPositions.x())
@@ -493,6 +544,8 @@ void TLevelView::drawWhole()
     const TRenderArea area = plain ? TRenderArea(viewport.scroll(), columns, rows)
                                    : areaOf(viewport, box->surface().size());
     m_renderer.draw(box->surface(), source, area, options);
+    // Unwrapped here (see plain): the surface's top-left pixel is the view's.
+    drawEdge(box->surface(), viewport);
     if (wholeView) {
         m_drawn = {true, c.catalogue.generation(), m, c.tiles.TileBitmap.cacheKey(),
                    box->surface().size()};

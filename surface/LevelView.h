@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LevelRenderer.h"
+#include "MapEdge.h"
 #include "Overlay.h"
 #include "Viewport.h"
 
@@ -88,10 +89,15 @@ public:
     static int visibleCells(int extent, int tileSize) { return extent / tileSize + 1; }
     // A scroll bar's maximum for that many visible cells; never below 0.
     static int scrollMaximum(int visible);
+    // A scroll bar's maximum for a view extent view pixels long at the zoom: at zoom 1 the one
+    // above; elsewhere the last position from which the view shows the map's last cell.
+    static int scrollMaximum(TZoom zoom, int extent, int tileSize);
 
 private:
     void cellsChanged(const QRect& cells);
     void levelRectChanged(const QRect& level);
+    // The map's edge and the stored extent over a drawing whose top-left pixel is at's.
+    void drawEdge(QImage& target, const TViewport& at);
     // The view pixels under what the overlay draws.
     void markOverlay(const TOverlay& overlay);
     void redrawParts();
@@ -113,6 +119,7 @@ private:
     // How the grid image was drawn, the lines the redraw ORs in.
     TGridLines m_grid;
     TOverlay m_overlay;
+    TStoredExtent m_extent;
     std::optional<TViewport> m_overlayView; // where the view stood when the overlay was set
     bool m_stale = false;
     // What a flush redraws when not all of it: parts of the view (view pixels).

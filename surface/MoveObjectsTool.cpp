@@ -26,6 +26,29 @@ int nearestMultiple(int value, int step)
     return int(quotient * step);
 }
 
+// The offset brought back so that no object's corner leaves the map's pixels by it: the objects
+// stop together at the edge, keeping their places to one another. One already outside (read so
+// from a file) may come closer but goes no further away.
+QPoint keptOnMap(const std::vector<TLevelObject>& objects, QPoint offset, const TViewport& viewport)
+{
+    if (objects.empty())
+        return offset;
+    const qint64 lastX = qint64(MapColumns) * viewport.tileWidth() - 1;
+    const qint64 lastY = qint64(MapRows) * viewport.tileHeight() - 1;
+    qint64 minX = objects.front().X, maxX = minX;
+    qint64 minY = objects.front().Y, maxY = minY;
+    for (const TLevelObject& object : objects) {
+        minX = std::min<qint64>(minX, object.X);
+        maxX = std::max<qint64>(maxX, object.X);
+        minY = std::min<qint64>(minY, object.Y);
+        maxY = std::max<qint64>(maxY, object.Y);
+    }
+    const auto keep = [](qint64 by, qint64 least, qint64 most) {
+        return int(std::clamp(by, std::min<qint64>(0, least), std::max<qint64>(0, most)));
+    };
+    return {keep(offset.x(), -minX, lastX - maxX), keep(offset.y(), -minY, lastY - maxY)};
+}
+
 } // namespace
 
 QPoint TMoveObjectsTool::pointerPixel() const
@@ -133,8 +156,9 @@ QPoint TMoveObjectsTool::snappedOffset() const
     return at - rect.topLeft();
 }
 
-void TMoveObjectsTool::moveTo(QPoint offset)
+void TMoveObjectsTool::moveTo(QPoint wanted)
 {
+    const QPoint offset = keptOnMap(m_before, wanted, m_context.viewport());
     if (offset == m_offset)
         return;
     m_offset = offset;
@@ -219,9 +243,15 @@ bool TMoveObjectsTool::keyPress(int key, Qt::KeyboardModifiers modifiers)
     default:
         return false;
     }
-    std::vector<TLevelObject> after;
+    std::vector<TLevelObject> now;
     for (int index : objects)
-        after.push_back(Offset(c.document.ObjectAt(index), by));
+        now.push_back(c.document.ObjectAt(index));
+    by = keptOnMap(now, by, viewport);
+    if (by.isNull())
+        return true; // at the map's edge already
+    std::vector<TLevelObject> after;
+    for (const TLevelObject& object : now)
+        after.push_back(Offset(object, by));
     c.history.push(TMoveObjectsCommand::nudge(c.document, objects, std::move(after),
                                               c.selection.objectChoice()));
     return true;

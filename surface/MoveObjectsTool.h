@@ -10,7 +10,8 @@
 // adds it to the selection or takes it out, a drag on empty ground selects the objects a rubber
 // band touches (with Shift, adds them). Dragging a selected object moves all selected objects,
 // snapped as the alignment settings say; the arrow keys move them a pixel, with Shift a cell.
-// Moved objects keep their places in the list.
+// Moved objects keep their places in the list, and their corners on the map's pixels: the
+// selection stops at the map's edge as a whole.
 class TMoveObjectsTool : public TTool
 {
 public:
@@ -39,7 +40,8 @@ private:
     // How far the objects move for the pointer's way since the press: the object pressed on
     // lands where the alignment settings snap it.
     QPoint snappedOffset() const;
-    void moveTo(QPoint offset);
+    // Moves the objects by the offset, or as far as the map's edge lets them go.
+    void moveTo(QPoint wanted);
 
     Drag m_drag = Drag::None;
     QPoint m_pressView;  // view pixels

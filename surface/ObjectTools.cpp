@@ -27,10 +27,27 @@ QPoint TPutObjectTool::track(QPoint view)
     return m_context.previewLevel();
 }
 
+namespace {
+
+// Whether an object's corner lies on the map's pixels, where the view draws it and the tools
+// find it.
+bool onMapPixels(const TSurfaceContext& context, QPoint level)
+{
+    const TViewport viewport = context.viewport();
+    return level.x() >= 0 && level.y() >= 0 &&
+           qint64(level.x()) < qint64(MapColumns) * viewport.tileWidth() &&
+           qint64(level.y()) < qint64(MapRows) * viewport.tileHeight();
+}
+
+} // namespace
+
 void TPutObjectTool::moved()
 {
     const TEditorState& s = m_context.state;
-    m_outline = QRect(m_context.previewLevel(), QSize(s.ObjectWidth, s.ObjectHeight));
+    const QPoint at = m_context.previewLevel();
+    // Snapped past the map's edge, there is no place to put it.
+    m_outline =
+        onMapPixels(m_context, at) ? QRect(at, QSize(s.ObjectWidth, s.ObjectHeight)) : QRect();
 }
 
 void TPutObjectTool::addOverlay(TOverlay& overlay) const
@@ -43,6 +60,8 @@ void TPutObjectTool::click()
 {
     const TEditorState& s = m_context.state;
     const QPoint at = m_context.previewLevel();
+    if (!onMapPixels(m_context, at))
+        return;
     TLevelDocument& document = m_context.document;
     if (document.ObjectListCount() >= MaxLevelObjects) {
         RefuseAfterEvent(m_context.controls.paintBox,
@@ -60,6 +79,8 @@ void TPutObjectTool::click()
 QString TPutObjectTool::statusText() const
 {
     const TEditorState& s = m_context.state;
+    if (!onMapPixels(m_context, m_context.previewLevel()))
+        return {};
     return TEditingTools::putObjectText(s.PreviewX, s.PreviewY, s.ObjectType, s.ObjectParam);
 }
 

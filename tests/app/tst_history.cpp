@@ -95,7 +95,7 @@ private Q_SLOTS:
     void openClearsTheHistory()
     {
         TMainForm& form = *MainForm;
-        click(form.ItemBox, QPoint(10, 10));
+        click(form.ItemBox, QPoint(2 * 48 + 10, 10)); // tile 2, where tile 0 is
         click(form.PaintBox, QPoint(8, 8));
         QVERIFY(form.EditUndo->isEnabled());
         m_session.dialogs->answer(MsgResult::No);

@@ -319,8 +319,8 @@ private Q_SLOTS:
         QCOMPARE(bytesOf(copies() + "/recovery-1.lev"), levelCopy);
 
         // An edit taken back leaves the level as it came back, which its file does not hold.
-        click(MainForm->ItemBox, QPoint(10, 10));
-        click(MainForm->PaintBox, QPoint(4, 4));
+        click(MainForm->ItemBox, QPoint(10, 10)); // tile 0, over the 9 of cell (7, 3)
+        click(MainForm->PaintBox, QPoint(7 * 8 + 4, 3 * 8 + 4));
         QVERIFY(MainForm->EditUndo->isEnabled());
         MainForm->EditUndo->trigger();
         QCOMPARE(level().Cell(7, 3), 9);

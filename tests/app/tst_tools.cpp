@@ -256,6 +256,83 @@ private Q_SLOTS:
         save();
         QCOMPARE(bytesOf(QStringLiteral("level.lev")), original);
     }
+
+    // A move, by a drag or by the arrow keys, keeps every moved object's corner on the map's
+    // pixels: the selection stops at the edge as a whole, keeping its shape.
+    void movesStopAtTheMapsEdge()
+    {
+        TMainForm& form = *MainForm;
+        TLevelDocument& level = form.level();
+        key(Qt::Key_M);
+        click(form.PaintBox, QPoint(205, 105));
+        click(form.PaintBox, QPoint(305, 105), Qt::ShiftModifier);
+        QCOMPARE(form.editor().selection().objects(), (std::vector<int>{0, 1}));
+        // Dragged far left and up, out of the view: the left crate stops at the map's corner.
+        drag(form.PaintBox, QPoint(205, 105), QPoint(-400, -300), 4);
+        QCOMPARE(level.ObjectAt(0), (TLevelObject{4, 1, 0, 0}));
+        QCOMPARE(level.ObjectAt(1), (TLevelObject{4, 2, 100, 0}));
+        QCOMPARE(form.EditUndo->text(), QStringLiteral("&Undo Move Objects"));
+        // At the edge the arrows move nothing, and make no step.
+        key(Qt::Key_Left);
+        key(Qt::Key_Up, Qt::ShiftModifier);
+        QCOMPARE(level.ObjectAt(0), (TLevelObject{4, 1, 0, 0}));
+        key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(level.ObjectAt(0), (TLevelObject{4, 1, 200, 100}));
+        QVERIFY(!form.EditUndo->isEnabled());
+        // A cell at a time the selection goes up to the edge, not past it.
+        for (int i = 0; i < 7; ++i)
+            key(Qt::Key_Up, Qt::ShiftModifier);
+        QCOMPARE(level.ObjectAt(0).Y, 0);
+        QCOMPARE(level.ObjectAt(1).Y, 0);
+        // Zoomed out to a cell a view pixel, dragged past the map's right and bottom edges: the
+        // right crate's corner stops on the map's last pixel.
+        key(Qt::Key_Z, Qt::ControlModifier);
+        for (int i = 0; i < 4; ++i)
+            key(Qt::Key_Minus, Qt::ControlModifier);
+        const TEditorState& s = form.editor().state();
+        const TViewport at(QPoint(s.ScrollX, s.ScrollY), form.editor().tileSet().metrics(), s.Zoom,
+                           QPoint(s.OffsetX, s.OffsetY));
+        const QPoint grab = at.viewPixel(QPoint(210, 110));
+        drag(form.PaintBox, grab, grab + QPoint(3000, 3000), 4);
+        QCOMPARE(level.ObjectAt(1), (TLevelObject{4, 2, 16383, 16383}));
+        QCOMPARE(level.ObjectAt(0), (TLevelObject{4, 1, 16283, 16383}));
+        key(Qt::Key_Right);
+        key(Qt::Key_Down);
+        QCOMPARE(level.ObjectAt(1), (TLevelObject{4, 2, 16383, 16383}));
+        save();
+        TLevelDocument saved;
+        QFile file(QStringLiteral("level.lev"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        ReadLevel(file, saved);
+        QCOMPARE(saved.ObjectAt(0), (TLevelObject{4, 1, 16283, 16383}));
+        QCOMPARE(saved.ObjectAt(1), (TLevelObject{4, 2, 16383, 16383}));
+    }
+
+    // An edit that changes nothing makes no step to take back.
+    void editsThatChangeNothingMakeNoStep()
+    {
+        TMainForm& form = *MainForm;
+        // Nudges that bring a crate back where it was leave no step.
+        key(Qt::Key_M);
+        click(form.PaintBox, QPoint(205, 105));
+        key(Qt::Key_Right);
+        QCOMPARE(form.EditUndo->text(), QStringLiteral("&Undo Move Objects"));
+        key(Qt::Key_Left);
+        QCOMPARE(form.level().ObjectAt(0), (TLevelObject{4, 1, 200, 100}));
+        QVERIFY(!form.EditUndo->isEnabled());
+        QVERIFY(!form.level().Modified());
+        // Tile 3 where tile 3 is: a brush stroke, a rectangle, a flood fill.
+        click(form.ItemBox, QPoint(3 * 48 + 10, 10));
+        QCOMPARE(form.editor().state().CurrentTile, 3);
+        click(form.PaintBox, cell(5, 5));
+        key(Qt::Key_P);
+        drag(form.PaintBox, cell(5, 5), cell(5, 5));
+        key(Qt::Key_F);
+        click(form.PaintBox, cell(5, 5));
+        QVERIFY(!form.EditUndo->isEnabled());
+        QCOMPARE(form.EditUndo->text(), QStringLiteral("&Undo"));
+        form.level().setModified(false);
+    }
 };
 
 int main(int argc, char* argv[])

@@ -7,10 +7,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QMenu>
+#include <QPalette>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -46,6 +49,43 @@ class TestViewZoom : public QObject
         QTRY_VERIFY(MainForm->View->isVisible());
         QTest::keyClick(MainForm->View, letter);
         QTRY_VERIFY(!MainForm->View->isVisible());
+    }
+
+    // Ctrl+0, then Ctrl++ or Ctrl+- until the zoom is 2 to the power exponent.
+    static void zoomTo(int exponent)
+    {
+        key(Qt::Key_0, Qt::ControlModifier);
+        for (int i = 0; i < std::abs(exponent); ++i)
+            key(exponent > 0 ? Qt::Key_Plus : Qt::Key_Minus, Qt::ControlModifier);
+    }
+    // Drags a scroll bar's handle with the mouse as far as it goes the one way or the other.
+    static void dragHandle(QScrollBar* bar, bool toEnd)
+    {
+        QStyleOptionSlider option;
+        option.initFrom(bar);
+        option.subControls = QStyle::SC_All;
+        option.orientation = bar->orientation();
+        if (bar->orientation() == Qt::Horizontal)
+            option.state |= QStyle::State_Horizontal;
+        option.minimum = bar->minimum();
+        option.maximum = bar->maximum();
+        option.sliderPosition = bar->sliderPosition();
+        option.sliderValue = bar->value();
+        option.singleStep = bar->singleStep();
+        option.pageStep = bar->pageStep();
+        const QRect handle = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option,
+                                                          QStyle::SC_ScrollBarSlider, bar);
+        const int way = toEnd ? 3000 : -3000;
+        const QPoint by = bar->orientation() == Qt::Horizontal ? QPoint(way, 0) : QPoint(0, way);
+        drag(bar, handle.center(), handle.center() + by, 4);
+    }
+    // Whether the view shows the map's last column and row.
+    static bool showsLastCells()
+    {
+        const QSize size = MainForm->PaintBox->size();
+        const TViewport at = viewport();
+        const QPoint first = at.viewPixel(QPoint(1023 * at.tileWidth(), 1023 * at.tileHeight()));
+        return QRect(QPoint(), size).contains(first);
     }
 
 private Q_SLOTS:
@@ -229,6 +269,132 @@ private Q_SLOTS:
         QVERIFY(window->isVisible());
         window->close();
         QVERIFY(!form.ViewOverview->isChecked());
+    }
+
+    // At every zoom the scroll bars' far ends, the wheel and a drag of the view take it as far
+    // as the map's last column and row.
+    void farEndsShowTheLastCells_data()
+    {
+        QTest::addColumn<int>("exponent");
+        for (int exponent = TZoom::MinExponent; exponent <= TZoom::MaxExponent; ++exponent)
+            QTest::newRow(qPrintable(TZoom::fromExponent(exponent).text())) << exponent;
+    }
+    void farEndsShowTheLastCells()
+    {
+        QFETCH(int, exponent);
+        TMainForm& form = *MainForm;
+        zoomTo(exponent);
+        QCOMPARE(state().Zoom.exponent(), exponent);
+        dragHandle(form.BottomScrollBar, true);
+        dragHandle(form.RightScrollBar, true);
+        QCOMPARE(form.BottomScrollBar->value(), form.BottomScrollBar->maximum());
+        QCOMPARE(form.RightScrollBar->value(), form.RightScrollBar->maximum());
+        QVERIFY(showsLastCells());
+        if (exponent == 0) // as the original: the last column is the partly shown one
+            QCOMPARE(QPoint(form.BottomScrollBar->maximum(), form.RightScrollBar->maximum()),
+                     QPoint(987, 1005));
+        dragHandle(form.BottomScrollBar, false);
+        dragHandle(form.RightScrollBar, false);
+        QCOMPARE(viewport().origin(), QPoint(0, 0));
+        QVERIFY(!showsLastCells());
+        const QPoint middle(292, 144);
+        move(form.PaintBox, middle);
+        for (int i = 0; i < 3000; ++i) {
+            wheel(form.PaintBox, middle, -120, Qt::NoModifier);
+            wheel(form.PaintBox, middle, -120, Qt::ShiftModifier);
+            if (showsLastCells())
+                break;
+        }
+        QVERIFY(showsLastCells());
+        form.BottomScrollBar->setValue(0);
+        form.RightScrollBar->setValue(0);
+        // The middle button drags the view; a drag as long as the map takes it to the end.
+        const QPoint from(580, 285);
+        const QPoint to(-2000, -2000); // the view keeps the pointer while a button is held
+        for (int i = 0; i < 100 && !showsLastCells(); ++i) {
+            QTest::mousePress(window(), Qt::MiddleButton, {}, at(form.PaintBox, from));
+            QTest::mouseMove(window(), at(form.PaintBox, QPoint(300, 150)));
+            QTest::mouseMove(window(), at(form.PaintBox, to));
+            QTest::mouseRelease(window(), Qt::MiddleButton, {}, at(form.PaintBox, to));
+        }
+        QVERIFY(showsLastCells());
+        QVERIFY(!form.level().Modified());
+    }
+
+    // Beyond the map the view shows a plain background and the map's edge as a line; the
+    // extent a save would store is framed by a dashed line. No tool does anything there.
+    void beyondTheMap()
+    {
+        TMainForm& form = *MainForm;
+        form.resize(form.width() + 600, form.height() + 900);
+        QTRY_VERIFY(form.PaintBox->width() > 1100 && form.PaintBox->height() > 1100);
+        zoomTo(-4); // a view pixel a cell
+        const QPalette& palette = form.PaintBox->palette();
+        const QRgb background = palette.color(QPalette::Dark).rgb();
+        const QRgb edge = palette.color(QPalette::WindowText).rgb();
+        QVERIFY(background != edge);
+        const auto shown = [&](int x, int y) { return form.PaintBox->shown().pixel(x, y); };
+        QCOMPARE(shown(1024, 30), edge);
+        QCOMPARE(shown(30, 1024), edge);
+        QCOMPARE(shown(1024, 1024), edge);
+        QCOMPARE(shown(1025, 30), background);
+        QCOMPARE(shown(30, 1025), background);
+        QCOMPARE(shown(1090, 1090), background);
+        QVERIFY(shown(1023, 1023) != background && shown(1023, 1023) != edge);
+        // The example level stores 6 x 6 cells: the dashes lie along column and row 6.
+        const QRgb white = qRgb(255, 255, 255);
+        const QRgb black = qRgb(0, 0, 0);
+        for (int i : {0, 3})
+            QCOMPARE(shown(6, i), white);
+        for (int i : {4, 6})
+            QCOMPARE(shown(6, i), black);
+        for (int i : {0, 3})
+            QCOMPARE(shown(i, 6), white);
+        QVERIFY(shown(7, 2) != white && shown(7, 2) != black);
+
+        // No tool does anything beyond the map, and no status text tells of cells there.
+        const QByteArray saved = bytesOf(QStringLiteral("level.lev"));
+        const QPoint beyond(1060, 200);
+        for (Qt::Key tool : {Qt::Key_B, Qt::Key_P, Qt::Key_F, Qt::Key_I, Qt::Key_R, Qt::Key_M}) {
+            key(tool);
+            const TEditMode mode = state().Mode;
+            move(form.PaintBox, QPoint(500, 500));
+            QTRY_VERIFY(!form.StatusBar->currentMessage().isEmpty());
+            move(form.PaintBox, beyond);
+            QTRY_VERIFY(form.StatusBar->currentMessage().isEmpty());
+            click(form.PaintBox, beyond);
+            drag(form.PaintBox, beyond, beyond + QPoint(30, 300), 3);
+            QCOMPARE(state().Mode, mode);
+            QVERIFY2(form.StatusBar->currentMessage().isEmpty(),
+                     qPrintable(form.StatusBar->currentMessage()));
+        }
+        // The crate is not put down there.
+        click(form.ObjectBox, QPoint(20, 8));
+        key(Qt::Key_Down);
+        key(Qt::Key_Return);
+        QCOMPARE(state().Mode, emPutObject);
+        click(form.PaintBox, beyond);
+        QCOMPARE(form.level().ObjectListCount(), 2);
+        QVERIFY(!form.EditUndo->isEnabled());
+        QVERIFY(!form.level().Modified());
+        save();
+        QCOMPARE(bytesOf(QStringLiteral("level.lev")), saved);
+
+        // A cell painted past the stored extent moves its frame; the parts redrawn for it
+        // match a whole redraw.
+        click(form.ItemBox, QPoint(2 * 48 + 10, 10)); // tile 2
+        click(form.PaintBox, QPoint(20, 3));
+        QCOMPARE(form.level().Cell(20, 3), 2);
+        QCOMPARE(shown(21, 0), white);
+        QCOMPARE(shown(0, 6), white);
+        QVERIFY(shown(6, 0) != white);
+        const QImage parts = form.PaintBox->shown();
+        form.editor().PaintBoxPaint();
+        QCOMPARE(form.PaintBox->shown(), parts);
+        key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(shown(6, 0), white);
+        QVERIFY(shown(21, 0) != white);
+        form.level().setModified(false);
     }
 
     // The zoom and the Overview's place and visibility come back at the next start.

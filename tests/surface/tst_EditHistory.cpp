@@ -199,6 +199,7 @@ void EditHistoryTest::newLevelClearsTheHistory()
 {
     SurfaceFixture f;
     f.state().Mode = emPutTile;
+    f.state().CurrentTile = 5;
     f.leftClick();
     QVERIFY(f.editor->history().canUndo());
     f.document.Reset(16, 16, 4);

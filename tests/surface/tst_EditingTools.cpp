@@ -105,7 +105,9 @@ void EditingToolsTest::putTileDrag()
     QCOMPARE(f.surface().pixel(64, 0), qRgb(9, 0, 255));
     QCOMPARE(f.surface().pixel(64 + 3, 1), qRgb(9, 24, 8));
     QCOMPARE(f.surface().pixel(32, 0), qRgb(9, 0, 255));
-    QCOMPARE(f.surface().pixel(80, 0), qRgb(0, 0, 255));
+    QCOMPARE(f.surface().pixel(81, 0), qRgb(0, 8, 255)); // cell 5 as it was
+    // The extent a save stores, five cells wide now, has its dashes on the column after it.
+    QCOMPARE(f.surface().pixel(80, 0), qRgb(255, 255, 255));
     QCOMPARE(f.hint, QStringLiteral("|Put tile     x=4     y=0     tyle=9"));
     f.editor->PaintBoxMouseUp();
     f.moveTo(100, 5);

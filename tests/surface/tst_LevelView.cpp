@@ -1,4 +1,5 @@
 #include "Error.h"
+#include "MapEdge.h"
 #include "SurfaceFixture.h"
 
 #include <QDir>
@@ -7,6 +8,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <random>
 
 class LevelViewTest : public QObject
 {
@@ -36,6 +38,7 @@ private Q_SLOTS:
     void editsRedrawTheirCellsAsAWholeRedrawWould_data();
     void editsRedrawTheirCellsAsAWholeRedrawWould();
     void outlineGoesWithThePointerLeavingTheView();
+    void storedExtentFollowsTheEdits();
 
 private:
     QTemporaryDir m_dir;
@@ -251,6 +254,12 @@ void LevelViewTest::objectsDrawnInListOrderOverGrid()
     f.tiles().setMetrics({16, 16, 4});
     f.placeObject(1, 10, 10); // no description: a 16 x 16 number image, white around the digit
     f.placeObject(2, 20, 10);
+    // A level that stores all of the map: no line of its extent crosses the objects.
+    f.document.editHeader([](TLevelHeader& h) {
+        h.FixedWidth = h.FixedHeight = 1;
+        h.Width = h.Height = 1024;
+    });
+    f.document.setModified(false);
     f.editor->PaintBoxPaint();
     const QImage& s = f.surface();
     QCOMPARE(s.pixel(10 + 15, 10 + 15), qRgb(255, 255, 255)); // object 1's corner
@@ -727,4 +736,72 @@ void LevelViewTest::outlineGoesWithThePointerLeavingTheView()
     f.moveTo(50, 40); // back at the same place: the outline shows again
     f.editor->view().flush();
     QVERIFY(f.surface() != plain);
+}
+
+// The extent kept from the cells' changes is always the one a save's pass over the map finds:
+// after edits that grow it, empty its last column or row, or touch cells inside it.
+void LevelViewTest::storedExtentFollowsTheEdits()
+{
+    TLevelDocument document;
+    TStoredExtent kept;
+    QObject::connect(&document, &TLevelDocument::cellsChanged,
+                     [&](const QRect& cells) { kept.cellsChanged(document, cells); });
+    const auto trimmed = [&] {
+        const TLevelExtent e = TrimmedExtent(document.Map());
+        return QSize(e.Width, e.Height);
+    };
+    QCOMPARE(kept.extent(document), QSize(2, 2));
+    const struct
+    {
+        int x, y, tile;
+        QSize extent;
+    } edits[] = {{1023, 0, 5, {1024, 2}},    {0, 1023, 5, {1024, 1024}}, {1023, 0, 0, {2, 1024}},
+                 {300, 700, 1, {301, 1024}}, {0, 1023, 0, {301, 701}},   {300, 700, 0, {2, 2}},
+                 {1, 1, 9, {2, 2}},          {1, 1, 0, {2, 2}}};
+    for (const auto& edit : edits) {
+        document.SetCell(edit.x, edit.y, std::uint8_t(edit.tile));
+        QCOMPARE(kept.extent(document), edit.extent);
+        QCOMPARE(kept.extent(document), trimmed());
+    }
+    // Many random edits, of cells and of rectangles, near the extent's edges and far off.
+    std::mt19937 random(23);
+    for (int i = 0; i < 3000; ++i) {
+        const QSize now = kept.extent(document);
+        const auto near = [&](int edge) {
+            return std::clamp(edge - 3 + int(random() % 6), 0, 1023);
+        };
+        const int x = random() % 4 == 0 ? int(random() % 1024) : near(now.width());
+        const int y = random() % 4 == 0 ? int(random() % 1024) : near(now.height());
+        const std::uint8_t tile = random() % 3 == 0 ? std::uint8_t(random()) : 0;
+        if (random() % 5 == 0) {
+            TCellEdit edit(document);
+            const int w = 1 + int(random() % 8);
+            const int h = 1 + int(random() % 8);
+            for (int cy = y; cy < std::min(y + h, 1024); ++cy)
+                for (int cx = x; cx < std::min(x + w, 1024); ++cx)
+                    edit.set(cx, cy, tile);
+            edit.finish();
+        } else {
+            document.SetCell(x, y, tile);
+        }
+        QCOMPARE(kept.extent(document), trimmed());
+    }
+    // Large changes: a quarter of the map filled, then all of it cleared.
+    for (const auto& [rect, tile] :
+         {std::pair{QRect(0, 0, 1024, 300), 7}, {QRect(0, 0, 1024, 1024), 0}}) {
+        TCellEdit edit(document);
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int x = rect.left(); x <= rect.right(); ++x)
+                edit.set(x, y, std::uint8_t(tile));
+        edit.finish();
+        QCOMPARE(kept.extent(document), trimmed());
+    }
+    QCOMPARE(kept.extent(document), QSize(2, 2));
+    // Fixed sides are what the header says, within the map.
+    document.editHeader([](TLevelHeader& h) {
+        h.FixedWidth = 1;
+        h.Width = 5000;
+    });
+    QCOMPARE(kept.extent(document).width(), 1024);
+    QCOMPARE(kept.extent(document).height(), trimmed().height());
 }

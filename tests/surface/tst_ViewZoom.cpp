@@ -328,14 +328,16 @@ void ViewZoomTest::scrollBarsFollowTheZoom_data()
     QTest::addColumn<QSize>("view");
     QTest::addColumn<int>("tile");
     QTest::addColumn<QPoint>("maxima");
-    // Cells across the view in level pixels, the partly shown last one and one more counted.
+    // At zoom 1 cells across the view in level pixels, the partly shown last one and one more
+    // counted; elsewhere the last positions from which the view shows the last cell.
     QTest::newRow("1: as the original") << 0 << QSize(585, 289) << 16 << QPoint(987, 1005);
     QTest::newRow("1, 640 wide") << 0 << QSize(640, 289) << 16 << QPoint(983, 1005);
     QTest::newRow("8") << 3 << QSize(585, 289) << 16 << QPoint(1019, 1021);
     QTest::newRow("1/2") << -1 << QSize(585, 289) << 16 << QPoint(950, 987);
-    QTest::newRow("1/16") << -4 << QSize(585, 289) << 16 << QPoint(438, 734);
+    QTest::newRow("1/16") << -4 << QSize(585, 289) << 16 << QPoint(439, 735);
     QTest::newRow("1/16, the whole map shows") << -4 << QSize(1100, 1030) << 16 << QPoint(0, 0);
-    QTest::newRow("1/8, 12-pixel tiles") << -3 << QSize(585, 289) << 12 << QPoint(633, 831);
+    QTest::newRow("1/8, 12-pixel tiles") << -3 << QSize(585, 289) << 12 << QPoint(634, 831);
+    QTest::newRow("2, a whole number of cells") << 1 << QSize(576, 288) << 16 << QPoint(1006, 1015);
 }
 
 void ViewZoomTest::scrollBarsFollowTheZoom()
