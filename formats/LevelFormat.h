@@ -71,8 +71,10 @@ public:
 
     // Fills the document from the file and returns the tile metrics to write it with; the
     // document is left unmodified and without a level file name, as a level file just read.
-    // Throws EFOpenError when the file cannot be opened and EReadError, naming the file and the
-    // fault, when its content does not make a level.
+    // Throws EFOpenError when the file cannot be opened, leaving the document as it was, and
+    // EReadError, naming the file and the fault, when its content does not make a level; the
+    // document may then be cleared or partly filled, so the editor reads into a level that New
+    // has just cleared.
     virtual TTileMetrics read(const TFileName& file, const TLevelFileContext& context,
                               TLevelDocument& doc) const = 0;
     // Writes the level through a safe save: the file is replaced whole or left as it was. The

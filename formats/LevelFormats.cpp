@@ -38,10 +38,12 @@ public:
     TTileMetrics read(const TFileName& file, const TLevelFileContext&,
                       TLevelDocument& doc) const override
     {
-        doc.Reset(16, 16, 4);
         QFile in;
         in.setFileName(file.shown());
         OpenRegularFile(in, file.bytes);
+        // The reader fills a cleared level and takes the whole header from the file.
+        const TLevelHeader& h = doc.Header();
+        doc.Reset(h.TileWidth, h.TileHeight, h.TilesPerRow);
         return ReadLevel(in, doc);
     }
 

@@ -330,6 +330,7 @@ void TestLevelFormats::unreadableFilesAreRefused()
     const TLevelFormat* format = LevelFormatFor(fileName);
     QVERIFY(format);
     TLevelDocument doc;
+    doc.SetCell(3, 3, 9);
     try {
         format->read(TFileName::fromText(file), context(), doc);
         QFAIL("read a file that holds no level");
@@ -337,6 +338,9 @@ void TestLevelFormats::unreadableFilesAreRefused()
         QVERIFY2(e.message().startsWith(message.arg(file)), e.what());
         QCOMPARE(content.isEmpty(), dynamic_cast<const EFOpenError*>(&e) != nullptr);
     }
+    // A file that cannot be opened leaves the level as it was.
+    if (content.isEmpty())
+        QCOMPARE(doc.Cell(3, 3), 9);
 }
 
 QTEST_GUILESS_MAIN(TestLevelFormats)
