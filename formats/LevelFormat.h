@@ -21,8 +21,8 @@ struct TFileName
 };
 
 // What of a level a format keeps on a round trip: a level written in it and read back has these
-// as they were. The sizes of the sides that are not fixed are not among them: a level read from
-// any format has them as a save stores them, from the cells.
+// as they were. The sizes of the sides that are not fixed are not among them: read back, a level
+// has them as a save stores them, from the cells.
 enum class TLevelContent {
     // Every cell within the stored width and height.
     Cells = 0x1,
