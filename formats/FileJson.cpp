@@ -145,7 +145,8 @@ std::string indexed(const std::string& where, std::size_t index)
 
 } // namespace
 
-Json LevelToJson(const TLevelDocument& doc, const TTileMetrics& metrics, bool withRows)
+Json LevelToJson(const TLevelDocument& doc, const TTileMetrics& metrics, const TLevelExtent& sides,
+                 bool withRows)
 {
     const TLevelHeader& h = doc.Header();
     Json json;
@@ -157,8 +158,8 @@ Json LevelToJson(const TLevelDocument& doc, const TTileMetrics& metrics, bool wi
         {"tileWidth", metrics.TileWidth},
         {"tileHeight", metrics.TileHeight},
         {"tilesPerRow", metrics.TilesPerRow},
-        {"width", h.Width},
-        {"height", h.Height},
+        {"width", sides.Width},
+        {"height", sides.Height},
         {"objectCount", h.ObjectCount},
         {"tileBitmapFile", nameJson(levelNameBytes(doc.TileBitmapFileName(), h.TileBitmapFile))},
         {"objectFile", nameJson(levelNameBytes(doc.ObjectFileName(), h.ObjectFile))},
@@ -166,9 +167,9 @@ Json LevelToJson(const TLevelDocument& doc, const TTileMetrics& metrics, bool wi
     };
     if (withRows) {
         Json rows = Json::array();
-        for (int y = 0; y < h.Height; ++y) {
+        for (int y = 0; y < sides.Height; ++y) {
             Json row = Json::array();
-            for (int x = 0; x < h.Width; ++x)
+            for (int x = 0; x < sides.Width; ++x)
                 row.push_back(doc.Cell(x, y));
             rows.push_back(std::move(row));
         }

@@ -17,8 +17,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The level as read: header fields as they stand, the stored rows and the records in file order.
-Json LevelToJson(const TLevelDocument& doc, const TTileMetrics& metrics, bool withRows);
+// The level with the given width and height and header fields as they stand, its rows of those
+// sides and the records in file order.
+Json LevelToJson(const TLevelDocument& doc, const TTileMetrics& metrics, const TLevelExtent& sides,
+                 bool withRows);
 // Resets the document and fills it as the editor would, as FinishLevel leaves it; returns the
 // tile metrics to write with.
 TTileMetrics LevelFromJson(const Json& json, TLevelDocument& doc);

@@ -38,18 +38,31 @@ void StartLevel(TLevelDocument& doc, const TLevelHeaderFields& fields)
 
 void FinishLevel(TLevelDocument& doc)
 {
+    const TLevelExtent sides = SavedSides(doc);
     doc.editHeader([&](TLevelHeader& h) {
-        if (!h.FixedWidth || !h.FixedHeight) {
-            const TLevelExtent extent = TrimmedExtent(doc.Map());
-            if (!h.FixedWidth)
-                h.Width = extent.Width;
-            if (!h.FixedHeight)
-                h.Height = extent.Height;
-        }
-        h.Width = std::clamp(h.Width, 0, MapColumns);
-        h.Height = std::clamp(h.Height, 0, MapRows);
+        h.Width = sides.Width;
+        h.Height = sides.Height;
     });
     doc.setModified(false);
+}
+
+TLevelExtent HeaderSides(const TLevelDocument& doc)
+{
+    return {doc.Header().Width, doc.Header().Height};
+}
+
+TLevelExtent SavedSides(const TLevelDocument& doc)
+{
+    const TLevelHeader& h = doc.Header();
+    TLevelExtent sides = HeaderSides(doc);
+    if (!h.FixedWidth || !h.FixedHeight) {
+        const TLevelExtent extent = TrimmedExtent(doc.Map());
+        if (!h.FixedWidth)
+            sides.Width = extent.Width;
+        if (!h.FixedHeight)
+            sides.Height = extent.Height;
+    }
+    return {std::clamp(sides.Width, 0, MapColumns), std::clamp(sides.Height, 0, MapRows)};
 }
 
 QByteArray HexDigits(const void* bytes, int size)

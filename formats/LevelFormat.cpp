@@ -4,6 +4,7 @@
 
 #include "Error.h"
 #include "FileJson.h"
+#include "HeaderFields.h"
 #include "ObjectCatalogue.h"
 #include "RegularFile.h"
 #include "SafeSaveFile.h"
@@ -26,6 +27,11 @@ void saveBytes(const TFileName& file, const QByteArray& bytes)
     TSafeSaveFile out(file.bytes, file.shown());
     out.write(bytes.constData(), bytes.size());
     out.commit();
+}
+
+TLevelExtent sidesOf(const TLevelDocument& doc, const TLevelFileContext& context)
+{
+    return context.sidesAsSaved ? SavedSides(doc) : HeaderSides(doc);
 }
 
 class TNativeFormat : public TLevelFormat
@@ -83,7 +89,8 @@ public:
     {
         static const TObjectCatalogue noCatalogue;
         const QByteArray tmx =
-            LevelToTmx(doc, metrics, context.catalogue ? *context.catalogue : noCatalogue,
+            LevelToTmx(doc, metrics, sidesOf(doc, context),
+                       context.catalogue ? *context.catalogue : noCatalogue,
                        QFileInfo(file.shown()).absolutePath(), context.namesFolder);
         saveBytes(file, tmx);
     }
@@ -113,9 +120,9 @@ public:
     }
 
     void write(const TLevelDocument& doc, const TTileMetrics& metrics, const TFileName& file,
-               const TLevelFileContext&) const override
+               const TLevelFileContext& context) const override
     {
-        const std::string text = FormatJson(LevelToJson(doc, metrics, true));
+        const std::string text = FormatJson(LevelToJson(doc, metrics, sidesOf(doc, context), true));
         saveBytes(file, QByteArray::fromStdString(text));
     }
 };

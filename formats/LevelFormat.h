@@ -51,6 +51,10 @@ struct TLevelFileContext
     // The catalogue describing the level's objects, for a format that shows their sizes and names
     // (showsObjectSizes()); without one, objects show at the tile size and without a name.
     const TObjectCatalogue* catalogue = nullptr;
+    // Whether the width and height are written as a save stores them (the level being edited,
+    // whose header keeps the sides of its last save) rather than as the header holds them (a file
+    // just read, shown as it stored them). The level file always stores them as a save does.
+    bool sidesAsSaved = false;
 };
 
 // One file format that a level can be read from or written to.
@@ -77,9 +81,8 @@ public:
     // has just cleared.
     virtual TTileMetrics read(const TFileName& file, const TLevelFileContext& context,
                               TLevelDocument& doc) const = 0;
-    // Writes the level through a safe save: the file is replaced whole or left as it was. The
-    // header is written as it stands (a level just read gives what its file stored), except by
-    // the level file, which stores it as a save does. The document is left alone.
+    // Writes the level through a safe save: the file is replaced whole or left as it was; the
+    // document is left alone.
     virtual void write(const TLevelDocument& doc, const TTileMetrics& metrics,
                        const TFileName& file, const TLevelFileContext& context) const = 0;
 

@@ -14,10 +14,11 @@ class TObjectCatalogue;
 // Names in a level are resolved against the current folder, names in a map against the map
 // file's folder; both folders are given as absolute paths.
 
-// The map for a level just read; object sizes come from the catalogue as the view draws them.
+// The map of the given width and height (within the map) for a level; object sizes come from the
+// catalogue as the view draws them.
 QByteArray LevelToTmx(const TLevelDocument& doc, const TTileMetrics& metrics,
-                      const TObjectCatalogue& catalogue, const QString& mapFolder,
-                      const QString& currentFolder);
+                      const TLevelExtent& sides, const TObjectCatalogue& catalogue,
+                      const QString& mapFolder, const QString& currentFolder);
 
 // Fills a document from a map that fits a level, as FinishLevel leaves it, and returns the tile
 // metrics to write with.

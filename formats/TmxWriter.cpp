@@ -99,10 +99,10 @@ void writeTileset(QXmlStreamWriter& xml, const TLevelDocument& doc, const TTileM
 }
 
 // One line per row, as Tiled writes CSV layer data.
-QString csvCells(const TLevelDocument& doc)
+QString csvCells(const TLevelDocument& doc, const TLevelExtent& sides)
 {
-    const int width = doc.Header().Width;
-    const int height = doc.Header().Height;
+    const int width = sides.Width;
+    const int height = sides.Height;
     QString gids[TileCount];
     for (int tile = 0; tile < TileCount; ++tile)
         gids[tile] = QString::number(tile + FirstGid);
@@ -156,8 +156,8 @@ void writeObjects(QXmlStreamWriter& xml, const TLevelDocument& doc, const TTileM
 } // namespace
 
 QByteArray LevelToTmx(const TLevelDocument& doc, const TTileMetrics& metrics,
-                      const TObjectCatalogue& catalogue, const QString& mapFolder,
-                      const QString& currentFolder)
+                      const TLevelExtent& sides, const TObjectCatalogue& catalogue,
+                      const QString& mapFolder, const QString& currentFolder)
 {
     // TMX sizes are positive: the map shows the metrics the view uses.
     const TTileMetrics shown = UsableMetrics(metrics);
@@ -170,8 +170,8 @@ QByteArray LevelToTmx(const TLevelDocument& doc, const TTileMetrics& metrics,
     xml.writeAttribute(QStringLiteral("version"), QStringLiteral("1.8"));
     xml.writeAttribute(QStringLiteral("orientation"), QStringLiteral("orthogonal"));
     xml.writeAttribute(QStringLiteral("renderorder"), QStringLiteral("right-down"));
-    xml.writeAttribute(QStringLiteral("width"), QString::number(doc.Header().Width));
-    xml.writeAttribute(QStringLiteral("height"), QString::number(doc.Header().Height));
+    xml.writeAttribute(QStringLiteral("width"), QString::number(sides.Width));
+    xml.writeAttribute(QStringLiteral("height"), QString::number(sides.Height));
     xml.writeAttribute(QStringLiteral("tilewidth"), QString::number(shown.TileWidth));
     xml.writeAttribute(QStringLiteral("tileheight"), QString::number(shown.TileHeight));
     xml.writeAttribute(QStringLiteral("infinite"), QStringLiteral("0"));
@@ -183,11 +183,11 @@ QByteArray LevelToTmx(const TLevelDocument& doc, const TTileMetrics& metrics,
     xml.writeStartElement(QStringLiteral("layer"));
     xml.writeAttribute(QStringLiteral("id"), QStringLiteral("1"));
     xml.writeAttribute(QStringLiteral("name"), QStringLiteral("Tiles"));
-    xml.writeAttribute(QStringLiteral("width"), QString::number(doc.Header().Width));
-    xml.writeAttribute(QStringLiteral("height"), QString::number(doc.Header().Height));
+    xml.writeAttribute(QStringLiteral("width"), QString::number(sides.Width));
+    xml.writeAttribute(QStringLiteral("height"), QString::number(sides.Height));
     xml.writeStartElement(QStringLiteral("data"));
     xml.writeAttribute(QStringLiteral("encoding"), QStringLiteral("csv"));
-    xml.writeCharacters(csvCells(doc));
+    xml.writeCharacters(csvCells(doc, sides));
     xml.writeEndElement();
     xml.writeEndElement();
 

@@ -2,6 +2,7 @@
 // same document code as the editor.
 #include "Error.h"
 #include "FileJson.h"
+#include "HeaderFields.h"
 #include "LevelFormat.h"
 #include "ObjectCatalogue.h"
 #include "RegularFile.h"
@@ -116,7 +117,7 @@ Json fileJson(const TFileName& name, bool withRows)
     if (kindOf(name) == TKind::Level) {
         TLevelDocument doc;
         const TTileMetrics metrics = readLevel(NativeLevelFormat(), name, doc);
-        return LevelToJson(doc, metrics, withRows);
+        return LevelToJson(doc, metrics, HeaderSides(doc), withRows);
     }
     TObjectCatalogue catalogue;
     readCatalogue(name, catalogue);

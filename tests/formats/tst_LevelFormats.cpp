@@ -125,6 +125,8 @@ private slots:
     void formatForFileName();
     void roundTripKeepsWhatItCarries_data();
     void roundTripKeepsWhatItCarries();
+    void editedLevelIsWrittenAsSaved_data();
+    void editedLevelIsWrittenAsSaved();
     void objectSizesComeFromTheCatalogue_data();
     void objectSizesComeFromTheCatalogue();
     void unreadableFilesAreRefused_data();
@@ -272,6 +274,42 @@ void TestLevelFormats::roundTripKeepsWhatItCarries()
                        TLevelContent::FixedSides | TLevelContent::TileMetrics |
                        TLevelContent::Names | TLevelContent::NameFields))
         QCOMPARE(savedAfter, saved);
+}
+
+void TestLevelFormats::editedLevelIsWrittenAsSaved_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<bool>("sidesAsSaved");
+    QTest::addColumn<bool>("cellKept");
+    QTest::newRow("level file") << "Ordelin level" << false << true;
+    QTest::newRow("map, as the header holds") << "Tiled map" << false << false;
+    QTest::newRow("map, as saved") << "Tiled map" << true << true;
+    QTest::newRow("JSON, as the header holds") << "JSON level" << false << false;
+    QTest::newRow("JSON, as saved") << "JSON level" << true << true;
+}
+
+void TestLevelFormats::editedLevelIsWrittenAsSaved()
+{
+    QFETCH(QString, format);
+    QFETCH(bool, sidesAsSaved);
+    QFETCH(bool, cellKept);
+    const TLevelFormat* tested = formatNamed(format);
+    QVERIFY(tested);
+    const QString source = path("edited.lev");
+    QVERIFY(writeFileBytes(source, richLevelFile()));
+    TLevelDocument doc;
+    const TTileMetrics metrics = NativeLevelFormat().read(TFileName::fromText(source), {}, doc);
+    // Below the stored height of 3 rows, which the header keeps until the next save.
+    doc.SetCell(4, 9, 77);
+    const QString written = path("edited." + tested->extensions().first());
+    TLevelFileContext context = this->context();
+    context.sidesAsSaved = sidesAsSaved;
+    tested->write(doc, metrics, TFileName::fromText(written), context);
+    TLevelDocument back;
+    tested->read(TFileName::fromText(written), this->context(), back);
+    QCOMPARE(back.Cell(4, 9), cellKept ? 77 : 0);
+    QCOMPARE(back.Header().Height, cellKept ? 10 : 3);
+    QCOMPARE(back.Header().Width, 5);
 }
 
 void TestLevelFormats::objectSizesComeFromTheCatalogue_data()
