@@ -2,6 +2,7 @@
 // back as the same level.
 #include "Error.h"
 #include "FuzzFiles.h"
+#include "HeaderFields.h"
 #include "ObjectCatalogue.h"
 #include "TmxFile.h"
 
@@ -37,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(first.Header().ObjectCount == first.ObjectListCount());
 
     const QString folder = fuzzFolder().path();
-    const QByteArray again = LevelToTmx(first, metrics, noCatalogue, folder, folder);
+    const QByteArray again =
+        LevelToTmx(first, metrics, HeaderSides(first), noCatalogue, folder, folder);
     TTileMetrics metricsBack;
     FUZZ_CHECK(read(again, second, metricsBack));
     FUZZ_CHECK(metricsBack == metrics);

@@ -2,12 +2,15 @@
 // same document code as the editor.
 #include "Error.h"
 #include "FileJson.h"
+#include "HeaderFields.h"
+#include "LevelFormat.h"
+#include "ObjectCatalogue.h"
 #include "RegularFile.h"
 #include "RenderCommand.h"
 #include "SafeSaveFile.h"
-#include "TmxFile.h"
 #include "ToolUsage.h"
 
+#include <QDir>
 #include <QFile>
 #include <QList>
 #include <cerrno>
@@ -37,6 +40,8 @@ const char usageText[] =
     "would\n"
     "  export-tmx IN.lev OUT.tmx          write the level as a Tiled map (TMX)\n"
     "  import-tmx IN.tmx OUT.lev          build a level from a Tiled map and save it\n"
+    "  convert IN OUT                     convert a level between the formats that the names'\n"
+    "                                     extensions give: .lev, .tmx, .json\n"
     "  render [OPTIONS] IN.lev OUT.png    draw the level into a PNG picture as the editor's\n"
     "                                     view shows it\n"
     "\n"
@@ -49,21 +54,13 @@ const char exitText[] =
     "\n"
     "Exit status: 0 on success, 1 when a file cannot be read or written, 2 for wrong usage.\n";
 
-// A file name as given on the command line: its bytes name the file, whatever their encoding;
-// the text only shows it in messages.
-struct TFileName
-{
-    QByteArray bytes;
-    QString shown() const { return QFile::decodeName(bytes); }
-};
-
 enum class TKind { Level, Catalogue };
 
 TKind kindOf(const TFileName& name)
 {
     const QByteArray base = name.bytes.mid(name.bytes.lastIndexOf('/') + 1);
     const QByteArray suffix = base.mid(base.lastIndexOf('.') + 1).toLower();
-    if (base.contains('.') && suffix == "lev")
+    if (NativeLevelFormat().matches(name.shown()))
         return TKind::Level;
     if (base.contains('.') && suffix == "lbj")
         return TKind::Catalogue;
@@ -77,12 +74,29 @@ void openForReading(QFile& file, const TFileName& name)
     OpenRegularFile(file, name.bytes);
 }
 
-TTileMetrics readLevel(const TFileName& name, TLevelDocument& doc)
+// Names in a level are looked up from the current folder, as the editor looks them up.
+TLevelFileContext levelContext()
 {
-    doc.Reset(16, 16, 4);
-    QFile file;
-    openForReading(file, name);
-    return ReadLevel(file, doc);
+    return {QDir::currentPath(), nullptr};
+}
+
+TTileMetrics readLevel(const TLevelFormat& format, const TFileName& name, TLevelDocument& doc)
+{
+    return format.read(name, levelContext(), doc);
+}
+
+// A format that shows the objects' sizes takes them from the catalogue the level names, and
+// fails when it cannot read it.
+void writeLevel(const TLevelFormat& format, const TLevelDocument& doc, const TTileMetrics& metrics,
+                const TFileName& name)
+{
+    TLevelFileContext context = levelContext();
+    TObjectCatalogue catalogue;
+    if (format.showsObjectSizes()) {
+        catalogue.Load(doc.ObjectFileName());
+        context.catalogue = &catalogue;
+    }
+    format.write(doc, metrics, name, context);
 }
 
 void readCatalogue(const TFileName& name, TObjectCatalogue& catalogue)
@@ -90,13 +104,6 @@ void readCatalogue(const TFileName& name, TObjectCatalogue& catalogue)
     QFile file;
     openForReading(file, name);
     catalogue.LoadFrom(file);
-}
-
-void writeLevel(const TLevelDocument& doc, const TTileMetrics& metrics, const TFileName& name)
-{
-    TSafeSaveFile out(name.bytes, name.shown());
-    WriteLevelData(doc, metrics, out);
-    out.commit();
 }
 
 void writeCatalogue(const TObjectCatalogue& catalogue, const TFileName& name)
@@ -110,41 +117,27 @@ Json fileJson(const TFileName& name, bool withRows)
 {
     if (kindOf(name) == TKind::Level) {
         TLevelDocument doc;
-        readLevel(name, doc);
-        return LevelToJson(doc, withRows);
+        const TTileMetrics metrics = readLevel(NativeLevelFormat(), name, doc);
+        return LevelToJson(doc, metrics, HeaderSides(doc), withRows);
     }
     TObjectCatalogue catalogue;
     readCatalogue(name, catalogue);
     return CatalogueToJson(catalogue);
 }
 
-Json readJson(const TFileName& name)
-{
-    QFile file;
-    openForReading(file, name);
-    const QByteArray text = file.readAll();
-    try {
-        return Json::parse(text.constData(), text.constData() + text.size());
-    } catch (const Json::parse_error& e) {
-        throw EReadError(QStringLiteral("%1 is not valid JSON: %2")
-                             .arg(name.shown(), QString::fromUtf8(e.what())));
-    }
-}
-
 void importFile(const TFileName& jsonName, const TFileName& outName)
 {
-    const TKind kind = kindOf(outName);
-    const Json json = readJson(jsonName);
+    if (kindOf(outName) == TKind::Level) {
+        TLevelDocument doc;
+        const TTileMetrics metrics = readLevel(JsonLevelFormat(), jsonName, doc);
+        writeLevel(NativeLevelFormat(), doc, metrics, outName);
+        return;
+    }
+    const Json json = ReadJsonFile(jsonName.bytes);
     try {
-        if (kind == TKind::Level) {
-            TLevelDocument doc;
-            const TTileMetrics metrics = LevelFromJson(json, doc);
-            writeLevel(doc, metrics, outName);
-        } else {
-            TObjectCatalogue catalogue;
-            CatalogueFromJson(json, catalogue);
-            writeCatalogue(catalogue, outName);
-        }
+        TObjectCatalogue catalogue;
+        CatalogueFromJson(json, catalogue);
+        writeCatalogue(catalogue, outName);
     } catch (const TSchemaError& e) {
         throw EReadError(QStringLiteral("%1 does not fit the schema: %2")
                              .arg(jsonName.shown(), QString::fromUtf8(e.what())));
@@ -153,10 +146,25 @@ void importFile(const TFileName& jsonName, const TFileName& outName)
 
 void exportFile(const TFileName& fileName, const TFileName& jsonName)
 {
+    if (kindOf(fileName) == TKind::Level) {
+        TLevelDocument doc;
+        const TTileMetrics metrics = readLevel(NativeLevelFormat(), fileName, doc);
+        writeLevel(JsonLevelFormat(), doc, metrics, jsonName);
+        return;
+    }
     const std::string text = FormatJson(fileJson(fileName, true));
     TSafeSaveFile out(jsonName.bytes, jsonName.shown());
     out.write(text.data(), qint64(text.size()));
     out.commit();
+}
+
+// From one level format to another, or the same: the one before the other.
+void convertLevel(const TLevelFormat& from, const TFileName& inName, const TLevelFormat& to,
+                  const TFileName& outName)
+{
+    TLevelDocument doc;
+    const TTileMetrics metrics = readLevel(from, inName, doc);
+    writeLevel(to, doc, metrics, outName);
 }
 
 void resaveFile(const TFileName& inName, const TFileName& outName)
@@ -164,14 +172,25 @@ void resaveFile(const TFileName& inName, const TFileName& outName)
     if (kindOf(inName) != kindOf(outName))
         throw TUsageError("resave keeps the kind of file: both names end in .lev or both in .lbj");
     if (kindOf(inName) == TKind::Level) {
-        TLevelDocument doc;
-        const TTileMetrics metrics = readLevel(inName, doc);
-        writeLevel(doc, metrics, outName);
+        convertLevel(NativeLevelFormat(), inName, NativeLevelFormat(), outName);
     } else {
         TObjectCatalogue catalogue;
         readCatalogue(inName, catalogue);
         writeCatalogue(catalogue, outName);
     }
+}
+
+// The level format a name's extension gives, for convert.
+const TLevelFormat& formatOf(const TFileName& name)
+{
+    if (const TLevelFormat* format = LevelFormatFor(name.shown()))
+        return *format;
+    std::string known;
+    for (const TLevelFormat* format : LevelFormats())
+        for (const QString& extension : format->extensions())
+            known += (known.empty() ? "." : ", .") + extension.toStdString();
+    throw TUsageError(name.bytes.toStdString() + " is not a level file of a known format (" +
+                      known + ")");
 }
 
 // Standard output is written unbuffered and checked, so that a full or closed output is an error.
@@ -229,7 +248,8 @@ int run(const QList<QByteArray>& args)
     const QByteArray command = operands.first();
     const int count = command == "info" ? 1 : 2;
     if (command != "info" && command != "export" && command != "import" && command != "resave" &&
-        command != "export-tmx" && command != "import-tmx" && command != "render")
+        command != "export-tmx" && command != "import-tmx" && command != "convert" &&
+        command != "render")
         throw TUsageError("unknown command " + command.toStdString());
     if (command != "render" && !renderOptions.isEmpty())
         throw TUsageError(renderOptions.first().name.toStdString() + " is an option of render");
@@ -252,10 +272,18 @@ int run(const QList<QByteArray>& args)
     else if (command == "import")
         importFile(first, second);
     else if (command == "export-tmx")
-        ExportTmx(first.bytes, second.bytes);
+        convertLevel(NativeLevelFormat(), first, TmxLevelFormat(), second);
     else if (command == "import-tmx")
-        ImportTmx(first.bytes, second.bytes);
-    else if (command == "render")
+        convertLevel(TmxLevelFormat(), first, NativeLevelFormat(), second);
+    else if (command == "convert") {
+        const TLevelFormat& from = formatOf(first);
+        const TLevelFormat& to = formatOf(second);
+        if (!from.canRead())
+            throw TUsageError("convert cannot read " + from.name().toStdString() + " files");
+        if (!to.canWrite())
+            throw TUsageError("convert cannot write " + to.name().toStdString() + " files");
+        convertLevel(from, first, to, second);
+    } else if (command == "render")
         RenderLevel(first.bytes, second.bytes, renderOptions);
     else
         resaveFile(first, second);

@@ -1,5 +1,9 @@
 #include "FileJson.h"
 
+#include "Error.h"
+#include "HeaderFields.h"
+#include "RegularFile.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <cstring>
@@ -12,7 +16,7 @@ using std::int64_t;
 
 std::string hexOf(const std::uint8_t* bytes, int size)
 {
-    return QByteArray(reinterpret_cast<const char*>(bytes), size).toHex().toStdString();
+    return HexDigits(bytes, size).toStdString();
 }
 
 // Name bytes that are valid UTF-8 are a JSON string; any others (the original program's
@@ -114,16 +118,6 @@ QByteArray nameField(const Json& object, const std::string& where, const char* k
     return bytes;
 }
 
-// Sets a level name from its bytes: a name that fits goes into its header field as well, which
-// the writer keeps byte for byte; one that does not is left to the writer to refuse.
-void setLevelName(QString& name, char (&field)[LevelNameFieldSize], const QByteArray& bytes)
-{
-    std::memset(field, 0, sizeof field);
-    if (bytes.size() < LevelNameFieldSize)
-        std::memcpy(field, bytes.constData(), std::size_t(bytes.size()));
-    name = QFile::decodeName(bytes);
-}
-
 void hexField(const Json& object, const std::string& where, const char* key, std::uint8_t* bytes,
               int size)
 {
@@ -151,7 +145,8 @@ std::string indexed(const std::string& where, std::size_t index)
 
 } // namespace
 
-Json LevelToJson(const TLevelDocument& doc, bool withRows)
+Json LevelToJson(const TLevelDocument& doc, const TTileMetrics& metrics, const TLevelExtent& sides,
+                 bool withRows)
 {
     const TLevelHeader& h = doc.Header();
     Json json;
@@ -160,11 +155,11 @@ Json LevelToJson(const TLevelDocument& doc, bool withRows)
         {"fixedWidth", h.FixedWidth},
         {"fixedHeight", h.FixedHeight},
         {"spare", hexOf(h.Spare, sizeof h.Spare)},
-        {"tileWidth", h.TileWidth},
-        {"tileHeight", h.TileHeight},
-        {"tilesPerRow", h.TilesPerRow},
-        {"width", h.Width},
-        {"height", h.Height},
+        {"tileWidth", metrics.TileWidth},
+        {"tileHeight", metrics.TileHeight},
+        {"tilesPerRow", metrics.TilesPerRow},
+        {"width", sides.Width},
+        {"height", sides.Height},
         {"objectCount", h.ObjectCount},
         {"tileBitmapFile", nameJson(levelNameBytes(doc.TileBitmapFileName(), h.TileBitmapFile))},
         {"objectFile", nameJson(levelNameBytes(doc.ObjectFileName(), h.ObjectFile))},
@@ -172,9 +167,9 @@ Json LevelToJson(const TLevelDocument& doc, bool withRows)
     };
     if (withRows) {
         Json rows = Json::array();
-        for (int y = 0; y < h.Height; ++y) {
+        for (int y = 0; y < sides.Height; ++y) {
             Json row = Json::array();
-            for (int x = 0; x < h.Width; ++x)
+            for (int x = 0; x < sides.Width; ++x)
                 row.push_back(doc.Cell(x, y));
             rows.push_back(std::move(row));
         }
@@ -201,31 +196,22 @@ TTileMetrics LevelFromJson(const Json& json, TLevelDocument& doc)
     const std::string h = "header";
 
     // What a freshly started editor has: a zero header, tile metrics 16, 16 and 4.
-    const TTileMetrics metrics{int32_t(integerField(header, h, "tileWidth", 16)),
-                               int32_t(integerField(header, h, "tileHeight", 16)),
-                               int32_t(integerField(header, h, "tilesPerRow", 4))};
-    doc.Reset(metrics.TileWidth, metrics.TileHeight, metrics.TilesPerRow);
-    TLevelHeader out;
-    std::memset(&out, 0, sizeof out);
-    out.TileWidth = metrics.TileWidth;
-    out.TileHeight = metrics.TileHeight;
-    out.TilesPerRow = metrics.TilesPerRow;
-    hexField(header, h, "prefix", out.Prefix, sizeof out.Prefix);
-    hexField(header, h, "spare", out.Spare, sizeof out.Spare);
-    hexField(header, h, "trailer", out.Trailer, sizeof out.Trailer);
-    out.FixedWidth = std::uint8_t(integerField(header, h, "fixedWidth", 0, 0, 255));
-    out.FixedHeight = std::uint8_t(integerField(header, h, "fixedHeight", 0, 0, 255));
-    out.Width = int32_t(integerField(header, h, "width", 0));
-    out.Height = int32_t(integerField(header, h, "height", 0));
+    TLevelHeaderFields fields;
+    fields.metrics = {int32_t(integerField(header, h, "tileWidth", 16)),
+                      int32_t(integerField(header, h, "tileHeight", 16)),
+                      int32_t(integerField(header, h, "tilesPerRow", 4))};
+    hexField(header, h, "prefix", fields.prefix, sizeof fields.prefix);
+    hexField(header, h, "spare", fields.spare, sizeof fields.spare);
+    hexField(header, h, "trailer", fields.trailer, sizeof fields.trailer);
+    fields.fixedWidth = std::uint8_t(integerField(header, h, "fixedWidth", 0, 0, 255));
+    fields.fixedHeight = std::uint8_t(integerField(header, h, "fixedHeight", 0, 0, 255));
+    fields.width = int32_t(integerField(header, h, "width", 0));
+    fields.height = int32_t(integerField(header, h, "height", 0));
     // The count is checked for its range only: a level's count is always that of its list.
     integerField(header, h, "objectCount", 0);
-    QString tileBitmapName;
-    QString objectName;
-    setLevelName(tileBitmapName, out.TileBitmapFile, nameField(header, h, "tileBitmapFile"));
-    setLevelName(objectName, out.ObjectFile, nameField(header, h, "objectFile"));
-    doc.setHeader(out);
-    doc.setTileBitmapFileName(tileBitmapName);
-    doc.setObjectFileName(objectName);
+    fields.tileBitmapFile = TLevelName::fromBytes(nameField(header, h, "tileBitmapFile"));
+    fields.objectFile = TLevelName::fromBytes(nameField(header, h, "objectFile"));
+    StartLevel(doc, fields);
 
     if (const Json* rows = arrayField(json, "", "rows")) {
         if (rows->size() > std::size_t(MapRows))
@@ -255,7 +241,8 @@ TTileMetrics LevelFromJson(const Json& json, TLevelDocument& doc)
                               int32_t(integerField(o, where, "y", 0))});
         }
     }
-    return metrics;
+    FinishLevel(doc);
+    return fields.metrics;
 }
 
 Json CatalogueToJson(const TObjectCatalogue& catalogue)
@@ -300,6 +287,21 @@ void CatalogueFromJson(const Json& json, TObjectCatalogue& catalogue)
         SetFieldText(info.Name, sizeof info.Name, name);
         SetFieldText(info.BitmapFile, sizeof info.BitmapFile, bitmap);
         catalogue.appendEntry(info);
+    }
+}
+
+Json ReadJsonFile(const QByteArray& fileName)
+{
+    const QString shown = QFile::decodeName(fileName);
+    QFile file;
+    file.setFileName(shown);
+    OpenRegularFile(file, fileName);
+    const QByteArray text = file.readAll();
+    try {
+        return Json::parse(text.constData(), text.constData() + text.size());
+    } catch (const Json::parse_error& e) {
+        throw EReadError(
+            QStringLiteral("%1 is not valid JSON: %2").arg(shown, QString::fromUtf8(e.what())));
     }
 }
 

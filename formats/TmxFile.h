@@ -14,12 +14,14 @@ class TObjectCatalogue;
 // Names in a level are resolved against the current folder, names in a map against the map
 // file's folder; both folders are given as absolute paths.
 
-// The map for a level just read; object sizes come from the catalogue as the view draws them.
+// The map of the given width and height (within the map) for a level; object sizes come from the
+// catalogue as the view draws them.
 QByteArray LevelToTmx(const TLevelDocument& doc, const TTileMetrics& metrics,
-                      const TObjectCatalogue& catalogue, const QString& mapFolder,
-                      const QString& currentFolder);
+                      const TLevelExtent& sides, const TObjectCatalogue& catalogue,
+                      const QString& mapFolder, const QString& currentFolder);
 
-// Fills a document from a map that fits a level and returns the tile metrics to write with.
+// Fills a document from a map that fits a level, as FinishLevel leaves it, and returns the tile
+// metrics to write with.
 // A map that is no valid XML, or that does not fit (more layers, tilesets or tiles, flipped
 // tiles, an infinite map, an unknown layer encoding, more than 1024 x 1024 cells or
 // MaxLevelObjects objects), or that a reader should not take in (a property holding elements
@@ -27,8 +29,3 @@ QByteArray LevelToTmx(const TLevelDocument& doc, const TTileMetrics& metrics,
 // mapName and what does not fit; the document is then left in an unspecified but valid state.
 TTileMetrics LevelFromTmx(const QByteArray& tmx, const QString& mapName,
                           const QString& currentFolder, TLevelDocument& doc);
-
-// The two commands of ordelin-tool. The files are named by the file system's bytes; the names
-// inside them are resolved against the current folder.
-void ExportTmx(const QByteArray& levelFile, const QByteArray& mapFile);
-void ImportTmx(const QByteArray& mapFile, const QByteArray& levelFile);

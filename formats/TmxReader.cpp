@@ -1,16 +1,14 @@
 #include "TmxFile.h"
 
 #include "Error.h"
-#include "ObjectCatalogue.h"
-#include "RegularFile.h"
-#include "SafeSaveFile.h"
+#include "HeaderFields.h"
+#include "TmxCommon.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 #include <QtEndian>
 #include <zlib.h>
 #include <zstd.h>
@@ -26,27 +24,10 @@
 
 namespace {
 
-constexpr int FirstGid = 1;
-constexpr int TileCount = 256;
+using namespace Tmx;
+
 // The top four bits of a gid flip or rotate its tile.
 constexpr std::uint32_t TransformBits = 0xf0000000u;
-
-// Map properties for the header fields; the names are those of `ordelin-tool export`.
-const QString PrefixProperty = QStringLiteral("prefix");
-const QString FixedWidthProperty = QStringLiteral("fixedWidth");
-const QString FixedHeightProperty = QStringLiteral("fixedHeight");
-const QString SpareProperty = QStringLiteral("spare");
-const QString TrailerProperty = QStringLiteral("trailer");
-const QString TileBitmapProperty = QStringLiteral("tileBitmapFile");
-const QString ObjectFileProperty = QStringLiteral("objectFile");
-// The whole 128-byte name field, when its bytes do not follow from the name's text.
-const QString FieldSuffix = QStringLiteral("Field");
-// Stored tile metrics that the map cannot show, because TMX sizes are positive.
-const QString TileWidthProperty = QStringLiteral("tileWidth");
-const QString TileHeightProperty = QStringLiteral("tileHeight");
-const QString TilesPerRowProperty = QStringLiteral("tilesPerRow");
-
-const QString IntType = QStringLiteral("int");
 
 // Elements inside a property's text are read for their text down to this depth; the depth is
 // counted, not recursed into, so that no map can exhaust the stack.
@@ -54,177 +35,6 @@ constexpr int MaxPropertyDepth = 16;
 // Tiled's tileset files for 256 tiles, with properties and shapes on each, stay far below this;
 // the map names the file, so a larger one is refused before it is read.
 constexpr qint64 MaxTilesetFileSize = qint64(4) << 20;
-
-// XML 1.0 has no place for most control characters nor for U+FFFE and U+FFFF; names are bytes of
-// the local encoding and may hold anything, so such characters become U+FFFD.
-QString xmlSafe(const QString& text)
-{
-    QString safe = text;
-    for (qsizetype i = 0; i < safe.size(); ++i) {
-        const char16_t c = safe[i].unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < safe.size() && safe[i + 1].isLowSurrogate()) {
-            ++i;
-            continue;
-        }
-        const bool allowed =
-            c == 0x9 || c == 0xa || c == 0xd || (c >= 0x20 && c < 0xfffe && !QChar::isSurrogate(c));
-        if (!allowed)
-            safe[i] = QChar::ReplacementCharacter;
-    }
-    return safe;
-}
-
-QString hexText(const void* bytes, int size)
-{
-    return QString::fromLatin1(QByteArray(static_cast<const char*>(bytes), size).toHex());
-}
-
-QString fieldName(const char (&field)[LevelNameFieldSize])
-{
-    return QFile::decodeName(QByteArray(field, qstrnlen(field, LevelNameFieldSize)));
-}
-
-// A field that held zeros before the name was written over its start.
-QByteArray plainField(const QString& name)
-{
-    const QByteArray bytes = QFile::encodeName(name);
-    if (bytes.size() >= LevelNameFieldSize)
-        return {};
-    QByteArray field(LevelNameFieldSize, '\0');
-    std::memcpy(field.data(), bytes.constData(), std::size_t(bytes.size()));
-    return field;
-}
-
-QString absoluteIn(const QString& folder, const QString& name)
-{
-    return QDir::cleanPath(QDir(folder).absoluteFilePath(name));
-}
-
-// ---------------------------------------------------------------------------------------------
-// Writing
-
-void writeProperty(QXmlStreamWriter& xml, const QString& name, const QString& value,
-                   const QString& type = {})
-{
-    xml.writeStartElement(QStringLiteral("property"));
-    xml.writeAttribute(QStringLiteral("name"), name);
-    if (!type.isEmpty())
-        xml.writeAttribute(QStringLiteral("type"), type);
-    xml.writeAttribute(QStringLiteral("value"), value);
-    xml.writeEndElement();
-}
-
-void writeNameProperties(QXmlStreamWriter& xml, const QString& property, const QString& name,
-                         const char (&field)[LevelNameFieldSize])
-{
-    const QString text = xmlSafe(name);
-    writeProperty(xml, property, text);
-    if (QByteArray(field, LevelNameFieldSize) != plainField(text))
-        writeProperty(xml, property + FieldSuffix, hexText(field, LevelNameFieldSize));
-}
-
-void writeMapProperties(QXmlStreamWriter& xml, const TLevelDocument& doc,
-                        const TTileMetrics& metrics, const TTileMetrics& shown)
-{
-    const TLevelHeader& h = doc.Header();
-    xml.writeStartElement(QStringLiteral("properties"));
-    writeProperty(xml, PrefixProperty, hexText(h.Prefix, sizeof h.Prefix));
-    writeProperty(xml, FixedWidthProperty, QString::number(h.FixedWidth), IntType);
-    writeProperty(xml, FixedHeightProperty, QString::number(h.FixedHeight), IntType);
-    writeProperty(xml, SpareProperty, hexText(h.Spare, sizeof h.Spare));
-    writeProperty(xml, TrailerProperty, hexText(h.Trailer, sizeof h.Trailer));
-    writeNameProperties(xml, TileBitmapProperty, doc.TileBitmapFileName(), h.TileBitmapFile);
-    writeNameProperties(xml, ObjectFileProperty, doc.ObjectFileName(), h.ObjectFile);
-    const std::pair<const QString&, std::int32_t TTileMetrics::*> metricProperties[] = {
-        {TileWidthProperty, &TTileMetrics::TileWidth},
-        {TileHeightProperty, &TTileMetrics::TileHeight},
-        {TilesPerRowProperty, &TTileMetrics::TilesPerRow}};
-    for (const auto& [property, member] : metricProperties)
-        if (metrics.*member != shown.*member)
-            writeProperty(xml, property, QString::number(metrics.*member), IntType);
-    xml.writeEndElement();
-}
-
-void writeTileset(QXmlStreamWriter& xml, const TLevelDocument& doc, const TTileMetrics& shown,
-                  const QString& mapFolder, const QString& currentFolder)
-{
-    const QString bitmap = doc.TileBitmapFileName();
-    const QString baseName = QFileInfo(bitmap).completeBaseName();
-    xml.writeStartElement(QStringLiteral("tileset"));
-    xml.writeAttribute(QStringLiteral("firstgid"), QString::number(FirstGid));
-    xml.writeAttribute(QStringLiteral("name"),
-                       baseName.isEmpty() ? QStringLiteral("tiles") : xmlSafe(baseName));
-    xml.writeAttribute(QStringLiteral("tilewidth"), QString::number(shown.TileWidth));
-    xml.writeAttribute(QStringLiteral("tileheight"), QString::number(shown.TileHeight));
-    xml.writeAttribute(QStringLiteral("tilecount"), QString::number(TileCount));
-    xml.writeAttribute(QStringLiteral("columns"), QString::number(shown.TilesPerRow));
-    if (!bitmap.isEmpty()) {
-        xml.writeStartElement(QStringLiteral("image"));
-        const QString source =
-            QDir(mapFolder).relativeFilePath(absoluteIn(currentFolder, xmlSafe(bitmap)));
-        xml.writeAttribute(QStringLiteral("source"), source);
-        xml.writeEndElement();
-    }
-    xml.writeEndElement();
-}
-
-// One line per row, as Tiled writes CSV layer data.
-QString csvCells(const TLevelDocument& doc)
-{
-    const int width = doc.Header().Width;
-    const int height = doc.Header().Height;
-    QString gids[TileCount];
-    for (int tile = 0; tile < TileCount; ++tile)
-        gids[tile] = QString::number(tile + FirstGid);
-    QString csv;
-    csv.reserve(qsizetype(width) * height * 4 + height + 2);
-    csv += QLatin1Char('\n');
-    if (width > 0)
-        for (int y = 0; y < height; ++y) {
-            const std::uint8_t* row = doc.Map().row(y);
-            for (int x = 0; x < width; ++x) {
-                csv += gids[row[x]];
-                if (x + 1 < width)
-                    csv += QLatin1Char(',');
-            }
-            csv += y + 1 < height ? QLatin1String(",\n") : QLatin1String("\n");
-        }
-    return csv;
-}
-
-void writeObjects(QXmlStreamWriter& xml, const TLevelDocument& doc, const TTileMetrics& shown,
-                  const TObjectCatalogue& catalogue)
-{
-    xml.writeStartElement(QStringLiteral("objectgroup"));
-    xml.writeAttribute(QStringLiteral("id"), QStringLiteral("2"));
-    xml.writeAttribute(QStringLiteral("name"), QStringLiteral("Objects"));
-    for (int i = 0; i < doc.ObjectListCount(); ++i) {
-        const TLevelObject& object = doc.ObjectAt(i);
-        // The size the view draws: the description's, or the tile-sized number image's.
-        const TObjectInfo* info = catalogue.FindByType(object.Type);
-        xml.writeStartElement(QStringLiteral("object"));
-        xml.writeAttribute(QStringLiteral("id"), QString::number(i + 1));
-        if (info)
-            xml.writeAttribute(
-                QStringLiteral("name"),
-                xmlSafe(QFile::decodeName(FieldText(info->Name, sizeof info->Name))));
-        xml.writeAttribute(QStringLiteral("x"), QString::number(object.X));
-        xml.writeAttribute(QStringLiteral("y"), QString::number(object.Y));
-        xml.writeAttribute(QStringLiteral("width"),
-                           QString::number(info ? info->Width : shown.TileWidth));
-        xml.writeAttribute(QStringLiteral("height"),
-                           QString::number(info ? info->Height : shown.TileHeight));
-        xml.writeStartElement(QStringLiteral("properties"));
-        writeProperty(xml, QStringLiteral("type"), QString::number(object.Type), IntType);
-        writeProperty(xml, QStringLiteral("param"), QString::number(object.Param), IntType);
-        xml.writeEndElement();
-        xml.writeEndElement();
-    }
-    xml.writeEndElement();
-}
-
-// ---------------------------------------------------------------------------------------------
-// Reading
 
 struct TTileset
 {
@@ -288,8 +98,7 @@ private:
     std::uint8_t flagProperty(const QString& name) const;
     std::int32_t storedMetric(const QString& name, std::int64_t shown) const;
     QString tileBitmapName() const;
-    QString nameWithField(const QString& property, QString name,
-                          char (&field)[LevelNameFieldSize]) const;
+    TLevelName nameWithField(const QString& property, const QString& name) const;
 
     QString m_mapName;
     QString m_mapFolder;
@@ -840,15 +649,17 @@ QString TTmxReader::tileBitmapName() const
     return below ? relative : image;
 }
 
-QString TTmxReader::nameWithField(const QString& property, QString name,
-                                  char (&field)[LevelNameFieldSize]) const
+TLevelName TTmxReader::nameWithField(const QString& property, const QString& name) const
 {
-    std::memset(field, 0, LevelNameFieldSize);
+    TLevelName result{name};
     if (!m_properties.contains(property + FieldSuffix))
-        return name;
-    hexProperty(property + FieldSuffix, reinterpret_cast<std::uint8_t*>(field), LevelNameFieldSize);
+        return result;
+    hexProperty(property + FieldSuffix, reinterpret_cast<std::uint8_t*>(result.field),
+                LevelNameFieldSize);
     // An unchanged name keeps the field's bytes, which its text may not tell exactly.
-    return name == xmlSafe(fieldName(field)) ? fieldName(field) : name;
+    if (name == xmlSafe(fieldName(result.field)))
+        result.text = fieldName(result.field);
+    return result;
 }
 
 void TTmxReader::fillDocument(TLevelDocument& doc, const TTileMetrics& metrics) const
@@ -887,26 +698,18 @@ void TTmxReader::fillDocument(TLevelDocument& doc, const TTileMetrics& metrics) 
         tiles[i] = std::uint8_t(tile);
     }
 
-    doc.Reset(metrics.TileWidth, metrics.TileHeight, metrics.TilesPerRow);
-    TLevelHeader h;
-    std::memset(&h, 0, sizeof h);
-    h.TileWidth = metrics.TileWidth;
-    h.TileHeight = metrics.TileHeight;
-    h.TilesPerRow = metrics.TilesPerRow;
-    hexProperty(PrefixProperty, h.Prefix, sizeof h.Prefix);
-    hexProperty(SpareProperty, h.Spare, sizeof h.Spare);
-    hexProperty(TrailerProperty, h.Trailer, sizeof h.Trailer);
-    h.FixedWidth = flagProperty(FixedWidthProperty);
-    h.FixedHeight = flagProperty(FixedHeightProperty);
-    h.Width = std::int32_t(m_width);
-    h.Height = std::int32_t(m_height);
-    const QString tileBitmap =
-        nameWithField(TileBitmapProperty, tileBitmapName(), h.TileBitmapFile);
-    const QString objectFile =
-        nameWithField(ObjectFileProperty, m_properties.value(ObjectFileProperty), h.ObjectFile);
-    doc.setHeader(h);
-    doc.setTileBitmapFileName(tileBitmap);
-    doc.setObjectFileName(objectFile);
+    TLevelHeaderFields fields;
+    fields.metrics = metrics;
+    hexProperty(PrefixProperty, fields.prefix, sizeof fields.prefix);
+    hexProperty(SpareProperty, fields.spare, sizeof fields.spare);
+    hexProperty(TrailerProperty, fields.trailer, sizeof fields.trailer);
+    fields.fixedWidth = flagProperty(FixedWidthProperty);
+    fields.fixedHeight = flagProperty(FixedHeightProperty);
+    fields.width = std::int32_t(m_width);
+    fields.height = std::int32_t(m_height);
+    fields.tileBitmapFile = nameWithField(TileBitmapProperty, tileBitmapName());
+    fields.objectFile = nameWithField(ObjectFileProperty, m_properties.value(ObjectFileProperty));
+    StartLevel(doc, fields);
     {
         TCellEdit edit(doc);
         for (std::size_t i = 0; i < tiles.size(); ++i)
@@ -914,86 +717,13 @@ void TTmxReader::fillDocument(TLevelDocument& doc, const TTileMetrics& metrics) 
     }
     for (const TLevelObject& object : m_objects)
         doc.AppendObject(object);
+    FinishLevel(doc);
 }
 
 } // namespace
-
-QByteArray LevelToTmx(const TLevelDocument& doc, const TTileMetrics& metrics,
-                      const TObjectCatalogue& catalogue, const QString& mapFolder,
-                      const QString& currentFolder)
-{
-    // TMX sizes are positive: the map shows the metrics the view uses.
-    const TTileMetrics shown = UsableMetrics(metrics);
-    QByteArray tmx;
-    QXmlStreamWriter xml(&tmx);
-    xml.setAutoFormatting(true);
-    xml.setAutoFormattingIndent(1);
-    xml.writeStartDocument();
-    xml.writeStartElement(QStringLiteral("map"));
-    xml.writeAttribute(QStringLiteral("version"), QStringLiteral("1.8"));
-    xml.writeAttribute(QStringLiteral("orientation"), QStringLiteral("orthogonal"));
-    xml.writeAttribute(QStringLiteral("renderorder"), QStringLiteral("right-down"));
-    xml.writeAttribute(QStringLiteral("width"), QString::number(doc.Header().Width));
-    xml.writeAttribute(QStringLiteral("height"), QString::number(doc.Header().Height));
-    xml.writeAttribute(QStringLiteral("tilewidth"), QString::number(shown.TileWidth));
-    xml.writeAttribute(QStringLiteral("tileheight"), QString::number(shown.TileHeight));
-    xml.writeAttribute(QStringLiteral("infinite"), QStringLiteral("0"));
-    xml.writeAttribute(QStringLiteral("nextlayerid"), QStringLiteral("3"));
-    xml.writeAttribute(QStringLiteral("nextobjectid"), QString::number(doc.ObjectListCount() + 1));
-    writeMapProperties(xml, doc, metrics, shown);
-    writeTileset(xml, doc, shown, mapFolder, currentFolder);
-
-    xml.writeStartElement(QStringLiteral("layer"));
-    xml.writeAttribute(QStringLiteral("id"), QStringLiteral("1"));
-    xml.writeAttribute(QStringLiteral("name"), QStringLiteral("Tiles"));
-    xml.writeAttribute(QStringLiteral("width"), QString::number(doc.Header().Width));
-    xml.writeAttribute(QStringLiteral("height"), QString::number(doc.Header().Height));
-    xml.writeStartElement(QStringLiteral("data"));
-    xml.writeAttribute(QStringLiteral("encoding"), QStringLiteral("csv"));
-    xml.writeCharacters(csvCells(doc));
-    xml.writeEndElement();
-    xml.writeEndElement();
-
-    writeObjects(xml, doc, shown, catalogue);
-    xml.writeEndDocument();
-    return tmx;
-}
 
 TTileMetrics LevelFromTmx(const QByteArray& tmx, const QString& mapName,
                           const QString& currentFolder, TLevelDocument& doc)
 {
     return TTmxReader(mapName, currentFolder).read(tmx, doc);
-}
-
-void ExportTmx(const QByteArray& levelFile, const QByteArray& mapFile)
-{
-    const QString levelName = QFile::decodeName(levelFile);
-    const QString mapName = QFile::decodeName(mapFile);
-    TLevelDocument doc;
-    doc.Reset(16, 16, 4);
-    QFile file(levelName);
-    OpenRegularFile(file, levelFile);
-    const TTileMetrics metrics = ReadLevel(file, doc);
-    TObjectCatalogue catalogue;
-    catalogue.Load(doc.ObjectFileName());
-    const QByteArray tmx =
-        LevelToTmx(doc, metrics, catalogue, QFileInfo(mapName).absolutePath(), QDir::currentPath());
-    TSafeSaveFile out(mapFile, mapName);
-    out.write(tmx.constData(), tmx.size());
-    out.commit();
-}
-
-void ImportTmx(const QByteArray& mapFile, const QByteArray& levelFile)
-{
-    const QString mapName = QFile::decodeName(mapFile);
-    QFile file(mapName);
-    OpenRegularFile(file, mapFile);
-    const QByteArray tmx = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw EReadError(QStringLiteral("Cannot read map %1: %2").arg(mapName, file.errorString()));
-    TLevelDocument doc;
-    const TTileMetrics metrics = LevelFromTmx(tmx, mapName, QDir::currentPath(), doc);
-    TSafeSaveFile out(levelFile, QFile::decodeName(levelFile));
-    WriteLevelData(doc, metrics, out);
-    out.commit();
 }

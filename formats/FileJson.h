@@ -3,6 +3,7 @@
 #include "LevelFile.h"
 #include "ObjectCatalogue.h"
 
+#include <QByteArray>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
@@ -16,10 +17,17 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The level as read: header fields as they stand, the stored rows and the records in file order.
-Json LevelToJson(const TLevelDocument& doc, bool withRows);
-// Resets the document and fills it as the editor would; returns the tile metrics to write with.
+// The level with the given width and height and header fields as they stand, its rows of those
+// sides and the records in file order.
+Json LevelToJson(const TLevelDocument& doc, const TTileMetrics& metrics, const TLevelExtent& sides,
+                 bool withRows);
+// Resets the document and fills it as the editor would, as FinishLevel leaves it; returns the
+// tile metrics to write with.
 TTileMetrics LevelFromJson(const Json& json, TLevelDocument& doc);
+
+// The JSON text of a file named by the file system's bytes: EFOpenError when it cannot be opened,
+// EReadError "%s is not valid JSON: ..." when it does not parse.
+Json ReadJsonFile(const QByteArray& fileName);
 
 // Pretty-printed, but with each row, object and entry on a line of its own: a full level stays
 // at about a thousand lines.
