@@ -2,7 +2,9 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QMessageBox>
+#include <set>
 
 namespace {
 Dialogs* installed = nullptr;
@@ -66,6 +68,23 @@ QStringList qtFilters(const QString& filter)
     return result;
 }
 
+QString withFallbackFilters(const QString& filter, FilterFallback fallback)
+{
+    QStringList parts;
+    if (!filter.isEmpty())
+        parts << filter;
+    if (fallback == FilterFallback::PicturesAndAllFiles) {
+        std::set<QString> patterns; // sorted, and "jpg" once though two readers name it
+        for (const QByteArray& format : QImageReader::supportedImageFormats())
+            patterns.insert(QStringLiteral("*.") + QString::fromLatin1(format).toLower());
+        if (!patterns.empty())
+            parts << QStringLiteral("All pictures|") +
+                         QStringList(patterns.begin(), patterns.end()).join(QLatin1Char(';'));
+    }
+    parts << QStringLiteral("All files (*)|*");
+    return parts.join(QLatin1Char('|'));
+}
+
 MsgResult QtDialogs::message(QWidget* owner, const MessageRequest& request)
 {
     QMessageBox box(qtIcon(request.icon), request.caption, request.text, qtButtons(request.buttons),
@@ -101,9 +120,11 @@ std::optional<QString> QtDialogs::fileDialog(QWidget* owner, const FileDialogReq
     if (!filters.isEmpty())
         dialog.setNameFilters(filters);
     dialog.setDefaultSuffix(request.defaultExt);
+    if (!request.folder.isEmpty())
+        dialog.setDirectory(request.folder);
     if (!request.fileName.isEmpty()) {
         const QFileInfo proposed(request.fileName);
-        if (request.fileName.contains(QLatin1Char('/')))
+        if (request.folder.isEmpty() && request.fileName.contains(QLatin1Char('/')))
             dialog.setDirectory(proposed.absolutePath());
         dialog.selectFile(proposed.fileName());
     }

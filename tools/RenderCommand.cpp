@@ -3,6 +3,7 @@
 #include "Error.h"
 #include "LevelDocument.h"
 #include "LevelFile.h"
+#include "LevelPaths.h"
 #include "LevelPicture.h"
 #include "ObjectCatalogue.h"
 #include "ObjectImage.h"
@@ -110,7 +111,7 @@ void readPictures(const TLevelDocument& doc, const TObjectCatalogue& catalogue,
         if (!types.contains(info.Type) || file.isEmpty())
             continue;
         try {
-            images.cache().picture(file);
+            images.cache().picture(images.picturePath(file));
         } catch (const TError& error) {
             failNaming(file, error);
         }
@@ -180,19 +181,24 @@ void RenderLevel(const QByteArray& levelName, const QByteArray& pictureName,
     if (tileBitmap.isEmpty())
         throw TError(
             QStringLiteral("%1 names no tile bitmap; give one with --tiles").arg(shownLevel));
+    // Names the level holds are looked for beside it too; those given with the options, as
+    // they stand.
     try {
-        tiles.LoadTileBitmap(tileBitmap);
+        tiles.LoadTileBitmap(settings.tiles.isNull() ? ResolveLevelPath(tileBitmap, shownLevel)
+                                                     : tileBitmap);
     } catch (const TError& error) {
         failNaming(tileBitmap, error);
     }
 
     TObjectCatalogue catalogue;
     TObjectImages images(catalogue, tiles);
+    images.setLevelFileName([&shownLevel] { return shownLevel; });
     if (settings.objects) {
         const QString catalogueName =
             settings.catalogue.isNull() ? doc.ObjectFileName() : settings.catalogue;
         try {
-            catalogue.Load(catalogueName);
+            catalogue.Load(settings.catalogue.isNull() ? ResolveLevelPath(catalogueName, shownLevel)
+                                                       : catalogueName);
         } catch (const TError& error) {
             failNaming(catalogueName, error);
         }

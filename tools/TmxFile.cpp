@@ -1,6 +1,7 @@
 #include "TmxFile.h"
 
 #include "Error.h"
+#include "LevelPaths.h"
 #include "ObjectCatalogue.h"
 #include "SafeSaveFile.h"
 
@@ -912,10 +913,15 @@ void ExportTmx(const QString& levelName, const QString& mapName)
     QFile file(levelName);
     OpenForReading(file);
     const TTileMetrics metrics = ReadLevel(file, doc);
+    // The level's names lead beside it where the current folder has no such file.
     TObjectCatalogue catalogue;
-    catalogue.Load(doc.ObjectFileName());
+    catalogue.Load(ResolveLevelPath(doc.ObjectFileName(), levelName));
+    const QString bitmap = doc.TileBitmapFileName();
+    const QString namesFolder = ResolveLevelPath(bitmap, levelName) != bitmap
+                                    ? LevelFolder(levelName)
+                                    : QDir::currentPath();
     const QByteArray tmx =
-        LevelToTmx(doc, metrics, catalogue, QFileInfo(mapName).absolutePath(), QDir::currentPath());
+        LevelToTmx(doc, metrics, catalogue, QFileInfo(mapName).absolutePath(), namesFolder);
     TSafeSaveFile out(mapName);
     out.write(tmx.constData(), tmx.size());
     out.commit();

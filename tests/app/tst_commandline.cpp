@@ -3,6 +3,7 @@
 #include "LevelFile.h"
 #include "Main.h"
 #include "ObjectCatalogue.h"
+#include "PaintBox.h"
 #include "ScriptedDialogs.h"
 #include "Startup.h"
 
@@ -209,6 +210,37 @@ private Q_SLOTS:
             QVERIFY(level.LevelFileName().isEmpty());
             QCOMPARE(MainForm->ObjectBox->count(), 0);
         }
+    }
+
+    // ordelin levels/level.lev: the tile bitmap and catalogue the level names relatively lie
+    // beside it, not in the folder the editor was started in.
+    void findsTheFilesBesideTheLevel()
+    {
+        QImage image(32, 16, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        QVERIFY(image.save(QStringLiteral("levels/tiles.bmp"), "BMP"));
+        writeCatalogue(QStringLiteral("levels/objects.lbj"));
+        const QString file = QStringLiteral("levels/level.lev");
+        writeLevelFile(file, QStringLiteral("tiles.bmp"), QStringLiteral("objects.lbj"));
+        const QByteArray original = [&file] {
+            QFile level(file);
+            return level.open(QIODevice::ReadOnly) ? level.readAll() : QByteArray();
+        }();
+        const QString path = levelNamedBy({file});
+        openAfterStartup(*MainForm, path);
+        QCoreApplication::processEvents();
+        QVERIFY2(m_dialogs->messages.isEmpty(), qPrintable(m_dialogs->messages.value(0).text));
+        QCOMPARE(MainForm->level().LevelFileName(), path);
+        QCOMPARE(MainForm->ObjectBox->count(), 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(QColor(MainForm->PaintBox->surface().pixel(1 * 8 + 4, 1 * 8 + 4)),
+                 QColor(Qt::blue));
+        // The names stay as the level holds them.
+        MainForm->level().setModified(true);
+        MainForm->FileSaveClick();
+        QFile level(file);
+        QVERIFY(level.open(QIODevice::ReadOnly));
+        QCOMPARE(level.readAll(), original);
     }
 
     void informationWithoutADisplay_data()

@@ -2,8 +2,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QImageReader>
 #include <QMessageBox>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -43,6 +46,67 @@ private Q_SLOTS:
         QFETCH(QString, filter);
         QFETCH(QStringList, expected);
         QCOMPARE(::qtFilters(filter), expected);
+    }
+
+    void fallbackFilters_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<bool>("pictures");
+        QTest::newRow("files") << "Programs(*.exe)|*.exe" << false;
+        QTest::newRow("pictures") << "All (*.bmp;*.ico)|*.bmp;*.ico|Bitmaps (*.bmp)|*.bmp" << true;
+        QTest::newRow("no filter of its own") << "" << true;
+    }
+    void fallbackFilters()
+    {
+        QFETCH(QString, filter);
+        QFETCH(bool, pictures);
+        const QString made = withFallbackFilters(
+            filter, pictures ? FilterFallback::PicturesAndAllFiles : FilterFallback::AllFiles);
+        QStringList rest = made.split(QLatin1Char('|'));
+        // The given entries first, as they stand.
+        if (!filter.isEmpty()) {
+            QVERIFY2(made.startsWith(filter + QLatin1Char('|')), qPrintable(made));
+            rest = rest.mid(filter.split(QLatin1Char('|')).size());
+        }
+        QCOMPARE(rest.mid(rest.size() - 2), (QStringList{"All files (*)", "*"}));
+        if (!pictures) {
+            QCOMPARE(rest.size(), 2);
+            return;
+        }
+        QCOMPARE(rest.size(), 4);
+        QCOMPARE(rest.at(0), QStringLiteral("All pictures"));
+        // Every format a reader takes, each once.
+        const QStringList patterns = rest.at(1).split(QLatin1Char(';'));
+        for (const QByteArray& format : QImageReader::supportedImageFormats())
+            QVERIFY2(patterns.contains(QStringLiteral("*.") + QString::fromLatin1(format)),
+                     format.constData());
+        QVERIFY(patterns.contains(QStringLiteral("*.png")));
+        QCOMPARE(QSet<QString>(patterns.begin(), patterns.end()).size(), patterns.size());
+        // Qt's dialog takes it as one entry for each pair.
+        QCOMPARE(::qtFilters(made).size(), made.count(QLatin1Char('|')) / 2 + 1);
+    }
+
+    // A dialog given a folder opens there, whatever folder the proposed name has.
+    void dialogOpensInTheFolderGiven()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("levels")));
+        QString opened;
+        QStringList selected;
+        whenModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            opened = dialog->directory().absolutePath();
+            selected = dialog->selectedFiles();
+            QMetaObject::invokeMethod(dialog, "reject");
+        });
+        QtDialogs qt;
+        FileDialogRequest request{FileDialogKind::OpenPicture, QString(),
+                                  QStringLiteral("Bitmaps (*.bmp)|*.bmp"), QString(),
+                                  QStringLiteral("/elsewhere/tiles.bmp")};
+        request.folder = dir.filePath(QStringLiteral("levels"));
+        QCOMPARE(qt.fileDialog(nullptr, request), std::nullopt);
+        QCOMPARE(opened, dir.filePath(QStringLiteral("levels")));
+        QCOMPARE(selected, QStringList{dir.filePath(QStringLiteral("levels/tiles.bmp"))});
     }
 
     void scriptAnswersInOrder()
