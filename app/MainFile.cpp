@@ -4,6 +4,7 @@
 
 #include "Application.h"
 #include "Error.h"
+#include "FileNames.h"
 #include "LevelFile.h"
 #include "LevelPaths.h"
 #include "OptionsForm.h"
@@ -160,7 +161,7 @@ void TMainForm::readChosenLevel(const QString& fileName)
     m_editor->RefillObjectBox();
     postPaint();
     ItemBoxPaint();
-    setWindowTitle(m_level.LevelFileName() + QStringLiteral(" - Ordelin"));
+    setWindowTitle(ShownName(m_level.LevelFileName()) + QStringLiteral(" - Ordelin"));
 }
 
 void TMainForm::SaveLevelFile()
@@ -196,7 +197,7 @@ bool TMainForm::saveLevelAs()
     if (!chosen)
         return false;
     m_level.setLevelFileName(*chosen);
-    setWindowTitle(m_level.LevelFileName() + QStringLiteral(" - Ordelin"));
+    setWindowTitle(ShownName(m_level.LevelFileName()) + QStringLiteral(" - Ordelin"));
     SaveLevelFile();
     return true;
 }

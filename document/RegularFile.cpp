@@ -1,6 +1,7 @@
 #include "RegularFile.h"
 
 #include "Error.h"
+#include "FileNames.h"
 
 #include <QFile>
 #include <fcntl.h>
@@ -19,7 +20,7 @@ namespace {
 
 void OpenRegularFile(QFile& file)
 {
-    OpenRegularFile(file, QFile::encodeName(file.fileName()));
+    OpenRegularFile(file, FileNameBytes(file.fileName()));
 }
 
 void OpenRegularFile(QFile& file, const QByteArray& nativeName)

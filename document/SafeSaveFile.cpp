@@ -1,5 +1,7 @@
 #include "SafeSaveFile.h"
 
+#include "FileNames.h"
+
 #include <QFile>
 #include <cerrno>
 #include <climits>
@@ -52,7 +54,7 @@ ESaveError::ESaveError(const QString& fileName, const QString& reason)
 }
 
 TSafeSaveFile::TSafeSaveFile(const QString& fileName)
-    : TSafeSaveFile(QFile::encodeName(fileName), fileName)
+    : TSafeSaveFile(FileNameBytes(fileName), fileName)
 {
 }
 

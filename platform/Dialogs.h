@@ -55,6 +55,12 @@ QStringList qtFilters(const QString& filter);
 enum class FilterFallback { AllFiles, PicturesAndAllFiles };
 QString withFallbackFilters(const QString& filter, FilterFallback fallback);
 
+// The name of the file a file dialog's choice stands for. Qt's dialogs read each name's bytes as
+// UTF-8, those that are none as U+FFFD, so such a name does not name its file: each part of it
+// that is not there as given is taken for the one entry of its folder that reads so (see
+// FileNameText). Any other name comes back as given.
+QString NameOnDisk(const QString& chosen);
+
 class QtDialogs : public Dialogs
 {
 public:

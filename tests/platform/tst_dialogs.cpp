@@ -1,3 +1,4 @@
+#include "FileNames.h"
 #include "ScriptedDialogs.h"
 
 #include <QAbstractButton>
@@ -10,7 +11,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <fcntl.h>
 #include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 // Runs the action on the modal dialog once it is shown.
@@ -107,6 +111,27 @@ private Q_SLOTS:
         QCOMPARE(qt.fileDialog(nullptr, request), std::nullopt);
         QCOMPARE(opened, dir.filePath(QStringLiteral("levels")));
         QCOMPARE(selected, QStringList{dir.filePath(QStringLiteral("levels/tiles.bmp"))});
+    }
+
+    // Qt's dialogs read a name's bytes that are no UTF-8 as U+FFFD; the choice still names the
+    // file.
+    void choiceOfANameThatIsNoUtf8()
+    {
+        QTemporaryDir dir;
+        const QByteArray root = QFile::encodeName(dir.path());
+        QVERIFY(::mkdir(root + "/d\xe9j\xe0", 0755) == 0);
+        const QByteArray file = root + "/d\xe9j\xe0/caf\xe9.lev";
+        const int fd = ::open(file.constData(), O_WRONLY | O_CREAT, 0644);
+        QVERIFY(fd >= 0);
+        ::close(fd);
+        const QString shown = QString::fromLocal8Bit(file);
+        QCOMPARE(NameOnDisk(shown), FileNameText(file));
+        // A new name in that folder, as Save As gives it.
+        QCOMPARE(FileNameBytes(NameOnDisk(QString::fromLocal8Bit(root + "/d\xe9j\xe0/new.lev"))),
+                 root + "/d\xe9j\xe0/new.lev");
+        // Names that need nothing come back as given.
+        QCOMPARE(NameOnDisk(dir.filePath(QStringLiteral("x.lev"))),
+                 dir.filePath(QStringLiteral("x.lev")));
     }
 
     void scriptAnswersInOrder()
