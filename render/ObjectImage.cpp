@@ -1,6 +1,7 @@
 #include "ObjectImage.h"
 
 #include "Error.h"
+#include "FileNames.h"
 #include "LevelPaths.h"
 #include "ObjectCatalogue.h"
 #include "TileSet.h"
@@ -95,7 +96,7 @@ QString TObjectImages::picturePath(const QString& storedName) const
 
 QImage TObjectImages::picture(const QByteArray& file, std::int32_t type, int width, int height)
 {
-    const QString path = picturePath(QFile::decodeName(file));
+    const QString path = picturePath(FileNameText(file));
     if (!m_onFailure)
         return m_cache.picture(path);
     bool fresh = false;

@@ -1,6 +1,7 @@
 #include "RenderCommand.h"
 
 #include "Error.h"
+#include "FileNames.h"
 #include "LevelDocument.h"
 #include "LevelFile.h"
 #include "LevelPaths.h"
@@ -107,7 +108,7 @@ void readPictures(const TLevelDocument& doc, const TObjectCatalogue& catalogue,
     images.beginPass();
     for (int i = 0; i < catalogue.Count(); ++i) {
         const TObjectInfo& info = catalogue.ObjectAt(i);
-        const QString file = QFile::decodeName(FieldText(info.BitmapFile, sizeof info.BitmapFile));
+        const QString file = FileNameText(FieldText(info.BitmapFile, sizeof info.BitmapFile));
         if (!types.contains(info.Type) || file.isEmpty())
             continue;
         try {
@@ -184,21 +185,25 @@ void RenderLevel(const QByteArray& levelName, const QByteArray& pictureName,
     // Names the level holds are looked for beside it too; those given with the options, as
     // they stand.
     try {
-        tiles.LoadTileBitmap(settings.tiles.isNull() ? ResolveLevelPath(tileBitmap, shownLevel)
-                                                     : tileBitmap);
+        tiles.LoadTileBitmap(settings.tiles.isNull()
+                                 ? ResolveLevelPath(tileBitmap, FileNameText(levelName))
+                                 : tileBitmap);
     } catch (const TError& error) {
         failNaming(tileBitmap, error);
     }
 
     TObjectCatalogue catalogue;
     TObjectImages images(catalogue, tiles);
-    images.setLevelFileName([&shownLevel] { return shownLevel; });
+    // The level's folder by its bytes, which the shown name may have lost.
+    const QString levelText = FileNameText(levelName);
+    images.setLevelFileName([&levelText] { return levelText; });
     if (settings.objects) {
         const QString catalogueName =
             settings.catalogue.isNull() ? doc.ObjectFileName() : settings.catalogue;
         try {
-            catalogue.Load(settings.catalogue.isNull() ? ResolveLevelPath(catalogueName, shownLevel)
-                                                       : catalogueName);
+            catalogue.Load(settings.catalogue.isNull()
+                               ? ResolveLevelPath(catalogueName, FileNameText(levelName))
+                               : catalogueName);
         } catch (const TError& error) {
             failNaming(catalogueName, error);
         }

@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QTest>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -79,6 +81,7 @@ private Q_SLOTS:
     void fromAnotherFolder_data();
     void fromAnotherFolder();
     void exportTmxFromAnotherFolder();
+    void pictureNamedByBytes();
 
 private:
     QTemporaryDir m_dir;
@@ -323,6 +326,30 @@ void RenderToolTest::exportTmxFromAnotherFolder()
     QVERIFY2(run.exitCode == 0, run.err.constData());
     // The map's names are relative to the map, which lies beside the level in both runs.
     QCOMPARE(fileBytes(path("here2.tmx")), fileBytes(here));
+}
+
+// A catalogue's picture name whose bytes are no UTF-8 names its file.
+void RenderToolTest::pictureNamedByBytes()
+{
+    const QByteArray picture = QFile::encodeName(m_dir.path()) + "/p\xe9.bmp";
+    QFile out;
+    const int fd = ::open(picture.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    QVERIFY(fd >= 0);
+    QVERIFY(out.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+    QVERIFY(out.write(fileBytes(path("picture.bmp"))) > 0);
+    out.close();
+    TObjectCatalogue catalogue;
+    addObjectInfo(catalogue, objectInfo(1, "picture", 20, 12, "p\xe9.bmp"));
+    addObjectInfo(catalogue, objectInfo(2, "number", 30, 14));
+    catalogue.Save(path("bytes.lbj"));
+    QFile::remove(path("own.png"));
+    QFile::remove(path("bytes.png"));
+    const TToolRun own = runTool({"render", "level.lev", "own.png"}, m_dir.path());
+    QVERIFY2(own.exitCode == 0, own.err.constData());
+    const TToolRun run =
+        runTool({"render", "--catalogue", "bytes.lbj", "level.lev", "bytes.png"}, m_dir.path());
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    QCOMPARE(QImage(path("bytes.png")), QImage(path("own.png")));
 }
 
 QTEST_MAIN(RenderToolTest)
