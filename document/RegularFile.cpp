@@ -49,7 +49,8 @@ void OpenRegularFile(QFile& file, const QByteArray& nativeName)
 
 QString ShownFileName(const QFile& file)
 {
-    return file.objectName().isEmpty() ? file.fileName() : file.objectName();
+    // A name that keeps bytes that are no UTF-8 shows them as U+FFFD.
+    return file.objectName().isEmpty() ? ShownName(file.fileName()) : file.objectName();
 }
 
 bool IsSpecialFile(const QByteArray& nativeName)
