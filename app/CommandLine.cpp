@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include "FileNames.h"
 #include "Main.h"
 
 #include <QCommandLineParser>
@@ -19,8 +20,47 @@ void describeCommandLine(QCommandLineParser& parser)
                                  QStringLiteral("[FILE.lev]"));
 }
 
+namespace {
+
+QList<QByteArray>& rawArguments()
+{
+    static QList<QByteArray> arguments;
+    return arguments;
+}
+
+} // namespace
+
+void keepArgumentBytes(int argc, char* argv[])
+{
+    rawArguments().clear();
+    for (int i = 0; i < argc; ++i)
+        rawArguments().append(QByteArray(argv[i]));
+}
+
+QStringList argumentsAsGiven(const QStringList& arguments)
+{
+    // The application object leaves the arguments in their order, Qt's own taken out: each one
+    // is the next raw one that reads as it does.
+    QStringList given;
+    qsizetype next = 0;
+    for (const QString& argument : arguments) {
+        qsizetype at = next;
+        while (at < rawArguments().size() &&
+               QString::fromLocal8Bit(rawArguments().at(at)) != argument)
+            ++at;
+        if (at == rawArguments().size()) {
+            given.append(argument);
+            continue;
+        }
+        given.append(FileNameText(rawArguments().at(at)));
+        next = at + 1;
+    }
+    return given;
+}
+
 void answerInformationOptions(int argc, char* argv[])
 {
+    keepArgumentBytes(argc, argv);
     QCoreApplication::setApplicationVersion(QStringLiteral(ORDELIN_VERSION));
     QCoreApplication core(argc, argv);
     QCommandLineParser parser;
@@ -40,7 +80,7 @@ QString readCommandLine(const QStringList& arguments)
 {
     QCommandLineParser parser;
     describeCommandLine(parser);
-    parser.process(arguments);
+    parser.process(argumentsAsGiven(arguments));
     if (parser.positionalArguments().size() > 1) {
         std::fputs("ordelin: only one level can be opened at a time.\n", stderr);
         std::exit(EXIT_FAILURE);
@@ -53,7 +93,7 @@ QString commandLineLevel(const QCommandLineParser& parser)
     const QStringList files = parser.positionalArguments();
     if (files.isEmpty())
         return QString();
-    return QDir::cleanPath(QFileInfo(files.first()).absoluteFilePath());
+    return AbsoluteFileName(files.first());
 }
 
 void openAfterStartup(TMainForm& form, const QString& fileName)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QCommandLineParser;
 class TMainForm;
@@ -13,6 +14,12 @@ void describeCommandLine(QCommandLineParser& parser);
 // Prints the help or the version and ends the program when either is asked for. Runs before the
 // application object exists, so that neither needs a display.
 void answerInformationOptions(int argc, char* argv[]);
+
+// The arguments' bytes, kept before the application object reads them as text (which turns
+// bytes that are no UTF-8 into U+FFFD); answerInformationOptions keeps them.
+void keepArgumentBytes(int argc, char* argv[]);
+// The arguments the application object has left, each as its bytes give it (see FileNameText).
+QStringList argumentsAsGiven(const QStringList& arguments);
 
 // Reads the arguments that the application object has left (it takes Qt's own away). A wrong use
 // is printed and ends the program with exit code 1. Returns the level to open, or nothing.

@@ -99,6 +99,7 @@ void TMainForm::createEditor()
         if (auto* app = Application::instance())
             app->showException(error);
     });
+    m_editor->objectImages().setLevelFileName([this] { return m_level.LevelFileName(); });
 }
 
 void TMainForm::FormCreate()

@@ -4,7 +4,9 @@
 
 #include "Application.h"
 #include "Error.h"
+#include "FileNames.h"
 #include "LevelFile.h"
+#include "LevelPaths.h"
 #include "OptionsForm.h"
 
 #include <QFile>
@@ -41,15 +43,16 @@ std::optional<QString> runFileDialog(QWidget* owner, FileDialogRequest& dialog,
     return runFileDialog(owner, dialog);
 }
 
-// One of the files a level names, loaded during Open. When it is missing the user is told and
-// may look for it; what was chosen is loaded, and a second failure is the caller's.
-void loadOrFind(QWidget* owner, const QString& fileName, const char* message,
-                const QString& caption, FileDialogRequest* findDialog,
+// One of the files a level names, loaded during Open from where the level's names lead (see
+// ResolveLevelPath). When it is missing the user is told and may look for it, starting in the
+// level's folder; what was chosen is loaded, and a second failure is the caller's.
+void loadOrFind(QWidget* owner, const QString& fileName, const QString& levelFileName,
+                const char* message, const QString& caption, FileDialogRequest* findDialog,
                 const std::function<void(const QString&)>& rename,
                 const std::function<void(const QString&)>& load)
 {
     try {
-        load(fileName);
+        load(ResolveLevelPath(fileName, levelFileName));
         return;
     } catch (const TError&) {
         if (!findDialog)
@@ -57,7 +60,11 @@ void loadOrFind(QWidget* owner, const QString& fileName, const char* message,
     }
     dialogs().message(
         owner, {QString::fromUtf8(message).arg(fileName), caption, MsgButtons::Ok, MsgIcon::None});
-    if (const std::optional<QString> chosen = runFileDialog(owner, *findDialog)) {
+    findDialog->folder = LevelFolder(levelFileName);
+    const std::optional<QString> chosen = runFileDialog(owner, *findDialog);
+    // The dialog is the options dialog's too, whose Browse starts where the user left it.
+    findDialog->folder.clear();
+    if (chosen) {
         rename(*chosen);
         load(*chosen);
     }
@@ -138,14 +145,14 @@ void TMainForm::readChosenLevel(const QString& fileName)
     tiles.setMetrics(metrics);
 
     loadOrFind(
-        this, m_level.TileBitmapFileName(),
+        this, m_level.TileBitmapFileName(), fileName,
         "Не найден файл рисунка \n%1.\nПопробуйте найти его сами.",
         QStringLiteral("Ошибка загрузки рисунка"),
         Options ? &Options->OpenPictureDialog1() : nullptr,
         [this](const QString& name) { m_level.setTileBitmapFileName(name); },
         [&tiles](const QString& name) { tiles.LoadTileBitmap(name); });
     loadOrFind(
-        this, m_level.ObjectFileName(),
+        this, m_level.ObjectFileName(), fileName,
         "Не найден файл описаний объектов \n%1.\nПопробуйте найти его сами.",
         QStringLiteral("Ошибка загрузки объектов"), Options ? &Options->OpenDialog2() : nullptr,
         [this](const QString& name) { m_level.setObjectFileName(name); },
@@ -154,7 +161,7 @@ void TMainForm::readChosenLevel(const QString& fileName)
     m_editor->RefillObjectBox();
     postPaint();
     ItemBoxPaint();
-    setWindowTitle(m_level.LevelFileName() + QStringLiteral(" - Ordelin"));
+    setWindowTitle(ShownName(m_level.LevelFileName()) + QStringLiteral(" - Ordelin"));
 }
 
 void TMainForm::SaveLevelFile()
@@ -165,7 +172,7 @@ void TMainForm::SaveLevelFile()
     if (!m_catalogue.Modified)
         return;
     if (!m_level.ObjectFileName().isEmpty()) {
-        m_catalogue.Save(m_level.ObjectFileName());
+        m_catalogue.Save(ResolveLevelPath(m_level.ObjectFileName(), m_level.LevelFileName()));
         return;
     }
     if (const std::optional<QString> chosen =
@@ -190,7 +197,7 @@ bool TMainForm::saveLevelAs()
     if (!chosen)
         return false;
     m_level.setLevelFileName(*chosen);
-    setWindowTitle(m_level.LevelFileName() + QStringLiteral(" - Ordelin"));
+    setWindowTitle(ShownName(m_level.LevelFileName()) + QStringLiteral(" - Ordelin"));
     SaveLevelFile();
     return true;
 }
@@ -202,7 +209,7 @@ void TMainForm::saveCatalogueBeforeDiscard()
             runFileDialog(this, m_saveObjectAsDialog, QStringLiteral("Save Objects data"));
         m_level.setObjectFileName(chosen.value_or(DefaultCatalogueName));
     }
-    m_catalogue.Save(m_level.ObjectFileName());
+    m_catalogue.Save(ResolveLevelPath(m_level.ObjectFileName(), m_level.LevelFileName()));
 }
 
 void TMainForm::FileSaveClick()

@@ -4,6 +4,7 @@
 
 #include "Dialogs.h"
 #include "Error.h"
+#include "FileNames.h"
 #include "RecentLevels.h"
 
 #include <QAction>
@@ -22,7 +23,11 @@ QString draggedLevel(const QMimeData* data)
     if (!data || !data->hasUrls())
         return QString();
     for (const QUrl& url : data->urls()) {
-        const QString fileName = url.toLocalFile();
+        if (!url.isLocalFile())
+            continue;
+        // The path's own bytes: toLocalFile() reads them as UTF-8, bytes that are none as U+FFFD.
+        const QString fileName =
+            FileNameText(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
         if (fileName.endsWith(QStringLiteral(".lev"), Qt::CaseInsensitive))
             return fileName;
     }
@@ -56,8 +61,8 @@ void TMainForm::refreshRecentMenu()
     const QStringList& files = m_recent->files();
     for (int i = 0; i < files.size(); ++i) {
         const QString fileName = files.at(i);
-        QAction* item =
-            RecentLevels->addAction(QStringLiteral("&%1 ").arg(i + 1) + menuText(fileName));
+        QAction* item = RecentLevels->addAction(QStringLiteral("&%1 ").arg(i + 1) +
+                                                menuText(ShownName(fileName)));
         item->setObjectName(QStringLiteral("RecentLevel%1").arg(i + 1));
         connect(item, &QAction::triggered, this, [this, fileName] { openRecentLevel(fileName); });
     }
@@ -80,13 +85,13 @@ void TMainForm::rememberLevel(const QString& fileName)
 
 void TMainForm::openRecentLevel(const QString& fileName)
 {
-    if (QFileInfo::exists(fileName)) {
+    if (FileNameExists(fileName)) {
         openLevelFile(fileName);
         return;
     }
     dialogs().message(this, {QStringLiteral("Cannot find the level %1.\nIt is taken off the list "
                                             "of recent levels.")
-                                 .arg(fileName),
+                                 .arg(ShownName(fileName)),
                              QStringLiteral("Ordelin"), MsgButtons::Ok, MsgIcon::Warning});
     try {
         m_recent->remove(fileName);

@@ -7,6 +7,7 @@
 #include "Help.h"
 #include "LevelDocument.h"
 #include "LevelFile.h"
+#include "LevelPaths.h"
 #include "ObjectCatalogue.h"
 #include "SpinEdit.h"
 #include "TileSet.h"
@@ -153,9 +154,13 @@ TOptions::TOptions(QWidget* parent) : QDialog(parent)
         setTabOrder(order[i - 1], order[i]);
 
     m_openPictureDialog1.kind = FileDialogKind::OpenPicture;
-    m_openPictureDialog1.filter = QStringLiteral(
-        "All (*.bmp;*.ico;*.emf;*.wmf)|*.bmp;*.ico;*.emf;*.wmf|Bitmaps (*.bmp)|*.bmp|Icons "
-        "(*.ico)|*.ico|Enhanced Metafiles (*.emf)|*.emf|Metafiles (*.wmf)|*.wmf");
+    // The reader takes more formats than the classic ones; the pictures' and the files' own
+    // entries come after them.
+    m_openPictureDialog1.filter = withFallbackFilters(
+        QStringLiteral(
+            "All (*.bmp;*.ico;*.emf;*.wmf)|*.bmp;*.ico;*.emf;*.wmf|Bitmaps (*.bmp)|*.bmp|Icons "
+            "(*.ico)|*.ico|Enhanced Metafiles (*.emf)|*.emf|Metafiles (*.wmf)|*.wmf"),
+        FilterFallback::PicturesAndAllFiles);
     m_openDialog2.kind = FileDialogKind::Open;
     m_openDialog2.filter = QStringLiteral("Object Files (*.lbj)|*.lbj");
     m_saveObjectAsDialog.kind = FileDialogKind::Save;
@@ -292,7 +297,7 @@ void TOptions::BitBtn1Click()
     m_tiles->TilesPerRow = tilesPerRowEdit->value();
 
     if (bitmapName != m_document->TileBitmapFileName()) {
-        m_tiles->LoadTileBitmap(bitmapName);
+        m_tiles->LoadTileBitmap(ResolveLevelPath(bitmapName, m_document->LevelFileName()));
         m_document->setTileBitmapFileName(bitmapName);
     }
 
@@ -328,7 +333,8 @@ bool TOptions::switchCatalogue()
                     m_saveObjectAsDialog.fileName = *chosen;
                 m_document->setObjectFileName(chosen ? *chosen : DefaultObjectFile);
             }
-            m_catalogue->Save(m_document->ObjectFileName());
+            m_catalogue->Save(
+                ResolveLevelPath(m_document->ObjectFileName(), m_document->LevelFileName()));
         }
     }
     const QString objectName = objectFileEdit->text();
@@ -336,7 +342,7 @@ bool TOptions::switchCatalogue()
         // Read aside first: a file that cannot be read must not leave an empty catalogue under
         // the old name, where the next save would put it in place of that file.
         TObjectCatalogue loaded;
-        loaded.Load(objectName);
+        loaded.Load(ResolveLevelPath(objectName, m_document->LevelFileName()));
         loaded.Modified = m_catalogue->Modified;
         *m_catalogue = std::move(loaded);
     }

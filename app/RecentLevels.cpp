@@ -1,5 +1,6 @@
 #include "RecentLevels.h"
 
+#include "FileNames.h"
 #include "IniFile.h"
 
 #include <QDir>
@@ -16,7 +17,7 @@ QString keyFor(int index)
 
 QString absoluteName(const QString& fileName)
 {
-    return QDir::cleanPath(QFileInfo(fileName).absoluteFilePath());
+    return AbsoluteFileName(fileName);
 }
 
 } // namespace

@@ -96,7 +96,8 @@ void TTestLevelForm::Button1Click()
     request.kind = FileDialogKind::Open;
     // A game on Linux is mostly a file without extension, or a script.
     request.filter =
-        QStringLiteral("Programs(*.exe, *.com, *.bat)|*.exe; *.com; *.bat|All files (*)|*");
+        withFallbackFilters(QStringLiteral("Programs(*.exe, *.com, *.bat)|*.exe; *.com; *.bat"),
+                            FilterFallback::AllFiles);
     if (const std::optional<QString> chosen = dialogs().fileDialog(this, request))
         exeEdit->setEditText(*chosen);
 }

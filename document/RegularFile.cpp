@@ -1,6 +1,7 @@
 #include "RegularFile.h"
 
 #include "Error.h"
+#include "FileNames.h"
 
 #include <QFile>
 #include <fcntl.h>
@@ -19,7 +20,7 @@ namespace {
 
 void OpenRegularFile(QFile& file)
 {
-    OpenRegularFile(file, QFile::encodeName(file.fileName()));
+    OpenRegularFile(file, FileNameBytes(file.fileName()));
 }
 
 void OpenRegularFile(QFile& file, const QByteArray& nativeName)
@@ -48,7 +49,8 @@ void OpenRegularFile(QFile& file, const QByteArray& nativeName)
 
 QString ShownFileName(const QFile& file)
 {
-    return file.objectName().isEmpty() ? file.fileName() : file.objectName();
+    // A name that keeps bytes that are no UTF-8 shows them as U+FFFD.
+    return file.objectName().isEmpty() ? ShownName(file.fileName()) : file.objectName();
 }
 
 bool IsSpecialFile(const QByteArray& nativeName)

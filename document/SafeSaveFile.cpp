@@ -1,5 +1,7 @@
 #include "SafeSaveFile.h"
 
+#include "FileNames.h"
+
 #include <QFile>
 #include <cerrno>
 #include <climits>
@@ -149,7 +151,7 @@ ESaveError::ESaveError(const QString& fileName, const QString& reason)
 }
 
 TSafeSaveFile::TSafeSaveFile(const QString& fileName, Links links)
-    : TSafeSaveFile(QFile::encodeName(fileName), fileName, links)
+    : TSafeSaveFile(FileNameBytes(fileName), fileName, links)
 {
 }
 

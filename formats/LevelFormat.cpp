@@ -4,6 +4,7 @@
 
 #include "Error.h"
 #include "FileJson.h"
+#include "FileNames.h"
 #include "HeaderFields.h"
 #include "ObjectCatalogue.h"
 #include "RegularFile.h"
@@ -131,7 +132,7 @@ public:
 
 TFileName TFileName::fromText(const QString& name)
 {
-    return {QFile::encodeName(name)};
+    return {FileNameBytes(name)};
 }
 
 QString TFileName::shown() const

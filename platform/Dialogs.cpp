@@ -1,8 +1,15 @@
 #include "Dialogs.h"
 
+#include "FileNames.h"
+
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QMessageBox>
+#include <dirent.h>
+#include <memory>
+#include <set>
 
 namespace {
 Dialogs* installed = nullptr;
@@ -38,7 +45,44 @@ QMessageBox::StandardButtons qtButtons(MsgButtons buttons)
     }
     return QMessageBox::Ok;
 }
+// The entry of the folder whose name reads as shown, when exactly one does.
+std::optional<QByteArray> entryShownAs(const QString& folder, const QString& shown)
+{
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(
+        ::opendir(FileNameBytes(folder.isEmpty() ? QStringLiteral("/") : folder).constData()),
+        ::closedir);
+    if (!dir)
+        return std::nullopt;
+    std::optional<QByteArray> found;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const QByteArray name(entry->d_name);
+        if (QString::fromLocal8Bit(name) != shown)
+            continue;
+        if (found)
+            return std::nullopt; // two names read alike: the dialog cannot tell which it meant
+        found = name;
+    }
+    return found;
+}
+
 } // namespace
+
+QString NameOnDisk(const QString& chosen)
+{
+    if (!chosen.contains(QChar(0xFFFD)) || FileNameExists(chosen))
+        return chosen;
+    const QStringList parts = chosen.split(QLatin1Char('/'));
+    QString path = parts.constFirst();
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        const QString& part = parts.at(i);
+        const QString given = path + QLatin1Char('/') + part;
+        const std::optional<QByteArray> entry =
+            part.contains(QChar(0xFFFD)) && !FileNameExists(given) ? entryShownAs(path, part)
+                                                                   : std::nullopt;
+        path = entry ? path + QLatin1Char('/') + FileNameText(*entry) : given;
+    }
+    return path;
+}
 
 Dialogs& dialogs()
 {
@@ -64,6 +108,23 @@ QStringList qtFilters(const QString& filter)
         result.append(parts.at(i) + QStringLiteral(" (") + patterns + QLatin1Char(')'));
     }
     return result;
+}
+
+QString withFallbackFilters(const QString& filter, FilterFallback fallback)
+{
+    QStringList parts;
+    if (!filter.isEmpty())
+        parts << filter;
+    if (fallback == FilterFallback::PicturesAndAllFiles) {
+        std::set<QString> patterns; // sorted, and "jpg" once though two readers name it
+        for (const QByteArray& format : QImageReader::supportedImageFormats())
+            patterns.insert(QStringLiteral("*.") + QString::fromLatin1(format).toLower());
+        if (!patterns.empty())
+            parts << QStringLiteral("All pictures|") +
+                         QStringList(patterns.begin(), patterns.end()).join(QLatin1Char(';'));
+    }
+    parts << QStringLiteral("All files (*)|*");
+    return parts.join(QLatin1Char('|'));
 }
 
 MsgResult QtDialogs::message(QWidget* owner, const MessageRequest& request)
@@ -101,13 +162,15 @@ std::optional<QString> QtDialogs::fileDialog(QWidget* owner, const FileDialogReq
     if (!filters.isEmpty())
         dialog.setNameFilters(filters);
     dialog.setDefaultSuffix(request.defaultExt);
+    if (!request.folder.isEmpty())
+        dialog.setDirectory(request.folder);
     if (!request.fileName.isEmpty()) {
         const QFileInfo proposed(request.fileName);
-        if (request.fileName.contains(QLatin1Char('/')))
+        if (request.folder.isEmpty() && request.fileName.contains(QLatin1Char('/')))
             dialog.setDirectory(proposed.absolutePath());
         dialog.selectFile(proposed.fileName());
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return dialog.selectedFiles().constFirst();
+    return NameOnDisk(dialog.selectedFiles().constFirst());
 }

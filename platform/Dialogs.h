@@ -26,10 +26,11 @@ enum class FileDialogKind { Open, Save, OpenPicture };
 struct FileDialogRequest
 {
     FileDialogKind kind = FileDialogKind::Open;
-    QString title;      // empty: the platform's default title
-    QString filter;     // in the original form "Level Files(*.lev)|*.lev|..."
-    QString defaultExt; // without the dot; appended to a chosen name that has no extension
-    QString fileName;   // proposed name
+    QString title;       // empty: the platform's default title
+    QString filter;      // in the original form "Level Files(*.lev)|*.lev|..."
+    QString defaultExt;  // without the dot; appended to a chosen name that has no extension
+    QString fileName;    // proposed name
+    QString folder = {}; // where the dialog opens; empty: the proposed name's folder
 };
 
 class Dialogs
@@ -48,6 +49,17 @@ void setDialogs(Dialogs* service); // nullptr restores the Qt implementation
 // Converts a filter of the original form ("Level Files(*.lev)|*.lev") to Qt's form
 // ("Level Files(*.lev) (*.lev)"), one entry per pair.
 QStringList qtFilters(const QString& filter);
+
+// A file dialog's filter: the given one first, then for a dialog that picks a picture "All
+// pictures" with every format the image readers read, then "All files (*)".
+enum class FilterFallback { AllFiles, PicturesAndAllFiles };
+QString withFallbackFilters(const QString& filter, FilterFallback fallback);
+
+// The name of the file a file dialog's choice stands for. Qt's dialogs read each name's bytes as
+// UTF-8, those that are none as U+FFFD, so such a name does not name its file: each part of it
+// that is not there as given is taken for the one entry of its folder that reads so (see
+// FileNameText). Any other name comes back as given.
+QString NameOnDisk(const QString& chosen);
 
 class QtDialogs : public Dialogs
 {

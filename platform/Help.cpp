@@ -5,9 +5,11 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QVariant>
 #include <QWidget>
 
@@ -50,6 +52,70 @@ QUrl pageIn(const QDir& folder, const QString& wanted)
     return QUrl();
 }
 
+QString& launcher()
+{
+    static QString program = QStringLiteral("xdg-open");
+    return program;
+}
+
+void reportFailure(QWidget* window, const QString& text)
+{
+    MessageRequest request;
+    request.text = text;
+    request.caption = Application::instance() ? Application::instance()->title() : QString();
+    request.icon = MsgIcon::Warning;
+    dialogs().message(window, request);
+}
+
+QString cannotShow(const QUrl& page, const QString& reason)
+{
+    const QString text = QStringLiteral("Cannot show the help file %1").arg(page.toLocalFile());
+    return reason.isEmpty() ? text + QLatin1Char('.') : text + QStringLiteral(": ") + reason;
+}
+
+// The last line the launcher wrote, without its own name in front ("xdg-open: no method
+// available for opening ..."), or the system's reason why it did not start.
+QString launcherReason(QProcess& process)
+{
+    static const QRegularExpression prefix(QStringLiteral("^[A-Za-z_.-]+: "));
+    QString said = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+    said = said.section(QLatin1Char('\n'), -1).trimmed();
+    if (said.isEmpty())
+        said = process.error() == QProcess::FailedToStart
+                   ? process.errorString()
+                   : QStringLiteral("%1 ended with status %2")
+                         .arg(QFileInfo(process.program()).fileName())
+                         .arg(process.exitCode());
+    return said.remove(prefix);
+}
+
+// The desktop's launcher opens the page in the user's browser. Where the desktop has no
+// service of its own it runs the browser itself and lasts as long as it, so it is not waited
+// for: a launcher that fails says so when it ends, and its message goes to the error box. The
+// process has no parent, so that quitting the editor leaves a browser it started running.
+void openWithLauncher(QWidget* window, const QUrl& page)
+{
+    auto* process = new QProcess;
+    process->setProgram(launcher());
+    process->setArguments({QString::fromLatin1(page.toEncoded())});
+    process->setStandardOutputFile(QProcess::nullDevice());
+    const QPointer<QWidget> owner(window);
+    QObject::connect(process, &QProcess::errorOccurred, process,
+                     [process, owner, page](QProcess::ProcessError error) {
+                         if (error != QProcess::FailedToStart)
+                             return;
+                         reportFailure(owner, cannotShow(page, launcherReason(*process)));
+                         process->deleteLater();
+                     });
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, owner, page](int code, QProcess::ExitStatus status) {
+                         if (status != QProcess::NormalExit || code != 0)
+                             reportFailure(owner, cannotShow(page, launcherReason(*process)));
+                         process->deleteLater();
+                     });
+    process->start();
+}
+
 void showHelp(QWidget* activeWindow, const QString& fragment)
 {
     QWidget* window = activeWindow ? activeWindow->window() : QApplication::activeWindow();
@@ -58,23 +124,17 @@ void showHelp(QWidget* activeWindow, const QString& fragment)
         file = Application::instance()->helpFile();
 
     QUrl page = helpPage(file);
-    QString failure;
     if (page.isEmpty()) {
-        failure = QStringLiteral("Cannot find the help file %1.")
-                      .arg(QDir(pageFolders(file).constFirst()).filePath(pageName(file)));
-    } else {
-        page.setFragment(fragment);
-        const bool shown = opener() ? opener()(page) : QDesktopServices::openUrl(page);
-        if (!shown)
-            failure = QStringLiteral("Cannot show the help file %1.").arg(page.toLocalFile());
-    }
-    if (failure.isEmpty())
+        reportFailure(window,
+                      QStringLiteral("Cannot find the help file %1.")
+                          .arg(QDir(pageFolders(file).constFirst()).filePath(pageName(file))));
         return;
-    MessageRequest request;
-    request.text = failure;
-    request.caption = Application::instance() ? Application::instance()->title() : QString();
-    request.icon = MsgIcon::Warning;
-    dialogs().message(window, request);
+    }
+    page.setFragment(fragment);
+    if (!opener())
+        openWithLauncher(window, page);
+    else if (!opener()(page))
+        reportFailure(window, cannotShow(page, QString()));
 }
 } // namespace
 
@@ -142,4 +202,9 @@ void helpButtonClick(QWidget* button)
 void setHelpOpener(HelpOpener newOpener)
 {
     opener() = std::move(newOpener);
+}
+
+void setHelpLauncher(const QString& program)
+{
+    launcher() = program.isEmpty() ? QStringLiteral("xdg-open") : program;
 }

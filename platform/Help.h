@@ -30,4 +30,8 @@ void helpButtonClick(QWidget* button);
 
 // How a page is shown; tests replace it. Returns false when it could not be shown.
 using HelpOpener = std::function<bool(const QUrl&)>;
-void setHelpOpener(HelpOpener opener); // empty restores the desktop's browser
+void setHelpOpener(HelpOpener opener); // empty restores the desktop's launcher
+// The desktop's launcher, run with the page's URL: xdg-open, or for a test another program.
+// When it cannot start or ends with a status other than 0, an error box names the page and
+// gives the last line it wrote, or the system's reason. Empty restores xdg-open.
+void setHelpLauncher(const QString& program);

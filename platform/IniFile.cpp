@@ -1,6 +1,7 @@
 #include "IniFile.h"
 
 #include "Error.h"
+#include "FileNames.h"
 #include "RegularFile.h"
 #include "SafeSaveFile.h"
 
@@ -136,7 +137,7 @@ std::optional<QString> readValue(const QString& path, const QString& section, co
         if (!inSection)
             continue;
         if (const auto name = keyName(line); name && sameName(*name, keyBytes))
-            return QString::fromLocal8Bit(line.mid(line.indexOf('=') + 1).trimmed());
+            return FileNameText(line.mid(line.indexOf('=') + 1).trimmed());
     }
     return std::nullopt;
 }
@@ -229,7 +230,9 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
     QList<QByteArray>& lines = file.lines;
     const QByteArray sectionBytes = section.toLocal8Bit();
     const QByteArray keyBytes = key.toLocal8Bit();
-    const QByteArray entry = keyBytes + '=' + value.toLocal8Bit();
+    // A value's bytes come back as they were read, also those that are no UTF-8 (a file name
+    // made elsewhere, say).
+    const QByteArray entry = keyBytes + '=' + FileNameBytes(value);
     qsizetype sectionStart = -1; // the line after the section's header
     qsizetype lastEntry = -1;    // the section's last non-blank line
     bool written = false;

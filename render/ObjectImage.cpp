@@ -1,6 +1,8 @@
 #include "ObjectImage.h"
 
 #include "Error.h"
+#include "FileNames.h"
+#include "LevelPaths.h"
 #include "ObjectCatalogue.h"
 #include "TileSet.h"
 
@@ -87,13 +89,19 @@ std::uint64_t TObjectImages::sizesKey()
     return m_sizesKey;
 }
 
+QString TObjectImages::picturePath(const QString& storedName) const
+{
+    return m_levelFileName ? ResolveLevelPath(storedName, m_levelFileName()) : storedName;
+}
+
 QImage TObjectImages::picture(const QByteArray& file, std::int32_t type, int width, int height)
 {
+    const QString path = picturePath(FileNameText(file));
     if (!m_onFailure)
-        return m_cache.picture(QFile::decodeName(file));
+        return m_cache.picture(path);
     bool fresh = false;
     try {
-        return m_cache.picture(QFile::decodeName(file), &fresh);
+        return m_cache.picture(path, &fresh);
     } catch (const TError& error) {
         if (fresh)
             m_onFailure(error);

@@ -36,6 +36,15 @@ public:
     using FailureHandler = std::function<void(const TError&)>;
     void setFailureHandler(FailureHandler handler) { m_onFailure = std::move(handler); }
 
+    // The level whose catalogue names the pictures: a relative picture name missing from the
+    // current folder is read from the level file's folder (see ResolveLevelPath). It is asked
+    // at every picture, so it follows a level that is opened or saved under another name.
+    using LevelFileName = std::function<QString()>;
+    void setLevelFileName(LevelFileName levelFileName)
+    {
+        m_levelFileName = std::move(levelFileName);
+    }
+
     // The size an object of the type is drawn at, from the catalogue alone (no picture is
     // read): that of the type's last description, or of a tile when none describes it.
     QSize objectSize(std::int32_t type);
@@ -65,6 +74,8 @@ public:
     }
 
     TPictureCache& cache() { return m_cache; }
+    // Where a picture the catalogue names is read from.
+    QString picturePath(const QString& storedName) const;
 
 private:
     struct Rendered
@@ -79,6 +90,7 @@ private:
     const TTileSet& m_tiles;
     TPictureCache m_cache;
     FailureHandler m_onFailure;
+    LevelFileName m_levelFileName;
     QHash<std::int32_t, Rendered> m_thisPass;           // types already rendered in this pass
     std::uint64_t m_passGeneration = ~std::uint64_t(0); // the catalogue m_thisPass was made of
     QSize m_passTile;

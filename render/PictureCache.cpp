@@ -1,6 +1,7 @@
 #include "PictureCache.h"
 
 #include "BitmapFile.h"
+#include "FileNames.h"
 
 #include <QFile>
 #include <optional>
@@ -11,7 +12,7 @@ TPictureCache::FileState TPictureCache::stateOf(const QString& fileName)
     // One call where QFileInfo makes several, and no conversion of the time to local time: a
     // drawing looks at every picture it shows.
     struct stat st;
-    if (::stat(QFile::encodeName(fileName).constData(), &st) != 0)
+    if (::stat(FileNameBytes(fileName).constData(), &st) != 0)
         return {};
     return {true, qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }

@@ -202,6 +202,12 @@ void TLevelEditor::centreOnCell(QPoint cell)
 
 void TLevelEditor::EditDeleteObjectClick()
 {
+    // Cells selected in the tool that selects them go as Erase Selection takes them; the selection
+    // shows, so nothing unseen is erased.
+    if (m_state.Mode == emRectangleSelect && !m_selection.cells().isEmpty()) {
+        m_commands.eraseSelection();
+        return;
+    }
     if (!m_commands.deleteSelectedObjects())
         m_tools.DeleteObjectButtonClick();
 }
@@ -262,8 +268,9 @@ void TLevelEditor::connectControls()
 
 namespace {
 
-// The keys a drop-down list of names uses itself: typing a name's first letters, moving in the
-// list.
+// The keys a drop-down list of names moves in its list with. Letters are not among them: a
+// letter that is a tool key chooses the tool wherever the focus is, and the others still reach
+// the list's type-ahead, since no shortcut takes them.
 bool isListKey(const QKeyEvent& key)
 {
     if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
@@ -280,7 +287,7 @@ bool isListKey(const QKeyEvent& key)
     case Qt::Key_Space:
         return true;
     default:
-        return !key.text().isEmpty() && key.text().at(0).isPrint();
+        return false;
     }
 }
 
@@ -316,7 +323,7 @@ bool TLevelEditor::eventFilter(QObject* watched, QEvent* event)
             setSpaceHeld(false);
         return false;
     case QEvent::ShortcutOverride:
-        // The object box keeps its keys while it has the focus: they are no tool keys there.
+        // The object box keeps the keys that move in its list while it has the focus.
         if (watched == k.objectBox && isListKey(*static_cast<QKeyEvent*>(event))) {
             event->accept();
             return true;

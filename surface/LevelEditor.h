@@ -104,7 +104,8 @@ public:
     void EditPasteClick() { m_commands.paste(); }
     void EditEraseSelectionClick() { m_commands.eraseSelection(); }
     void EditSelectNoneClick() { m_commands.selectNone(); }
-    // Edit > Delete Object (Del): in the move tool with objects selected it deletes them, else it
+    // Edit > Delete Object (Del): in the rectangle-select tool with cells selected it erases them
+    // as Erase Selection does, in the move tool with objects selected it deletes them, else it
     // chooses the delete tool as the button does.
     void EditDeleteObjectClick();
 

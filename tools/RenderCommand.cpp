@@ -1,8 +1,10 @@
 #include "RenderCommand.h"
 
 #include "Error.h"
+#include "FileNames.h"
 #include "LevelDocument.h"
 #include "LevelFile.h"
+#include "LevelPaths.h"
 #include "LevelPicture.h"
 #include "ObjectCatalogue.h"
 #include "ObjectImage.h"
@@ -106,11 +108,11 @@ void readPictures(const TLevelDocument& doc, const TObjectCatalogue& catalogue,
     images.beginPass();
     for (int i = 0; i < catalogue.Count(); ++i) {
         const TObjectInfo& info = catalogue.ObjectAt(i);
-        const QString file = QFile::decodeName(FieldText(info.BitmapFile, sizeof info.BitmapFile));
+        const QString file = FileNameText(FieldText(info.BitmapFile, sizeof info.BitmapFile));
         if (!types.contains(info.Type) || file.isEmpty())
             continue;
         try {
-            images.cache().picture(file);
+            images.cache().picture(images.picturePath(file));
         } catch (const TError& error) {
             failNaming(file, error);
         }
@@ -180,19 +182,28 @@ void RenderLevel(const QByteArray& levelName, const QByteArray& pictureName,
     if (tileBitmap.isEmpty())
         throw TError(
             QStringLiteral("%1 names no tile bitmap; give one with --tiles").arg(shownLevel));
+    // Names the level holds are looked for beside it too; those given with the options, as
+    // they stand.
     try {
-        tiles.LoadTileBitmap(tileBitmap);
+        tiles.LoadTileBitmap(settings.tiles.isNull()
+                                 ? ResolveLevelPath(tileBitmap, FileNameText(levelName))
+                                 : tileBitmap);
     } catch (const TError& error) {
         failNaming(tileBitmap, error);
     }
 
     TObjectCatalogue catalogue;
     TObjectImages images(catalogue, tiles);
+    // The level's folder by its bytes, which the shown name may have lost.
+    const QString levelText = FileNameText(levelName);
+    images.setLevelFileName([&levelText] { return levelText; });
     if (settings.objects) {
         const QString catalogueName =
             settings.catalogue.isNull() ? doc.ObjectFileName() : settings.catalogue;
         try {
-            catalogue.Load(catalogueName);
+            catalogue.Load(settings.catalogue.isNull()
+                               ? ResolveLevelPath(catalogueName, FileNameText(levelName))
+                               : catalogueName);
         } catch (const TError& error) {
             failNaming(catalogueName, error);
         }

@@ -2,8 +2,10 @@
 // same document code as the editor.
 #include "Error.h"
 #include "FileJson.h"
+#include "FileNames.h"
 #include "HeaderFields.h"
 #include "LevelFormat.h"
+#include "LevelPaths.h"
 #include "ObjectCatalogue.h"
 #include "RegularFile.h"
 #include "RenderCommand.h"
@@ -82,7 +84,10 @@ TLevelFileContext levelContext()
 
 TTileMetrics readLevel(const TLevelFormat& format, const TFileName& name, TLevelDocument& doc)
 {
-    return format.read(name, levelContext(), doc);
+    const TTileMetrics metrics = format.read(name, levelContext(), doc);
+    // The names the level holds lead beside its file where the current folder has no such file.
+    doc.setLevelFileName(FileNameText(name.bytes));
+    return metrics;
 }
 
 // A format that shows the objects' sizes takes them from the catalogue the level names, and
@@ -93,8 +98,12 @@ void writeLevel(const TLevelFormat& format, const TLevelDocument& doc, const TTi
     TLevelFileContext context = levelContext();
     TObjectCatalogue catalogue;
     if (format.showsObjectSizes()) {
-        catalogue.Load(doc.ObjectFileName());
+        const QString& level = doc.LevelFileName();
+        catalogue.Load(ResolveLevelPath(doc.ObjectFileName(), level));
         context.catalogue = &catalogue;
+        const QString& bitmap = doc.TileBitmapFileName();
+        if (ResolveLevelPath(bitmap, level) != bitmap)
+            context.namesFolder = LevelFolder(level);
     }
     format.write(doc, metrics, name, context);
 }

@@ -1,16 +1,22 @@
 #include "Application.h"
 #include "CommandLine.h"
+#include "FileNames.h"
 #include "LevelFile.h"
 #include "Main.h"
 #include "ObjectCatalogue.h"
+#include "PaintBox.h"
+#include "RecentLevels.h"
+#include "RegularFile.h"
 #include "ScriptedDialogs.h"
 #include "Startup.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QMenu>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -209,6 +215,93 @@ private Q_SLOTS:
             QVERIFY(level.LevelFileName().isEmpty());
             QCOMPARE(MainForm->ObjectBox->count(), 0);
         }
+    }
+
+    // ordelin levels/level.lev: the tile bitmap and catalogue the level names relatively lie
+    // beside it, not in the folder the editor was started in.
+    void findsTheFilesBesideTheLevel()
+    {
+        QImage image(32, 16, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        QVERIFY(image.save(QStringLiteral("levels/tiles.bmp"), "BMP"));
+        writeCatalogue(QStringLiteral("levels/objects.lbj"));
+        const QString file = QStringLiteral("levels/level.lev");
+        writeLevelFile(file, QStringLiteral("tiles.bmp"), QStringLiteral("objects.lbj"));
+        const QByteArray original = [&file] {
+            QFile level(file);
+            return level.open(QIODevice::ReadOnly) ? level.readAll() : QByteArray();
+        }();
+        const QString path = levelNamedBy({file});
+        openAfterStartup(*MainForm, path);
+        QCoreApplication::processEvents();
+        QVERIFY2(m_dialogs->messages.isEmpty(), qPrintable(m_dialogs->messages.value(0).text));
+        QCOMPARE(MainForm->level().LevelFileName(), path);
+        QCOMPARE(MainForm->ObjectBox->count(), 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(QColor(MainForm->PaintBox->surface().pixel(1 * 8 + 4, 1 * 8 + 4)),
+                 QColor(Qt::blue));
+        // The names stay as the level holds them.
+        MainForm->level().setModified(true);
+        MainForm->FileSaveClick();
+        QFile level(file);
+        QVERIFY(level.open(QIODevice::ReadOnly));
+        QCOMPARE(level.readAll(), original);
+    }
+
+    // ordelin $'caf\xe9.lev': the name's bytes name the file, through opening, saving and the
+    // recent list, whose settings file keeps them.
+    void aNameThatIsNoUtf8()
+    {
+        QImage image(32, 16, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        QVERIFY(image.save(QStringLiteral("tiles.bmp"), "BMP"));
+        writeCatalogue(QStringLiteral("objects.lbj"));
+        QByteArray raw("caf\xe9.lev");
+        writeLevelFile(FileNameText(raw), QStringLiteral("tiles.bmp"),
+                       QStringLiteral("objects.lbj"));
+        const QByteArray absolute = QFile::encodeName(QDir::currentPath()) + '/' + raw;
+        QVERIFY(QFile::exists(QFile::decodeName(raw)) == false); // Qt's reading names no file
+
+        // As main() reads it: the bytes kept first, then the application object's arguments.
+        QByteArray program("ordelin");
+        char* argv[] = {program.data(), raw.data(), nullptr};
+        keepArgumentBytes(2, argv);
+        const QString path = readCommandLine({"ordelin", QString::fromLocal8Bit(raw)});
+        QCOMPARE(FileNameBytes(path), absolute);
+        openAfterStartup(*MainForm, path);
+        QCoreApplication::processEvents();
+        QVERIFY2(m_dialogs->messages.isEmpty(), qPrintable(m_dialogs->messages.value(0).text));
+        QCOMPARE(MainForm->level().Cell(1, 1), 6);
+        QCOMPARE(MainForm->windowTitle(), QString::fromUtf8(absolute) + " - Ordelin");
+
+        // Saved under the same bytes.
+        MainForm->level().SetCell(2, 2, 7);
+        QTest::keyClick(MainForm->windowHandle(), Qt::Key_S, Qt::ControlModifier);
+        const auto saved = [&absolute] {
+            TLevelDocument doc;
+            QFile file;
+            OpenRegularFile(file, absolute);
+            ReadLevel(file, doc);
+            return doc.Cell(2, 2);
+        };
+        QCOMPARE(saved(), 7);
+        // Nothing was written under Qt's reading of the name.
+        QVERIFY(!FileNameExists(QString::fromUtf8(absolute)));
+
+        // The settings file holds the bytes, and File › Recent Levels opens the level again.
+        QFile ini(m_dir->filePath(QStringLiteral("ordelin.INI")));
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        QVERIFY(ini.readAll().contains("File1=" + absolute + '\n'));
+        QCOMPARE(TRecentLevels(m_dir->filePath(QStringLiteral("ordelin.INI"))).files().value(0),
+                 path);
+        MainForm->FileNewClick();
+        QVERIFY(MainForm->level().LevelFileName().isEmpty());
+        MainForm->RecentLevels->actions().at(0)->trigger();
+        QVERIFY2(m_dialogs->messages.isEmpty(), qPrintable(m_dialogs->messages.value(0).text));
+        QCOMPARE(MainForm->level().LevelFileName(), path);
+        QCOMPARE(MainForm->level().Cell(2, 2), 7);
+        QVERIFY(MainForm->RecentLevels->actions().at(0)->text().contains(
+            QStringLiteral("caf\uFFFD.lev")));
     }
 
     void informationWithoutADisplay_data()

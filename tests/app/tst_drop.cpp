@@ -1,4 +1,5 @@
 #include "Application.h"
+#include "FileNames.h"
 #include "LevelFile.h"
 #include "Main.h"
 #include "PaintBox.h"
@@ -51,8 +52,10 @@ class TestDrop : public QObject
     {
         QMimeData data;
         QList<QUrl> urls;
+        // As a file manager names them: the path's bytes, percent-encoded.
         for (const QString& file : files)
-            urls << QUrl::fromLocalFile(m_dir->filePath(file));
+            urls << QUrl::fromEncoded("file://" +
+                                      FileNameBytes(m_dir->filePath(file)).toPercentEncoding("/"));
         data.setUrls(urls);
         QWindow* window = MainForm->windowHandle();
         const QPoint at = MainForm->PaintBox->mapTo(MainForm, QPoint(60, 40));
@@ -90,6 +93,7 @@ private Q_SLOTS:
         writeLevelFile(m_dir->filePath(QStringLiteral("level.lev")));
         QVERIFY(QFile::copy(m_dir->filePath(QStringLiteral("level.lev")),
                             m_dir->filePath(QStringLiteral("UPPER.LEV"))));
+        writeLevelFile(m_dir->filePath(FileNameText("caf\xe9.lev")));
         QFile other(m_dir->filePath(QStringLiteral("notes.txt")));
         QVERIFY(other.open(QIODevice::WriteOnly));
     }
@@ -114,6 +118,10 @@ private Q_SLOTS:
             << QStringList{"UPPER.LEV"} << false << QStringList{} << true << "UPPER.LEV";
         QTest::newRow("the level among others") << QStringList{"notes.txt", "level.lev"} << false
                                                 << QStringList{} << true << "level.lev";
+        // A name whose bytes are no UTF-8 is opened under those bytes.
+        QTest::newRow("a name that is no UTF-8")
+            << QStringList{FileNameText("caf\xe9.lev")} << false << QStringList{} << true
+            << FileNameText("caf\xe9.lev");
         QTest::newRow("no level") << QStringList{"notes.txt"} << false << QStringList{} << false
                                   << "";
         QTest::newRow("changes discarded")
@@ -150,7 +158,8 @@ private Q_SLOTS:
             QCOMPARE(level.LevelFileName(), path);
             QCOMPARE(level.Cell(2, 3), 9);
             QCOMPARE(level.Cell(5, 5), 0);
-            QCOMPARE(MainForm->windowTitle(), path + QStringLiteral(" - Ordelin"));
+            QCOMPARE(MainForm->windowTitle(), ShownName(path) + QStringLiteral(" - Ordelin"));
+            QCOMPARE(MainForm->recentLevels().value(0), path);
         }
     }
 };

@@ -35,9 +35,11 @@ const QString CloseCatalogue =
     QStringLiteral("Would you like to save changes to the object's data?");
 const QString LevelFilter = QStringLiteral("Level Files(*.lev)|*.lev");
 const QString CatalogueFilter = QStringLiteral("Ordelin Object Files(*.lbj)|*.lbj");
-const QString PictureFilter = QStringLiteral(
-    "All (*.bmp;*.ico;*.emf;*.wmf)|*.bmp;*.ico;*.emf;*.wmf|Bitmaps (*.bmp)|*.bmp|Icons "
-    "(*.ico)|*.ico|Enhanced Metafiles (*.emf)|*.emf|Metafiles (*.wmf)|*.wmf");
+const QString PictureFilter = withFallbackFilters(
+    QStringLiteral(
+        "All (*.bmp;*.ico;*.emf;*.wmf)|*.bmp;*.ico;*.emf;*.wmf|Bitmaps (*.bmp)|*.bmp|Icons "
+        "(*.ico)|*.ico|Enhanced Metafiles (*.emf)|*.emf|Metafiles (*.wmf)|*.wmf"),
+    FilterFallback::PicturesAndAllFiles);
 const QString StartTitle = QStringLiteral("Ordelin v1.0");
 
 enum Command { NewCommand, OpenCommand, ExitCommand, CloseCommand };

@@ -475,9 +475,11 @@ private Q_SLOTS:
         QTest::newRow("M") << "PaintBox" << int(Qt::Key_M) << 0 << "ToolMoveObjects" << 1;
         QTest::newRow("R on the scroll bar")
             << "ItemScrollBar" << int(Qt::Key_R) << 0 << "ToolRectangleSelect" << 1;
-        // The object box keeps the letters, which choose its items.
+        // The tool keys choose their tools while the object box has the focus too.
         QTest::newRow("F in object box")
-            << "ObjectBox" << int(Qt::Key_F) << 0 << "ToolFloodFill" << 0;
+            << "ObjectBox" << int(Qt::Key_F) << 0 << "ToolFloodFill" << 1;
+        QTest::newRow("P in object box")
+            << "ObjectBox" << int(Qt::Key_P) << 0 << "ToolRectangleFill" << 1;
     }
     void shortcuts()
     {

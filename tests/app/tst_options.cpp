@@ -240,10 +240,17 @@ private slots:
             QCOMPARE((QPair<int, int>{edit->minValue(), edit->maxValue()}), range);
 
         QCOMPARE(f.OpenPictureDialog1().kind, FileDialogKind::OpenPicture);
-        QCOMPARE(f.OpenPictureDialog1().filter,
-                 QStringLiteral("All (*.bmp;*.ico;*.emf;*.wmf)|*.bmp;*.ico;*.emf;*.wmf|Bitmaps "
-                                "(*.bmp)|*.bmp|Icons (*.ico)|*.ico|Enhanced Metafiles "
-                                "(*.emf)|*.emf|Metafiles (*.wmf)|*.wmf"));
+        // The classic entries first, then every picture the readers take, then every file.
+        const QString classic =
+            QStringLiteral("All (*.bmp;*.ico;*.emf;*.wmf)|*.bmp;*.ico;*.emf;*.wmf|Bitmaps "
+                           "(*.bmp)|*.bmp|Icons (*.ico)|*.ico|Enhanced Metafiles "
+                           "(*.emf)|*.emf|Metafiles (*.wmf)|*.wmf");
+        const QString filter = f.OpenPictureDialog1().filter;
+        QVERIFY2(filter.startsWith(classic + QStringLiteral("|All pictures|")), qPrintable(filter));
+        QVERIFY2(filter.endsWith(QStringLiteral("|All files (*)|*")), qPrintable(filter));
+        const QStringList pictures = filter.split(QLatin1Char('|')).at(11).split(QLatin1Char(';'));
+        for (const char* pattern : {"*.png", "*.bmp", "*.jpg", "*.gif"})
+            QVERIFY2(pictures.contains(QLatin1String(pattern)), qPrintable(filter));
         QCOMPARE(f.OpenDialog2().kind, FileDialogKind::Open);
         QCOMPARE(f.OpenDialog2().filter, QStringLiteral("Object Files (*.lbj)|*.lbj"));
         QCOMPARE(f.SaveObjectAsDialog().kind, FileDialogKind::Save);

@@ -65,11 +65,14 @@ private Q_SLOTS:
         key(Qt::Key_Escape);
         QCOMPARE(mode(), emIdle);
 
-        // The object box keeps its own keys while it has the focus.
+        // The tool keys work while the object box has the focus, which it keeps.
         click(form.ObjectBox, QPoint(20, 8));
         key(Qt::Key_Escape); // the list closes
         QCOMPARE(QApplication::focusWidget(), form.ObjectBox);
         key(Qt::Key_F);
+        QCOMPARE(mode(), emFloodFill);
+        QCOMPARE(QApplication::focusWidget(), form.ObjectBox);
+        key(Qt::Key_Escape);
         QCOMPARE(mode(), emIdle);
         // A click in the view gives it the focus back.
         click(form.PaintBox, cell(30, 15));

@@ -1,13 +1,20 @@
+#include "FileNames.h"
 #include "ScriptedDialogs.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QImageReader>
 #include <QMessageBox>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <fcntl.h>
 #include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 // Runs the action on the modal dialog once it is shown.
@@ -43,6 +50,88 @@ private Q_SLOTS:
         QFETCH(QString, filter);
         QFETCH(QStringList, expected);
         QCOMPARE(::qtFilters(filter), expected);
+    }
+
+    void fallbackFilters_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<bool>("pictures");
+        QTest::newRow("files") << "Programs(*.exe)|*.exe" << false;
+        QTest::newRow("pictures") << "All (*.bmp;*.ico)|*.bmp;*.ico|Bitmaps (*.bmp)|*.bmp" << true;
+        QTest::newRow("no filter of its own") << "" << true;
+    }
+    void fallbackFilters()
+    {
+        QFETCH(QString, filter);
+        QFETCH(bool, pictures);
+        const QString made = withFallbackFilters(
+            filter, pictures ? FilterFallback::PicturesAndAllFiles : FilterFallback::AllFiles);
+        QStringList rest = made.split(QLatin1Char('|'));
+        // The given entries first, as they stand.
+        if (!filter.isEmpty()) {
+            QVERIFY2(made.startsWith(filter + QLatin1Char('|')), qPrintable(made));
+            rest = rest.mid(filter.split(QLatin1Char('|')).size());
+        }
+        QCOMPARE(rest.mid(rest.size() - 2), (QStringList{"All files (*)", "*"}));
+        if (!pictures) {
+            QCOMPARE(rest.size(), 2);
+            return;
+        }
+        QCOMPARE(rest.size(), 4);
+        QCOMPARE(rest.at(0), QStringLiteral("All pictures"));
+        // Every format a reader takes, each once.
+        const QStringList patterns = rest.at(1).split(QLatin1Char(';'));
+        for (const QByteArray& format : QImageReader::supportedImageFormats())
+            QVERIFY2(patterns.contains(QStringLiteral("*.") + QString::fromLatin1(format)),
+                     format.constData());
+        QVERIFY(patterns.contains(QStringLiteral("*.png")));
+        QCOMPARE(QSet<QString>(patterns.begin(), patterns.end()).size(), patterns.size());
+        // Qt's dialog takes it as one entry for each pair.
+        QCOMPARE(::qtFilters(made).size(), made.count(QLatin1Char('|')) / 2 + 1);
+    }
+
+    // A dialog given a folder opens there, whatever folder the proposed name has.
+    void dialogOpensInTheFolderGiven()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("levels")));
+        QString opened;
+        QStringList selected;
+        whenModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            opened = dialog->directory().absolutePath();
+            selected = dialog->selectedFiles();
+            QMetaObject::invokeMethod(dialog, "reject");
+        });
+        QtDialogs qt;
+        FileDialogRequest request{FileDialogKind::OpenPicture, QString(),
+                                  QStringLiteral("Bitmaps (*.bmp)|*.bmp"), QString(),
+                                  QStringLiteral("/elsewhere/tiles.bmp")};
+        request.folder = dir.filePath(QStringLiteral("levels"));
+        QCOMPARE(qt.fileDialog(nullptr, request), std::nullopt);
+        QCOMPARE(opened, dir.filePath(QStringLiteral("levels")));
+        QCOMPARE(selected, QStringList{dir.filePath(QStringLiteral("levels/tiles.bmp"))});
+    }
+
+    // Qt's dialogs read a name's bytes that are no UTF-8 as U+FFFD; the choice still names the
+    // file.
+    void choiceOfANameThatIsNoUtf8()
+    {
+        QTemporaryDir dir;
+        const QByteArray root = QFile::encodeName(dir.path());
+        QVERIFY(::mkdir(root + "/d\xe9j\xe0", 0755) == 0);
+        const QByteArray file = root + "/d\xe9j\xe0/caf\xe9.lev";
+        const int fd = ::open(file.constData(), O_WRONLY | O_CREAT, 0644);
+        QVERIFY(fd >= 0);
+        ::close(fd);
+        const QString shown = QString::fromLocal8Bit(file);
+        QCOMPARE(NameOnDisk(shown), FileNameText(file));
+        // A new name in that folder, as Save As gives it.
+        QCOMPARE(FileNameBytes(NameOnDisk(QString::fromLocal8Bit(root + "/d\xe9j\xe0/new.lev"))),
+                 root + "/d\xe9j\xe0/new.lev");
+        // Names that need nothing come back as given.
+        QCOMPARE(NameOnDisk(dir.filePath(QStringLiteral("x.lev"))),
+                 dir.filePath(QStringLiteral("x.lev")));
     }
 
     void scriptAnswersInOrder()

@@ -164,6 +164,26 @@ private Q_SLOTS:
         QCOMPARE(contentOf(path), after);
     }
 
+    // A value read and written again keeps its bytes, also those that are no UTF-8 (a file
+    // name's, or the original program's Windows-1251 text).
+    void stringKeepsItsBytes_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::newRow("Latin-1 file name") << QByteArray("/home/u/caf\xe9.lev");
+        QTest::newRow("Windows-1251") << QByteArray("C:\\\xC8\xE3\xF0\xFB\\run.exe");
+        QTest::newRow("UTF-8") << QByteArray("/home/u/уровень.lev");
+    }
+    void stringKeepsItsBytes()
+    {
+        QFETCH(QByteArray, value);
+        const QString path = writeFile("[Recent]\nFile1=" + value + "\n");
+        IniFile ini(path);
+        const QString read = ini.readString(QStringLiteral("Recent"), QStringLiteral("File1"), {});
+        ini.writeString(QStringLiteral("Recent"), QStringLiteral("File2"), read);
+        QCOMPARE(contentOf(path), "[Recent]\nFile1=" + value + "\nFile2=" + value + "\n");
+        QCOMPARE(ini.readString(QStringLiteral("Recent"), QStringLiteral("File2"), {}), read);
+    }
+
     void failedWriteThrows_data()
     {
         QTest::addColumn<QString>("kind");

@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QTest>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -76,6 +78,10 @@ private Q_SLOTS:
     void unreadableFilesAreRefused();
     void wrongUsage_data();
     void wrongUsage();
+    void fromAnotherFolder_data();
+    void fromAnotherFolder();
+    void exportTmxFromAnotherFolder();
+    void pictureNamedByBytes();
 
 private:
     QTemporaryDir m_dir;
@@ -264,6 +270,86 @@ void RenderToolTest::wrongUsage()
     QCOMPARE(run.exitCode, 2);
     QVERIFY2(run.err.contains(told), run.err.constData());
     QVERIFY(!QFile::exists(path("out.png")));
+}
+
+void RenderToolTest::fromAnotherFolder_data()
+{
+    QTest::addColumn<QString>("level");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("relative") << "../level.lev" << QStringList{} << 0;
+    QTest::newRow("absolute") << path("level.lev") << QStringList{} << 0;
+    QTest::newRow("a region of objects")
+        << "../level.lev" << QStringList{"--region=0,0,20,15"} << 0;
+    // A name given as an option is the user's, read from the current folder as it stands.
+    QTest::newRow("--tiles") << "../level.lev" << QStringList{"--tiles", "other.bmp"} << 1;
+}
+
+// Run in another folder, the level's relative names (tile bitmap, catalogue, the catalogue's
+// pictures) are found beside the level: the same picture as from the level's own folder.
+void RenderToolTest::fromAnotherFolder()
+{
+    QFETCH(QString, level);
+    QFETCH(QStringList, options);
+    QFETCH(int, exitCode);
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("elsewhere")));
+    const QString here = path("here.png");
+    const QString there = path("there.png");
+    QFile::remove(here);
+    QFile::remove(there);
+    const TToolRun own =
+        runTool(QStringList{"render"} + options + QStringList{"level.lev", here}, m_dir.path());
+    QVERIFY2(own.exitCode == 0 || exitCode != 0, own.err.constData());
+    const TToolRun run =
+        runTool(QStringList{"render"} + options + QStringList{level, there}, path("elsewhere"));
+    QCOMPARE(run.exitCode, exitCode);
+    if (exitCode != 0) {
+        QVERIFY2(run.err.contains("other.bmp"), run.err.constData());
+        QVERIFY(!QFile::exists(there));
+        return;
+    }
+    QVERIFY2(run.err.isEmpty(), run.err.constData());
+    QCOMPARE(QImage(there), QImage(here));
+    // The objects' picture is drawn, not a number in its place.
+    const QImage drawn(there);
+    QCOMPARE(drawn.pixel(3 + 2, 5 + 2), qRgb(240 - 2 * 7, 30 + 2 * 9, 200));
+}
+
+// export-tmx reads the catalogue the level names; from another folder too.
+void RenderToolTest::exportTmxFromAnotherFolder()
+{
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("elsewhere")));
+    const QString here = path("here.tmx");
+    const TToolRun own = runTool({"export-tmx", "level.lev", here}, m_dir.path());
+    QVERIFY2(own.exitCode == 0, own.err.constData());
+    const TToolRun run = runTool({"export-tmx", "../level.lev", "../here2.tmx"}, path("elsewhere"));
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    // The map's names are relative to the map, which lies beside the level in both runs.
+    QCOMPARE(fileBytes(path("here2.tmx")), fileBytes(here));
+}
+
+// A catalogue's picture name whose bytes are no UTF-8 names its file.
+void RenderToolTest::pictureNamedByBytes()
+{
+    const QByteArray picture = QFile::encodeName(m_dir.path()) + "/p\xe9.bmp";
+    QFile out;
+    const int fd = ::open(picture.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    QVERIFY(fd >= 0);
+    QVERIFY(out.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+    QVERIFY(out.write(fileBytes(path("picture.bmp"))) > 0);
+    out.close();
+    TObjectCatalogue catalogue;
+    addObjectInfo(catalogue, objectInfo(1, "picture", 20, 12, "p\xe9.bmp"));
+    addObjectInfo(catalogue, objectInfo(2, "number", 30, 14));
+    catalogue.Save(path("bytes.lbj"));
+    QFile::remove(path("own.png"));
+    QFile::remove(path("bytes.png"));
+    const TToolRun own = runTool({"render", "level.lev", "own.png"}, m_dir.path());
+    QVERIFY2(own.exitCode == 0, own.err.constData());
+    const TToolRun run =
+        runTool({"render", "--catalogue", "bytes.lbj", "level.lev", "bytes.png"}, m_dir.path());
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    QCOMPARE(QImage(path("bytes.png")), QImage(path("own.png")));
 }
 
 QTEST_MAIN(RenderToolTest)

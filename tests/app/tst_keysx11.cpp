@@ -1,0 +1,212 @@
+#include "LevelFile.h"
+#include "LevelFiles.h"
+#include "ObjectCatalogue.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// The main window's client area without the menu bar, and where its controls lie in it.
+constexpr int ClientHeight = 406;
+const QPoint ObjectBoxPoint(8 + 20, 56 + 9);
+const QPoint SecondPaletteItem(168 + 48 + 10, 8 + 10);
+constexpr int ViewTop = 81 + 2;
+
+QPoint viewCell(int x, int y)
+{
+    return {x * 16 + 8, ViewTop + y * 16 + 8};
+}
+
+} // namespace
+
+// The tool keys and Del in the real program, on an X server of the test's own with a window
+// manager giving the focus, driven by real X events: a choice in the object box, then P, chooses
+// Rectangle Fill and leaves the box's choice; Del erases the cells that Rectangle Select holds.
+// Needs Xvfb, openbox and xdotool (scripts/install-deps installs them); without them the test is
+// skipped.
+class TestKeysX11 : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_xdotool;
+    QProcess m_server;
+    QProcess m_windowManager;
+    QProcessEnvironment m_environment;
+
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    QString levelName() const { return path(QStringLiteral("level.lev")); }
+
+    QString xdotool(const QStringList& arguments)
+    {
+        QProcess process;
+        process.setProcessEnvironment(m_environment);
+        process.start(m_xdotool, arguments);
+        if (!process.waitForFinished(60000)) {
+            process.kill();
+            process.waitForFinished();
+            qWarning("xdotool %s did not finish", qPrintable(arguments.join(' ')));
+            return {};
+        }
+        if (process.exitCode() != 0)
+            qWarning("xdotool %s: %s", qPrintable(arguments.join(' ')),
+                     process.readAllStandardError().constData());
+        return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
+    }
+
+    void key(const QString& window, const QString& keys)
+    {
+        xdotool({"key", "--clearmodifiers", "--window", window, keys});
+        QTest::qWait(100);
+    }
+    void key(const QString& keys)
+    {
+        xdotool({"key", "--clearmodifiers", keys});
+        QTest::qWait(150);
+    }
+    void moveTo(const QString& window, QPoint client, int menuBar)
+    {
+        xdotool({"mousemove", "--sync", "--window", window, QString::number(client.x()),
+                 QString::number(client.y() + menuBar)});
+    }
+    void clickAt(const QString& window, QPoint client, int menuBar)
+    {
+        moveTo(window, client, menuBar);
+        xdotool({"click", "1"});
+        QTest::qWait(150);
+    }
+    void dragAt(const QString& window, QPoint from, QPoint to, int menuBar)
+    {
+        moveTo(window, from, menuBar);
+        xdotool({"mousedown", "1"});
+        moveTo(window, (from + to) / 2, menuBar);
+        moveTo(window, to, menuBar);
+        xdotool({"mouseup", "1"});
+        QTest::qWait(150);
+    }
+
+    static void stop(QProcess& process)
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished();
+        }
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        const QString server = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+        m_xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+        if (server.isEmpty() || openbox.isEmpty() || m_xdotool.isEmpty())
+            QSKIP("needs Xvfb, openbox and xdotool, which scripts/install-deps installs");
+        QVERIFY(m_dir.isValid());
+
+        m_server.start(server,
+                       {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+        QVERIFY(m_server.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(m_server.canReadLine(), 60000);
+        const QString display = QString::fromLatin1(m_server.readLine()).trimmed();
+        QVERIFY(!display.isEmpty());
+
+        m_environment = QProcessEnvironment::systemEnvironment();
+        m_environment.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + display);
+        m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        m_environment.insert(QStringLiteral("XDG_STATE_HOME"), path(QStringLiteral("state")));
+        m_environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
+        m_environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        m_windowManager.setProcessEnvironment(m_environment);
+        m_windowManager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_windowManager.start(openbox, {"--sm-disable"});
+        QVERIFY(m_windowManager.waitForStarted());
+
+        // A copy of the editor, with a settings file of its own beside it.
+        QVERIFY(QFile::copy(QStringLiteral(ORDELIN_EXECUTABLE), path(QStringLiteral("ordelin"))));
+
+        // Tiles of their own colours, a crate and a player start, a level naming them.
+        QImage tiles(64, 64, QImage::Format_RGB32);
+        for (int n = 0; n < 16; ++n)
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 16; ++x)
+                    tiles.setPixel((n % 4) * 16 + x, (n / 4) * 16 + y, qRgb(n * 15, 40, 90));
+        QVERIFY(tiles.save(path(QStringLiteral("tiles.bmp")), "BMP"));
+        TObjectCatalogue catalogue;
+        for (const auto& [type, name] : {std::pair{4, "Crate"}, std::pair{7, "Player start"}}) {
+            TObjectInfo info;
+            info.Type = type;
+            info.Width = info.Height = 16;
+            SetFieldText(info.Name, sizeof info.Name, name);
+            catalogue.AddOrReplace(info, name);
+        }
+        catalogue.Save(path(QStringLiteral("objects.lbj")));
+        TLevelDocument doc;
+        doc.Reset(16, 16, 4);
+        doc.setTileBitmapFileName(QStringLiteral("tiles.bmp"));
+        doc.setObjectFileName(QStringLiteral("objects.lbj"));
+        doc.setLevelFileName(levelName());
+        WriteLevel(doc, {16, 16, 4});
+    }
+
+    void cleanupTestCase()
+    {
+        stop(m_windowManager);
+        stop(m_server);
+    }
+
+    void toolKeysWhereverTheFocusIs()
+    {
+        QProcess editor;
+        editor.setProcessEnvironment(m_environment);
+        editor.setProcessChannelMode(QProcess::ForwardedChannels);
+        // Started from the level's folder's parent: the files are found beside the level.
+        editor.setWorkingDirectory(QDir::rootPath());
+        editor.start(path(QStringLiteral("ordelin")), {levelName()});
+        QVERIFY(editor.waitForStarted());
+        const QString window =
+            xdotool({"search", "--sync", "--onlyvisible", "--name", "/level\\.lev - Ordelin$"})
+                .section('\n', 0, 0);
+        QVERIFY(!window.isEmpty());
+        xdotool({"windowactivate", "--sync", window});
+        const QString geometry = xdotool({"getwindowgeometry", "--shell", window});
+        const qsizetype at = geometry.indexOf(QLatin1String("HEIGHT="));
+        QVERIFY2(at >= 0, qPrintable(geometry));
+        const int menuBar = geometry.mid(at + 7).section('\n', 0, 0).toInt() - ClientHeight;
+        QVERIFY2(menuBar > 0 && menuBar < 100, qPrintable(geometry));
+
+        // Tile 1 from the palette; the crate chosen in the object box by its first letter.
+        clickAt(window, SecondPaletteItem, menuBar);
+        clickAt(window, ObjectBoxPoint, menuBar);
+        key("Escape"); // the list closes; the box keeps the focus
+        key("c");
+        // P chooses Rectangle Fill: the drag fills cells and puts no player start.
+        key("p");
+        dragAt(window, viewCell(2, 2), viewCell(5, 4), menuBar);
+        // R, then the cells 3..4 x 3..4 selected, and Del erases them.
+        key("r");
+        dragAt(window, viewCell(3, 3), viewCell(4, 4), menuBar);
+        key("Delete");
+        key("ctrl+s");
+        QTRY_VERIFY_WITH_TIMEOUT(readLevelFile(levelName())->Cell(2, 2) != 0, 30000);
+        const auto saved = readLevelFile(levelName());
+        for (int y = 2; y <= 4; ++y)
+            for (int x = 2; x <= 5; ++x) {
+                const bool erased = x >= 3 && x <= 4 && y >= 3;
+                QCOMPARE(int(saved->Cell(x, y)), erased ? 0 : 1);
+            }
+        QCOMPARE(saved->Cell(6, 4), 0);
+        QCOMPARE(saved->ObjectListCount(), 0);
+
+        stop(editor);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestKeysX11)
+#include "tst_keysx11.moc"
