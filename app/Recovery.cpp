@@ -3,8 +3,10 @@
 #include "Application.h"
 #include "Dialogs.h"
 #include "Error.h"
+#include "FileNames.h"
 #include "IniFile.h"
 #include "LevelFile.h"
+#include "LevelPaths.h"
 #include "Main.h"
 #include "ObjectCatalogue.h"
 #include "SafeSaveFile.h"
@@ -85,12 +87,12 @@ int makeFolders(const QByteArray& folder)
 // escapes.
 QByteArray encodedName(const QString& name)
 {
-    return QFile::encodeName(name).toHex();
+    return FileNameBytes(name).toHex();
 }
 
 QString decodedName(const QString& value)
 {
-    return QFile::decodeName(QByteArray::fromHex(value.toLatin1()));
+    return FileNameText(QByteArray::fromHex(value.toLatin1()));
 }
 
 } // namespace
@@ -259,7 +261,8 @@ void TRecovery::offer()
         m_lock = std::move(lock);
         // A missing picture is told once the level is back, and the level drawn without it.
         try {
-            m_form.editor().tileSet().LoadTileBitmap(m_form.level().TileBitmapFileName());
+            m_form.editor().tileSet().LoadTileBitmap(ResolveLevelPath(
+                m_form.level().TileBitmapFileName(), m_form.level().LevelFileName()));
         } catch (const TError& error) {
             if (auto* app = Application::instance())
                 app->showException(error);

@@ -131,7 +131,8 @@ private Q_SLOTS:
         const QImage& view = form.PaintBox->surface();
         QCOMPARE(view.pixel(2 * 16 + 4, 2 * 16 + 4), TileColour);
         QCOMPARE(view.pixel(100, 100), TileColour);
-        QCOMPARE(view.pixel(40 + 8, 40 + 8), PictureColour);
+        // Off the dashed frame that marks the stored extent, which runs through the picture.
+        QCOMPARE(view.pixel(40 + 4, 40 + 4), PictureColour);
         // The names stay relative: a save writes the same bytes.
         form.level().setModified(true);
         save();
