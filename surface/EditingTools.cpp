@@ -104,6 +104,14 @@ TTool& TEditingTools::activeTool()
             toolFor(m_activeMode).leave();
         if (isOneShot(mode) && !isOneShot(m_activeMode))
             s.ResumeMode = m_activeMode == -1 ? emNone : TEditMode(m_activeMode);
+        // A selection belongs to the tool that made it: another tool ends it, so that nothing
+        // the user no longer sees is cut or erased. A one-shot tool (a paste, the eyedropper)
+        // hands back to the tool before it, which keeps its selection.
+        if (!isOneShot(mode)) {
+            if (m_selectingMode != -1 && mode != m_selectingMode)
+                m_context.selection.clear();
+            m_selectingMode = mode;
+        }
         m_activeMode = mode;
         m_lastPosition.reset();
     }

@@ -128,6 +128,8 @@ private:
     std::unique_ptr<TMoveObjectsTool> m_moveObjects;
     std::unique_ptr<TPasteTool> m_paste;
     int m_activeMode = -1;
+    // The last tool that was not one-shot: the one the selection belongs to.
+    int m_selectingMode = -1;
     TTool* m_pressed = nullptr; // the tool that received the left press being held
     std::optional<QPoint> m_lastPosition;
     std::optional<QPoint> m_pointer; // the pointer's last position over the view

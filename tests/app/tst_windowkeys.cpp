@@ -149,8 +149,12 @@ private Q_SLOTS:
         key(Qt::Key_R);
         if (select)
             drag(form.PaintBox, cell(4, 5), cell(6, 6));
-        if (then)
+        if (then) {
             key(then);
+            // The other tool ended the selection: Backspace has nothing to erase either.
+            QVERIFY(form.editor().selection().isEmpty());
+            key(Qt::Key_Backspace);
+        }
         key(Qt::Key_Delete);
         QCOMPARE(mode(), emDeleteObject);
         QCOMPARE(form.level().Cell(5, 5), 3);

@@ -123,12 +123,19 @@ void MoveObjectsTest::selectedObjectsAreOutlined()
     QCOMPARE(s.pixel(210, 48), qRgb(255, 192, 0));
     QCOMPARE(s.pixel(210, 49), qRgb(0, 0, 0));
     QVERIFY(s.pixel(200, 44) != qRgb(255, 192, 0)); // the picture itself shows
-    // In every tool, and also when the view scrolls.
-    f.editor->chooseTool(emPutTile);
+    // Also when the view scrolls.
     f.bottom->setValue(1);
     QCOMPARE(f.surface().pixel(199 - 16, 44), qRgb(255, 192, 0));
     f.editor->EditSelectNoneClick();
     QVERIFY(f.surface().pixel(199 - 16, 44) != qRgb(255, 192, 0));
+    // Another tool ends the selection.
+    f.bottom->setValue(0);
+    click(f, {205, 45});
+    QVERIFY(!f.editor->selection().isEmpty());
+    QCOMPARE(f.surface().pixel(199, 44), qRgb(255, 192, 0));
+    f.editor->chooseTool(emPutTile);
+    QVERIFY(f.editor->selection().isEmpty());
+    QVERIFY(f.surface().pixel(199, 44) != qRgb(255, 192, 0));
 }
 
 void MoveObjectsTest::rubberBand()

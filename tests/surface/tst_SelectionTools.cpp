@@ -154,7 +154,6 @@ void SelectionToolsTest::selectionFrame()
     f.editor->chooseTool(emRectangleSelect);
     drag(f, QPoint(2, 2), QPoint(5, 4));
     drag(f, QPoint(5, 4), QPoint(8, 6), Qt::ShiftModifier);
-    f.editor->chooseTool(emPutTile); // the frame stays in every tool
     const QImage& s = f.surface();
     // Around the selected cells' outline: dark on the outer pixel, light on the next.
     QCOMPARE(s.pixel(32, 40), qRgb(0, 0, 0));
@@ -169,6 +168,16 @@ void SelectionToolsTest::selectionFrame()
     // The frame keeps to the cells as the view scrolls.
     f.bottom->setValue(1);
     QCOMPARE(f.surface().pixel(32 - 16, 40), qRgb(0, 0, 0));
+    // Another tool ends the selection, so that nothing unseen is cut or erased; its frame goes.
+    f.editor->chooseTool(emPutTile);
+    QVERIFY(f.editor->selection().isEmpty());
+    QCOMPARE(f.surface().pixel(32 - 16, 40), qRgb(0, 0, 64));
+    // A one-shot tool hands back to the selecting tool, which keeps its selection.
+    f.editor->chooseTool(emRectangleSelect);
+    drag(f, QPoint(2, 2), QPoint(5, 4));
+    f.editor->chooseTool(emEyedropper);
+    f.editor->chooseTool(emRectangleSelect);
+    QVERIFY(!f.editor->selection().isEmpty());
 }
 
 void SelectionToolsTest::copyAndPaste_data()
