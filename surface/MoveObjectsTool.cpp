@@ -199,11 +199,14 @@ void TMoveObjectsTool::finishDrag()
     m_drag = Drag::None;
     if (m_offset.isNull())
         return;
+    // The drag showed the move as the pointer went; the step's redo makes it from where the
+    // objects stood.
     std::vector<TLevelObject> after;
     for (const TLevelObject& object : m_before)
         after.push_back(Offset(object, m_offset));
+    moveTo(QPoint());
     m_context.history.push(new TMoveObjectsCommand(m_context.document, m_indices,
-                                                   std::move(m_before), std::move(after), true));
+                                                   std::move(m_before), std::move(after)));
 }
 
 void TMoveObjectsTool::leave()

@@ -77,9 +77,7 @@ int main(int argc, char** argv)
             history.clear();
         };
         const auto fill = [&] {
-            TCellChanges changes = FloodFill(document, QPoint(512, 512), 9);
-            history.push(
-                new TChangeCellsCommand(document, StepName::floodFill(), std::move(changes), true));
+            history.push(new TFloodFillCommand(document, QPoint(512, 512), 9));
         };
         const Figure filling = pairedRatio(Samples, fill, pass, unfilled, 3);
         ok &= reportRatio("flood fill of the whole map, with its undo record / one pass", filling,
