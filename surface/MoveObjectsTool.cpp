@@ -204,7 +204,9 @@ void TMoveObjectsTool::finishDrag()
     std::vector<TLevelObject> after;
     for (const TLevelObject& object : m_before)
         after.push_back(Offset(object, m_offset));
-    moveTo(QPoint());
+    for (std::size_t i = 0; i < m_indices.size(); ++i)
+        m_context.document.ReplaceObject(m_indices[i], m_before[i]);
+    m_offset = QPoint();
     m_context.history.push(new TMoveObjectsCommand(m_context.document, m_indices,
                                                    std::move(m_before), std::move(after)));
 }
