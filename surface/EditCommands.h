@@ -30,11 +30,13 @@ enum class TStep {
 // Each name is made once and shared by every step of its kind: a history holds many.
 QString StepName(TStep step);
 
+// A kind of edit is a class of its own: apply(true) makes the edit from the level as it was,
+// apply(false) takes it back; changesNothing() lets the history drop an edit that would be no
+// step, and id() with mergeWith() let pieces pushed one by one (a stroke) join one step.
 class TEditCommand : public QUndoCommand
 {
 public:
     explicit TEditCommand(TStep step) : QUndoCommand(StepName(step)) {}
-    explicit TEditCommand(const QString& text) : QUndoCommand(text) {}
     void redo() final { apply(true); }
     void undo() final { apply(false); }
     // Whether the edit leaves the level as it was: the history keeps no step of it.
