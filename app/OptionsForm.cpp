@@ -1,5 +1,6 @@
 #include "OptionsForm.h"
 
+#include "BitmapFile.h"
 #include "EditCommands.h"
 #include "EditHistory.h"
 #include "FormFont.h"
@@ -232,26 +233,27 @@ void TOptions::WidhtCheckBoxClick()
 
 namespace {
 
-// Records the level's settings when made and, when left, pushes what changed since as a step.
+// The level's settings as OK finds them, which OK's steps fill in; when left, what they filled
+// is one step of the history, or without a history is made at once.
 class TSettingsStep
 {
 public:
     TSettingsStep(TEditHistory* history, TLevelSettingsTarget target)
-        : m_history(history), m_target(target), m_before(target.capture())
+        : after(target.capture()), m_history(history), m_target(target), m_before(after)
     {
     }
     ~TSettingsStep()
     {
-        if (!m_history)
-            return;
-        TLevelSettings after = m_target.capture();
-        if (after.sameAs(m_before))
-            return;
         try {
-            m_history->push(new TChangeSettingsCommand(m_target, std::move(m_before), after));
+            if (m_history)
+                m_history->push(new TChangeSettingsCommand(m_target, std::move(m_before), after));
+            else
+                m_target.apply(after);
         } catch (...) { // leaving by an exception already, which the user is told of
         }
     }
+
+    TLevelSettings after;
 
 private:
     TEditHistory* m_history;
@@ -289,31 +291,31 @@ void TOptions::BitBtn1Click()
         return;
     }
 
-    // The settings are applied one by one, and OK may end part-way (a refused catalogue, an
-    // unreadable bitmap): whatever was applied by then is one step of the history.
+    // The settings are filled in one by one, and OK may end part-way (a refused catalogue, an
+    // unreadable bitmap): whatever was filled in by then is one step of the history.
     TSettingsStep step(m_history, {m_document, m_tiles, m_catalogue});
-    m_tiles->TileHeight = tileHeightEdit->value();
-    m_tiles->TileWidth = tileWidthEdit->value();
-    m_tiles->TilesPerRow = tilesPerRowEdit->value();
+    TLevelSettings& after = step.after;
+    after.metrics.TileHeight = tileHeightEdit->value();
+    after.metrics.TileWidth = tileWidthEdit->value();
+    after.metrics.TilesPerRow = tilesPerRowEdit->value();
 
-    if (bitmapName != m_document->TileBitmapFileName()) {
-        m_tiles->LoadTileBitmap(ResolveLevelPath(bitmapName, m_document->LevelFileName()));
-        m_document->setTileBitmapFileName(bitmapName);
+    if (bitmapName != after.tileBitmapFileName) {
+        after.tileBitmap =
+            LoadBitmapFile(ResolveLevelPath(bitmapName, m_document->LevelFileName()));
+        after.tileBitmapFileName = bitmapName;
     }
 
-    if (objectName != m_document->ObjectFileName() && !switchCatalogue())
+    if (objectName != after.objectFileName && !switchCatalogue(after))
         return;
 
-    TLevelHeader header = m_document->Header();
-    header.FixedHeight = fixedHeightCheckBox->isChecked() ? 1 : 0;
-    header.FixedWidth = fixedWidthCheckBox->isChecked() ? 1 : 0;
-    header.Height = heightLimitEdit->value();
-    header.Width = widthLimitEdit->value();
-    m_document->setHeader(header);
+    after.header.FixedHeight = fixedHeightCheckBox->isChecked() ? 1 : 0;
+    after.header.FixedWidth = fixedWidthCheckBox->isChecked() ? 1 : 0;
+    after.header.Height = heightLimitEdit->value();
+    after.header.Width = widthLimitEdit->value();
     accept();
 }
 
-bool TOptions::switchCatalogue()
+bool TOptions::switchCatalogue(TLevelSettings& after)
 {
     if (m_catalogue->Modified) {
         MessageRequest question;
@@ -325,16 +327,17 @@ bool TOptions::switchCatalogue()
         if (answer != MsgResult::Yes && answer != MsgResult::No)
             return false;
         if (answer == MsgResult::Yes) {
-            if (m_document->ObjectFileName().isEmpty()) {
+            if (after.objectFileName.isEmpty()) {
                 m_saveObjectAsDialog.title = QStringLiteral("Save Objects data");
                 const std::optional<QString> chosen =
                     dialogs().fileDialog(this, m_saveObjectAsDialog);
                 if (chosen)
                     m_saveObjectAsDialog.fileName = *chosen;
-                m_document->setObjectFileName(chosen ? *chosen : DefaultObjectFile);
+                after.objectFileName = chosen ? *chosen : DefaultObjectFile;
             }
-            m_catalogue->Save(
-                ResolveLevelPath(m_document->ObjectFileName(), m_document->LevelFileName()));
+            // Saving is a file's business, made at once: the catalogue as it stands is saved.
+            m_catalogue->Save(ResolveLevelPath(after.objectFileName, m_document->LevelFileName()));
+            after.catalogueModified = m_catalogue->Modified;
         }
     }
     const QString objectName = objectFileEdit->text();
@@ -343,10 +346,9 @@ bool TOptions::switchCatalogue()
         // the old name, where the next save would put it in place of that file.
         TObjectCatalogue loaded;
         loaded.Load(ResolveLevelPath(objectName, m_document->LevelFileName()));
-        loaded.Modified = m_catalogue->Modified;
-        *m_catalogue = std::move(loaded);
+        after.catalogueEntries = loaded.entries();
     }
-    m_document->setObjectFileName(objectName);
+    after.objectFileName = objectName;
     return true;
 }
 

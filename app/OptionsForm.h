@@ -13,9 +13,11 @@ class TEditHistory;
 class TLevelDocument;
 class TObjectCatalogue;
 class TTileSet;
+struct TLevelSettings;
 
 // "Options": tile metrics, tile bitmap, catalogue file and the level's fixed size. It keeps no
-// data of its own: FormShow reads the shared state, OK writes it back step by step.
+// data of its own: FormShow reads the shared state, OK fills in a settings step (the level's
+// settings as OK leaves them) and hands it to the history.
 class TOptions : public QDialog
 {
     Q_OBJECT
@@ -62,8 +64,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    // Step 5 of OK: false when the user cancelled the save question.
-    bool switchCatalogue();
+    // Step 5 of OK, filling in after: false when the user cancelled the save question.
+    bool switchCatalogue(TLevelSettings& after);
 
     TTileSet* m_tiles = nullptr;
     TLevelDocument* m_document = nullptr;

@@ -1,9 +1,8 @@
 #include "BlockCommands.h"
 
-TLevelEditCommand::TLevelEditCommand(TLevelDocument& document, const QString& text,
-                                     TCellChanges cells, std::vector<int> removed,
-                                     std::vector<TLevelObject> appended)
-    : TEditCommand(text), m_document(document), m_cells(std::move(cells)),
+TLevelEditCommand::TLevelEditCommand(TLevelDocument& document, TStep step, TCellChanges cells,
+                                     std::vector<int> removed, std::vector<TLevelObject> appended)
+    : TEditCommand(step), m_document(document), m_cells(std::move(cells)),
       m_removed(std::move(removed)), m_appended(std::move(appended))
 {
     m_removedObjects.reserve(m_removed.size());
@@ -36,9 +35,9 @@ void TLevelEditCommand::apply(bool forward)
 
 TMoveObjectsCommand::TMoveObjectsCommand(TLevelDocument& document, std::vector<int> indices,
                                          std::vector<TLevelObject> before,
-                                         std::vector<TLevelObject> after, bool applied)
-    : TEditCommand(StepName::moveObjects(), applied), m_document(document),
-      m_indices(std::move(indices)), m_before(std::move(before)), m_after(std::move(after))
+                                         std::vector<TLevelObject> after)
+    : TEditCommand(TStep::MoveObjects), m_document(document), m_indices(std::move(indices)),
+      m_before(std::move(before)), m_after(std::move(after))
 {
 }
 
@@ -49,8 +48,8 @@ TMoveObjectsCommand* TMoveObjectsCommand::nudge(TLevelDocument& document, std::v
     std::vector<TLevelObject> before;
     for (int index : indices)
         before.push_back(document.ObjectAt(index));
-    auto* command = new TMoveObjectsCommand(document, std::move(indices), std::move(before),
-                                            std::move(after), false);
+    auto* command =
+        new TMoveObjectsCommand(document, std::move(indices), std::move(before), std::move(after));
     command->m_nudgeOf = choice;
     return command;
 }

@@ -12,7 +12,7 @@ class TLevelEditCommand : public TEditCommand
 {
 public:
     // removed: indices in the list as it is now, ascending.
-    TLevelEditCommand(TLevelDocument& document, const QString& text, TCellChanges cells,
+    TLevelEditCommand(TLevelDocument& document, TStep step, TCellChanges cells,
                       std::vector<int> removed, std::vector<TLevelObject> appended);
     bool changesNothing() const override
     {
@@ -33,11 +33,9 @@ private:
 class TMoveObjectsCommand : public TEditCommand
 {
 public:
-    // before and after: the objects' records, in the order of indices. applied: they stand at
-    // after already (a drag moves them as the pointer goes).
+    // before and after: the objects' records, in the order of indices.
     TMoveObjectsCommand(TLevelDocument& document, std::vector<int> indices,
-                        std::vector<TLevelObject> before, std::vector<TLevelObject> after,
-                        bool applied);
+                        std::vector<TLevelObject> before, std::vector<TLevelObject> after);
     // A nudge of the objects as they stand, of the given choice of objects (see
     // TSelection::objectChoice).
     static TMoveObjectsCommand* nudge(TLevelDocument& document, std::vector<int> indices,

@@ -80,34 +80,40 @@ void TBrushTool::leave()
 void TBrushTool::paintLine(QPoint from, QPoint to, bool withFrom)
 {
     TLevelDocument& document = m_context.document;
-    // Every try marks the level, also one outside the map; the step follows at the release.
-    m_painted = true;
+    // Every try marks the level, also one outside the map.
     document.setModified(true);
-    const std::uint8_t tile = std::uint8_t(m_context.state.CurrentTile & 0xff);
-    TCellEdit edit(document);
-    for (QPoint cell : LineCells(from, to)) {
-        if ((cell == from && !withFrom) || cell.x() < 0 || cell.x() >= MapColumns || cell.y() < 0 ||
-            cell.y() >= MapRows)
-            continue;
-        m_changes.recordBefore(cell.x(), cell.y(), document.Cell(cell.x(), cell.y()));
-        edit.set(cell.x(), cell.y(), tile);
-    }
-    edit.finish();
+    std::vector<QPoint> cells = LineCells(from, to);
+    std::erase_if(cells, [&](QPoint cell) {
+        return (cell == from && !withFrom) || cell.x() < 0 || cell.x() >= MapColumns ||
+               cell.y() < 0 || cell.y() >= MapRows;
+    });
     m_last = to;
+    if (!m_stroke)
+        m_stroke = TChangeCellsCommand::newStroke();
+    // The piece joins the stroke's step; the push must not end the stroke it belongs to.
+    m_pushing = true;
+    try {
+        m_context.history.push(TChangeCellsCommand::paint(
+            document, cells, std::uint8_t(m_context.state.CurrentTile & 0xff), m_stroke));
+    } catch (...) {
+        m_pushing = false;
+        throw;
+    }
+    m_pushing = false;
 }
 
 void TBrushTool::endStroke()
 {
-    m_stroking = false;
-    if (!m_painted)
+    if (m_pushing)
         return;
-    m_painted = false;
-    TLevelDocument& document = m_context.document;
-    m_changes.finish(document.Map());
-    // A stroke counts also when it changed no cell (the tile was there, or it lay outside the
-    // map): the level is marked modified by every stroke.
-    m_context.history.push(new TChangeCellsCommand(document, StepName::paintTiles(),
-                                                   std::exchange(m_changes, {}), true));
+    m_stroking = false;
+    const std::uint32_t stroke = std::exchange(m_stroke, 0);
+    if (!stroke)
+        return;
+    // The stroke's step is the last one, unless the stroke changed no cell.
+    if (auto* step = dynamic_cast<TChangeCellsCommand*>(m_context.history.lastStep());
+        step && step->stroke() == stroke)
+        step->closeStroke();
 }
 
 QString TBrushTool::statusText() const

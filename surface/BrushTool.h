@@ -1,15 +1,16 @@
 #pragma once
 
-#include "CellChanges.h"
 #include "TileTools.h"
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
 // Put-tile mode: a click or a drag with the left button writes the current tile into the cells
 // under the pointer, and into every cell on the straight line between two successive pointer
 // positions, so that a fast drag leaves no gap; Shift+click paints the line from the cell
-// painted last. One stroke, from press to release, is one step of the history.
+// painted last. One stroke, from press to release, is one step of the history: each piece of it
+// is pushed as it is painted, and joins the stroke's step.
 class TBrushTool : public TTileTool
 {
 public:
@@ -30,8 +31,8 @@ private:
     void paintLine(QPoint from, QPoint to, bool withFrom);
 
     bool m_stroking = false;
-    bool m_painted = false; // the stroke tried to write, even outside the map
-    TCellChanges m_changes;
+    std::uint32_t m_stroke = 0;   // the stroke that tried to write, even outside the map; 0: none
+    bool m_pushing = false;       // a piece of the stroke is being pushed
     std::optional<QPoint> m_last; // the cell painted last, by this stroke or an earlier one
 };
 

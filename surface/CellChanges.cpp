@@ -30,6 +30,23 @@ void TCellChanges::recordBefore(int x, int y, std::uint8_t before)
     m_cells.push_back({index, before, before});
 }
 
+void TCellChanges::recordDistinct(int x, int y, std::uint8_t before)
+{
+    m_cells.push_back({std::uint32_t(y) * MapColumns + std::uint32_t(x), before, before});
+}
+
+void TCellChanges::absorb(const TCellChanges& later)
+{
+    for (const Cell& cell : later.m_cells)
+        recordBefore(int(cell.index % MapColumns), int(cell.index / MapColumns), cell.before);
+}
+
+void TCellChanges::paintRecorded(TCellEdit& edit, std::uint8_t tile) const
+{
+    for (const Cell& cell : m_cells)
+        edit.set(int(cell.index % MapColumns), int(cell.index / MapColumns), tile);
+}
+
 void TCellChanges::finish(const TTileMap& map)
 {
     m_seen.reset();

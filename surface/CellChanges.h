@@ -26,6 +26,13 @@ public:
     // While an edit writes the map: a cell about to be written, with the tile it holds. Only a
     // cell's first tile counts. x and y lie inside the map.
     void recordBefore(int x, int y, std::uint8_t before);
+    // The same for a cell not recorded yet, which is not looked for.
+    void recordDistinct(int x, int y, std::uint8_t before);
+    // While recording: the cells another recording holds, each with its first tile before
+    // unless this one holds the cell already.
+    void absorb(const TCellChanges& later);
+    // While recording: writes tile into the cells recorded.
+    void paintRecorded(TCellEdit& edit, std::uint8_t tile) const;
     // Ends the recording: the tiles after are read from the map, cells that kept their tile are
     // dropped, and the smaller form is taken.
     void finish(const TTileMap& map);

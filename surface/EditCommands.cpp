@@ -1,50 +1,145 @@
 #include "EditCommands.h"
 
-TChangeCellsCommand::TChangeCellsCommand(TLevelDocument& document, const QString& text,
-                                         TCellChanges changes, bool applied)
-    : TEditCommand(text, applied), m_document(document), m_changes(std::move(changes))
+#include "FloodFill.h"
+
+#include <QCoreApplication>
+#include <array>
+
+QString StepName(TStep step)
 {
+    static constexpr const char* Texts[] = {
+        QT_TRANSLATE_NOOP("TEditHistory", "Paint Tiles"),
+        QT_TRANSLATE_NOOP("TEditHistory", "Place Object"),
+        QT_TRANSLATE_NOOP("TEditHistory", "Delete Object"),
+        QT_TRANSLATE_NOOP("TEditHistory", "Object Properties"),
+        QT_TRANSLATE_NOOP("TEditHistory", "Options"),
+        QT_TRANSLATE_NOOP("TEditHistory", "Fill Rectangle"),
+        QT_TRANSLATE_NOOP("TEditHistory", "Flood Fill"),
+        QT_TRANSLATE_NOOP("TEditHistory", "Cut"),
+        QT_TRANSLATE_NOOP("TEditHistory", "Paste"),
+        QT_TRANSLATE_NOOP("TEditHistory", "Erase Selection"),
+        QT_TRANSLATE_NOOP("TEditHistory", "Move Objects"),
+        QT_TRANSLATE_NOOP("TEditHistory", "Delete Objects"),
+    };
+    constexpr std::size_t Count = std::size(Texts);
+    static_assert(Count == std::size_t(TStep::DeleteObjects) + 1, "a name for every step");
+    static const std::array<QString, Count> names = [] {
+        std::array<QString, Count> made;
+        for (std::size_t i = 0; i < Count; ++i)
+            made[i] = QCoreApplication::translate("TEditHistory", Texts[i]);
+        return made;
+    }();
+    return names[std::size_t(step)];
+}
+
+TChangeCellsCommand::TChangeCellsCommand(TLevelDocument& document, TStep step, TCellChanges changes)
+    : TEditCommand(step), m_document(document), m_changes(std::move(changes))
+{
+}
+
+TChangeCellsCommand* TChangeCellsCommand::paint(TLevelDocument& document,
+                                                const std::vector<QPoint>& cells, std::uint8_t tile,
+                                                std::uint32_t stroke)
+{
+    TCellChanges changes;
+    for (QPoint cell : cells)
+        if (const std::uint8_t before = document.Cell(cell.x(), cell.y()); before != tile)
+            changes.recordDistinct(cell.x(), cell.y(), before);
+    auto* command = new TChangeCellsCommand(document, TStep::PaintTiles, std::move(changes));
+    command->m_stroke = stroke;
+    command->m_tile = tile;
+    command->m_open = true;
+    return command;
+}
+
+std::uint32_t TChangeCellsCommand::newStroke()
+{
+    static std::uint32_t last = 0;
+    return ++last;
+}
+
+bool TChangeCellsCommand::mergeWith(const QUndoCommand* other)
+{
+    const auto* next = dynamic_cast<const TChangeCellsCommand*>(other);
+    if (!m_open || !next || !next->m_open || next->m_stroke != m_stroke)
+        return false;
+    // A cell the stroke wrote before keeps the tile it held before the stroke.
+    m_changes.absorb(next->m_changes);
+    return true;
+}
+
+void TChangeCellsCommand::closeStroke()
+{
+    if (!std::exchange(m_open, false))
+        return;
+    m_changes.finish(m_document.Map());
 }
 
 void TChangeCellsCommand::apply(bool forward)
 {
     TCellEdit edit(m_document);
-    m_changes.apply(edit, forward);
+    if (m_open && forward) {
+        // A piece of a stroke being pushed: nothing is recorded yet but the tiles before.
+        m_changes.paintRecorded(edit, m_tile);
+    } else {
+        closeStroke();
+        m_changes.apply(edit, forward);
+    }
     edit.finish();
 }
 
-TPlaceObjectCommand::TPlaceObjectCommand(TLevelDocument& document, int index,
-                                         const TLevelObject& object)
-    : TEditCommand(StepName::placeObject()), m_document(document), m_index(index), m_object(object)
+TFloodFillCommand::TFloodFillCommand(TLevelDocument& document, QPoint start, std::uint8_t tile)
+    : TChangeCellsCommand(document, TStep::FloodFill, {}), m_start(start), m_tile(tile)
 {
 }
 
-void TPlaceObjectCommand::apply(bool forward)
+bool TFloodFillCommand::changesNothing() const
 {
-    if (forward)
+    if (m_filled)
+        return TChangeCellsCommand::changesNothing();
+    return m_start.x() < 0 || m_start.x() >= MapColumns || m_start.y() < 0 ||
+           m_start.y() >= MapRows || m_document.Cell(m_start.x(), m_start.y()) == m_tile;
+}
+
+void TFloodFillCommand::apply(bool forward)
+{
+    if (!m_filled && forward) {
+        m_changes = FloodFill(m_document, m_start, m_tile);
+        m_filled = true;
+        return;
+    }
+    TChangeCellsCommand::apply(forward);
+}
+
+TObjectListCommand::TObjectListCommand(TLevelDocument& document, TStep step, int index,
+                                       const TLevelObject& object, bool inserts)
+    : TEditCommand(step), m_document(document), m_index(index), m_object(object), m_inserts(inserts)
+{
+}
+
+TObjectListCommand* TObjectListCommand::place(TLevelDocument& document, const TLevelObject& object)
+{
+    return new TObjectListCommand(document, TStep::PlaceObject, document.ObjectListCount(), object,
+                                  true);
+}
+
+TObjectListCommand* TObjectListCommand::remove(TLevelDocument& document, int index)
+{
+    return new TObjectListCommand(document, TStep::DeleteObject, index, document.ObjectAt(index),
+                                  false);
+}
+
+void TObjectListCommand::apply(bool forward)
+{
+    if (forward == m_inserts)
         m_document.InsertObject(m_index, m_object);
     else
         m_document.DeleteObject(m_index);
-}
-
-TDeleteObjectCommand::TDeleteObjectCommand(TLevelDocument& document, int index)
-    : TEditCommand(StepName::deleteObject()), m_document(document), m_index(index),
-      m_object(document.ObjectAt(index))
-{
-}
-
-void TDeleteObjectCommand::apply(bool forward)
-{
-    // List order is drawing and hit-test order: the object goes back where it stood.
-    if (forward)
-        m_document.DeleteObject(m_index);
-    else
-        m_document.InsertObject(m_index, m_object);
 }
 
 TChangeObjectCommand::TChangeObjectCommand(TLevelDocument& document, int index,
                                            const TLevelObject& after)
-    : TEditCommand(StepName::objectProperties()), m_document(document), m_index(index),
+    : TEditCommand(TStep::ObjectProperties), m_document(document), m_index(index),
       m_before(document.ObjectAt(index)), m_after(after)
 {
 }
@@ -56,7 +151,7 @@ void TChangeObjectCommand::apply(bool forward)
 
 TChangeSettingsCommand::TChangeSettingsCommand(TLevelSettingsTarget target, TLevelSettings before,
                                                TLevelSettings after)
-    : TEditCommand(StepName::options(), true), m_target(target), m_before(std::move(before)),
+    : TEditCommand(TStep::Options), m_target(target), m_before(std::move(before)),
       m_after(std::move(after))
 {
 }
@@ -64,85 +159,4 @@ TChangeSettingsCommand::TChangeSettingsCommand(TLevelSettingsTarget target, TLev
 void TChangeSettingsCommand::apply(bool forward)
 {
     m_target.apply(forward ? m_after : m_before);
-}
-
-namespace {
-
-QString shared(const char* text)
-{
-    return QCoreApplication::translate("TEditHistory", text);
-}
-
-} // namespace
-
-QString StepName::paintTiles()
-{
-    static const QString name = shared("Paint Tiles");
-    return name;
-}
-
-QString StepName::placeObject()
-{
-    static const QString name = shared("Place Object");
-    return name;
-}
-
-QString StepName::deleteObject()
-{
-    static const QString name = shared("Delete Object");
-    return name;
-}
-
-QString StepName::objectProperties()
-{
-    static const QString name = shared("Object Properties");
-    return name;
-}
-
-QString StepName::options()
-{
-    static const QString name = shared("Options");
-    return name;
-}
-
-QString StepName::fillRectangle()
-{
-    static const QString name = shared("Fill Rectangle");
-    return name;
-}
-
-QString StepName::floodFill()
-{
-    static const QString name = shared("Flood Fill");
-    return name;
-}
-
-QString StepName::cut()
-{
-    static const QString name = shared("Cut");
-    return name;
-}
-
-QString StepName::paste()
-{
-    static const QString name = shared("Paste");
-    return name;
-}
-
-QString StepName::eraseSelection()
-{
-    static const QString name = shared("Erase Selection");
-    return name;
-}
-
-QString StepName::moveObjects()
-{
-    static const QString name = shared("Move Objects");
-    return name;
-}
-
-QString StepName::deleteObjects()
-{
-    static const QString name = shared("Delete Objects");
-    return name;
 }

@@ -4,77 +4,115 @@
 #include "LevelDocument.h"
 #include "LevelSettings.h"
 
-#include <QCoreApplication>
+#include <QPoint>
 #include <QUndoCommand>
+#include <cstdint>
+#include <vector>
 
-// One kind of edit each, storing only what the edit changed.
+// One kind of edit each, storing only what the edit changed. A command's redo makes the edit
+// and its undo takes it back: the push runs the first redo.
 
-// A command whose edit was already made while the user did it (a stroke is painted as the
-// pointer moves): its first redo, the one the push runs, does nothing.
+// The steps' names, as the Edit menu shows them after "Undo" and "Redo".
+enum class TStep {
+    PaintTiles,
+    PlaceObject,
+    DeleteObject,
+    ObjectProperties,
+    Options,
+    FillRectangle,
+    FloodFill,
+    Cut,
+    Paste,
+    EraseSelection,
+    MoveObjects,
+    DeleteObjects,
+};
+// Each name is made once and shared by every step of its kind: a history holds many.
+QString StepName(TStep step);
+
+// A kind of edit is a class of its own: apply(true) makes the edit from the level as it was,
+// apply(false) takes it back; changesNothing() lets the history drop an edit that would be no
+// step, and id() with mergeWith() let pieces pushed one by one (a stroke) join one step.
 class TEditCommand : public QUndoCommand
 {
 public:
-    explicit TEditCommand(const QString& text, bool applied = false)
-        : QUndoCommand(text), m_applied(applied)
-    {
-    }
-    void redo() final
-    {
-        if (m_applied)
-            m_applied = false;
-        else
-            apply(true);
-    }
+    explicit TEditCommand(TStep step) : QUndoCommand(StepName(step)) {}
+    void redo() final { apply(true); }
     void undo() final { apply(false); }
     // Whether the edit leaves the level as it was: the history keeps no step of it.
     virtual bool changesNothing() const { return false; }
 
 protected:
     virtual void apply(bool forward) = 0;
-
-private:
-    bool m_applied;
 };
 
-// Cells written by a stroke or a fill.
+// Cells written by a fill, a brush stroke or a block.
 class TChangeCellsCommand : public TEditCommand
 {
 public:
-    TChangeCellsCommand(TLevelDocument& document, const QString& text, TCellChanges changes,
-                        bool applied);
+    TChangeCellsCommand(TLevelDocument& document, TStep step, TCellChanges changes);
+    // A piece of a brush stroke: tile into those of cells (inside the map, each listed once)
+    // that hold another. The pieces of one stroke (a number no other stroke of this run has)
+    // merge into one step, open for more until closeStroke().
+    static TChangeCellsCommand* paint(TLevelDocument& document, const std::vector<QPoint>& cells,
+                                      std::uint8_t tile, std::uint32_t stroke);
+    // A new stroke's number.
+    static std::uint32_t newStroke();
+
     const TCellChanges& changes() const { return m_changes; }
     bool changesNothing() const override { return m_changes.isEmpty(); }
+    int id() const override { return m_open ? StrokeId : -1; }
+    bool mergeWith(const QUndoCommand* other) override;
+    std::uint32_t stroke() const { return m_stroke; }
+    // The stroke has ended: its record takes its lasting, smaller form.
+    void closeStroke();
 
-private:
+protected:
     void apply(bool forward) override;
     TLevelDocument& m_document;
     TCellChanges m_changes;
-};
-
-// An object placed at the end of the list (forward), or an object taken from its place in the
-// list (forward false): undoing one does the other, at the same index.
-class TPlaceObjectCommand : public TEditCommand
-{
-public:
-    TPlaceObjectCommand(TLevelDocument& document, int index, const TLevelObject& object);
 
 private:
+    static constexpr int StrokeId = 1302;
+    std::uint32_t m_stroke = 0;
+    std::uint8_t m_tile = 0;
+    bool m_open = false; // a stroke's: recording, each cell with its tile before only
+};
+
+// A flood fill from a cell with a tile (see FloodFill): the first redo fills and records the
+// cells it wrote, the later ones write them again.
+class TFloodFillCommand : public TChangeCellsCommand
+{
+public:
+    TFloodFillCommand(TLevelDocument& document, QPoint start, std::uint8_t tile);
+    // A cell outside the map, or one that holds the tile already, fills nothing.
+    bool changesNothing() const override;
+
+private:
+    void apply(bool forward) override;
+    QPoint m_start;
+    std::uint8_t m_tile;
+    bool m_filled = false;
+};
+
+// One object joining the list at an index, or leaving it from there; undone, the other, at the
+// same index: list order is drawing and hit-test order.
+class TObjectListCommand : public TEditCommand
+{
+public:
+    // "Place Object": the object at the end of the list.
+    static TObjectListCommand* place(TLevelDocument& document, const TLevelObject& object);
+    // "Delete Object": the object at index.
+    static TObjectListCommand* remove(TLevelDocument& document, int index);
+
+private:
+    TObjectListCommand(TLevelDocument& document, TStep step, int index, const TLevelObject& object,
+                       bool inserts);
     void apply(bool forward) override;
     TLevelDocument& m_document;
     int m_index;
     TLevelObject m_object;
-};
-
-class TDeleteObjectCommand : public TEditCommand
-{
-public:
-    TDeleteObjectCommand(TLevelDocument& document, int index);
-
-private:
-    void apply(bool forward) override;
-    TLevelDocument& m_document;
-    int m_index;
-    TLevelObject m_object;
+    bool m_inserts;
 };
 
 // A placed object's type, position or parameter changed (the properties dialog).
@@ -98,6 +136,7 @@ class TChangeSettingsCommand : public TEditCommand
 public:
     TChangeSettingsCommand(TLevelSettingsTarget target, TLevelSettings before,
                            TLevelSettings after);
+    bool changesNothing() const override { return m_after.sameAs(m_before); }
 
 private:
     void apply(bool forward) override;
@@ -105,20 +144,3 @@ private:
     TLevelSettings m_before;
     TLevelSettings m_after;
 };
-
-// The steps' names, as the Edit menu shows them after "Undo" and "Redo". Each is made once and
-// shared by every step of its kind: a history holds many.
-namespace StepName {
-QString paintTiles();
-QString placeObject();
-QString deleteObject();
-QString objectProperties();
-QString options();
-QString fillRectangle();
-QString floodFill();
-QString cut();
-QString paste();
-QString eraseSelection();
-QString moveObjects();
-QString deleteObjects();
-} // namespace StepName

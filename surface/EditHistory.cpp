@@ -39,6 +39,13 @@ void TEditHistory::push(QUndoCommand* command)
     m_stack.push(command);
 }
 
+QUndoCommand* TEditHistory::lastStep()
+{
+    // The stack hands its commands out read-only; this history owns it, and them.
+    return m_stack.index() > 0 ? const_cast<QUndoCommand*>(m_stack.command(m_stack.index() - 1))
+                               : nullptr;
+}
+
 void TEditHistory::undo()
 {
     if (beforeChange)

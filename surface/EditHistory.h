@@ -17,8 +17,9 @@ class TEditHistory : public QObject
 public:
     explicit TEditHistory(TLevelDocument& document, QObject* parent = nullptr);
 
-    // Takes the command and runs its redo(), unless it is already applied (see
-    // TEditCommand); an edit that changes nothing is dropped, and makes no step.
+    // Takes the command and runs its redo(), which makes the edit; an edit that changes nothing
+    // is dropped, and makes no step. A command may merge into the last step (see
+    // QUndoCommand::mergeWith), which then holds both.
     void push(QUndoCommand* command);
     void undo();
     void redo();
@@ -36,6 +37,8 @@ public:
     QString redoText() const { return m_stack.redoText(); }
     int count() const { return m_stack.count(); }
     const QUndoStack& stack() const { return m_stack; }
+    // The step undo() would take back, for an edit that keeps adding to it; null when none.
+    QUndoCommand* lastStep();
 
     // Makes action "&Undo <step>" (and "&Redo <step>"), disabled while there is nothing to
     // take back (or do again); triggering it runs undo() (redo()).

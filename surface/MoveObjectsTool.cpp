@@ -199,11 +199,16 @@ void TMoveObjectsTool::finishDrag()
     m_drag = Drag::None;
     if (m_offset.isNull())
         return;
+    // The drag showed the move as the pointer went; the step's redo makes it from where the
+    // objects stood.
     std::vector<TLevelObject> after;
     for (const TLevelObject& object : m_before)
         after.push_back(Offset(object, m_offset));
+    for (std::size_t i = 0; i < m_indices.size(); ++i)
+        m_context.document.ReplaceObject(m_indices[i], m_before[i]);
+    m_offset = QPoint();
     m_context.history.push(new TMoveObjectsCommand(m_context.document, m_indices,
-                                                   std::move(m_before), std::move(after), true));
+                                                   std::move(m_before), std::move(after)));
 }
 
 void TMoveObjectsTool::leave()

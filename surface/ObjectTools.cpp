@@ -71,9 +71,8 @@ void TPutObjectTool::click()
                                     .arg(document.ObjectListCount())));
         return;
     }
-    m_context.history.push(
-        new TPlaceObjectCommand(document, document.ObjectListCount(),
-                                TLevelObject{s.ObjectType, s.ObjectParam, at.x(), at.y()}));
+    m_context.history.push(TObjectListCommand::place(
+        document, TLevelObject{s.ObjectType, s.ObjectParam, at.x(), at.y()}));
 }
 
 QString TPutObjectTool::statusText() const
@@ -123,7 +122,7 @@ void TDeleteObjectTool::click()
     if (i == -1)
         return;
     m_outline = QRect();
-    c.history.push(new TDeleteObjectCommand(c.document, i));
+    c.history.push(TObjectListCommand::remove(c.document, i));
 }
 
 void TDeleteObjectTool::addOverlay(TOverlay& overlay) const

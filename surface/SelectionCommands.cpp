@@ -44,17 +44,17 @@ void TSelectionCommands::copy()
 void TSelectionCommands::cut()
 {
     copy();
-    erase(StepName::cut());
+    erase(TStep::Cut);
     m_tools.finishCommand();
 }
 
 void TSelectionCommands::eraseSelection()
 {
-    erase(StepName::eraseSelection());
+    erase(TStep::EraseSelection);
     m_tools.finishCommand();
 }
 
-void TSelectionCommands::erase(const QString& step)
+void TSelectionCommands::erase(TStep step)
 {
     TSurfaceContext& c = m_context;
     const QRegion& cells = c.selection.cells();
@@ -106,7 +106,7 @@ bool TSelectionCommands::deleteSelectedObjects()
     std::vector<int> objects = c.selection.objects();
     if (c.state.Mode != emMoveObjects || objects.empty())
         return false;
-    const QString step = objects.size() == 1 ? StepName::deleteObject() : StepName::deleteObjects();
+    const TStep step = objects.size() == 1 ? TStep::DeleteObject : TStep::DeleteObjects;
     c.history.push(new TLevelEditCommand(c.document, step, {}, std::move(objects), {}));
     m_tools.finishCommand();
     return true;

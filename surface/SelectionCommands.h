@@ -7,6 +7,7 @@
 
 class QAction;
 class TEditingTools;
+enum class TStep;
 struct TSurfaceContext;
 
 // Edit > Cut, Copy, Paste, Erase Selection, Select None, and deleting the selected objects.
@@ -40,7 +41,7 @@ public:
                      QAction* selectNone);
 
 private:
-    void erase(const QString& step);
+    void erase(TStep step);
 
     TSurfaceContext& m_context;
     TEditingTools& m_tools;

@@ -157,7 +157,7 @@ bool PlaceBlock(TLevelDocument& document, TEditHistory& history, const TViewport
     }
     if (changes.isEmpty() && objects.empty())
         return false;
-    history.push(new TLevelEditCommand(document, StepName::paste(), std::move(changes), {},
-                                       std::move(objects)));
+    history.push(
+        new TLevelEditCommand(document, TStep::Paste, std::move(changes), {}, std::move(objects)));
     return true;
 }

@@ -2,7 +2,6 @@
 
 #include "EditCommands.h"
 #include "EditHistory.h"
-#include "FloodFill.h"
 #include "LevelDocument.h"
 #include "Overlay.h"
 #include "SurfaceContext.h"
@@ -61,8 +60,7 @@ void TRectangleFillTool::release()
     // Cells that all held the tile already: nothing to take back.
     if (changes.isEmpty())
         return;
-    c.history.push(
-        new TChangeCellsCommand(c.document, StepName::fillRectangle(), std::move(changes), false));
+    c.history.push(new TChangeCellsCommand(c.document, TStep::FillRectangle, std::move(changes)));
 }
 
 QString TRectangleFillTool::statusText() const
@@ -94,13 +92,9 @@ void TFloodFillTool::click()
     if (m_picked)
         return;
     TSurfaceContext& c = m_context;
-    TCellChanges changes =
-        FloodFill(c.document, pointerCell(), std::uint8_t(c.state.CurrentTile & 0xff));
-    // A cell outside the map, or one that holds the tile already: no step.
-    if (changes.isEmpty())
-        return;
+    // A cell outside the map, or one that holds the tile already, makes no step.
     c.history.push(
-        new TChangeCellsCommand(c.document, StepName::floodFill(), std::move(changes), true));
+        new TFloodFillCommand(c.document, pointerCell(), std::uint8_t(c.state.CurrentTile & 0xff)));
 }
 
 QString TFloodFillTool::statusText() const

@@ -2,7 +2,8 @@
 // fill of the whole map with its undo record, and its undo, against one row-major pass over the
 // map that compares every cell; a paste of a 256 x 256 block against the same pass; a pointer
 // movement of the move tool among 10,000 objects against the write-only floor of a 1920 x 1080
-// frame (a fill of it), with the ratio against one frame copy of that size beside.
+// frame (a fill of it), with the ratio against one frame copy of that size beside; and a stroke
+// of the brush against the same pass.
 
 #include "Baselines.h"
 #include "BenchView.h"
@@ -77,9 +78,7 @@ int main(int argc, char** argv)
             history.clear();
         };
         const auto fill = [&] {
-            TCellChanges changes = FloodFill(document, QPoint(512, 512), 9);
-            history.push(
-                new TChangeCellsCommand(document, StepName::floodFill(), std::move(changes), true));
+            history.push(new TFloodFillCommand(document, QPoint(512, 512), 9));
         };
         const Figure filling = pairedRatio(Samples, fill, pass, unfilled, 3);
         ok &= reportRatio("flood fill of the whole map, with its undo record / one pass", filling,
@@ -115,6 +114,31 @@ int main(int argc, char** argv)
             [&] { sink = sink + PlaceBlock(document, history, viewport, block, QPoint(300, 400)); },
             pass, unpasted, 3);
         ok &= reportRatio("paste of a 256 x 256 block / one pass", paste, 1.0);
+    }
+
+    {
+        // A stroke of the brush through the editor: press, 200 pointer movements over about 400
+        // cells, release, as one step of the history.
+        BenchView v(QSize(1920, 1080), -1);
+        v.editor->chooseTool(emPutTile);
+        v.editor->state().CurrentTile = 5;
+        const auto pass = [&] { sink = sink + cellsHolding(v.document.Map(), 7); };
+        const auto unpainted = [&] {
+            if (v.editor->history().canUndo())
+                v.editor->history().undo();
+            v.editor->history().clear();
+        };
+        const auto strokeOf = [&] {
+            v.editor->PaintBoxMouseMove(8, 8);
+            v.editor->PaintBoxMouseDown(Qt::LeftButton);
+            for (int i = 1; i <= 200; ++i)
+                v.editor->PaintBoxMouseMove(8 + i * 9 % 1900, 8 + i * 5);
+            v.editor->PaintBoxMouseUp();
+        };
+        const Figure stroke = pairedRatio(Samples, strokeOf, pass, unpainted, 3);
+        ok &= reportRatio("brush stroke of 200 movements, with its undo record / one pass", stroke,
+                          100.0);
+        ok &= v.editor->history().count() == 1;
     }
 
     {

@@ -61,8 +61,8 @@ int main(int argc, char** argv)
         std::vector<QPoint> cells;
         while (cells.size() < 10000)
             cells.emplace_back(random.bounded(MapColumns), random.bounded(MapRows));
-        history.push(new TChangeCellsCommand(document, StepName::paintTiles(),
-                                             stroke(document, cells, 7), true));
+        history.push(
+            new TChangeCellsCommand(document, TStep::PaintTiles, stroke(document, cells, 7)));
         const auto pass = [&] { sink = sink + cellsHolding(document.Map(), 7); };
         const Figure undo = pairedRatio(
             Samples, [&] { history.undo(); }, pass, [&] { history.redo(); }, 5);
@@ -77,9 +77,8 @@ int main(int argc, char** argv)
         TEditHistory history(document);
         const std::size_t before = heapInUse();
         for (int i = 0; i < 1000; ++i)
-            history.push(new TChangeCellsCommand(document, StepName::paintTiles(),
-                                                 stroke(document, {{i % 1024, i / 1024}}, 3),
-                                                 true));
+            history.push(new TChangeCellsCommand(document, TStep::PaintTiles,
+                                                 stroke(document, {{i % 1024, i / 1024}}, 3)));
         ok &= reportBytes("history of 1,000 one-cell strokes", heapInUse() - before, 256 * 1024);
     }
 
@@ -90,10 +89,9 @@ int main(int argc, char** argv)
         std::vector<std::uint8_t> old(TTileMap::ByteCount, 0);
         std::vector<std::uint8_t> tiles(TTileMap::ByteCount, 9);
         history.push(
-            new TChangeCellsCommand(document, StepName::paintTiles(),
+            new TChangeCellsCommand(document, TStep::PaintTiles,
                                     TCellChanges::rectangle(QRect(0, 0, MapColumns, MapRows),
-                                                            std::move(old), std::move(tiles)),
-                                    false));
+                                                            std::move(old), std::move(tiles))));
         ok &= reportBytes("history of one step over every cell of the map", heapInUse() - before,
                           std::size_t(2.5 * 1024 * 1024));
         ok &= document.Cell(1023, 1023) == 9;

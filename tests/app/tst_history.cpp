@@ -92,6 +92,41 @@ private Q_SLOTS:
         QVERIFY(!form.EditRedo->isEnabled());
     }
 
+    void strokesAreOneStepEach()
+    {
+        TMainForm& form = *MainForm;
+        const QByteArray original = bytesOf(QStringLiteral("level.lev"));
+        click(form.ItemBox, QPoint(2 * 48 + 10, 10)); // tile 2
+        // The brush draws as it goes, along row 1.
+        move(form.PaintBox, QPoint(8, 24));
+        QTest::mousePress(window(), Qt::LeftButton, {}, at(form.PaintBox, QPoint(8, 24)));
+        for (int x = 8; x <= 120; x += 8) {
+            QTest::mouseMove(window(), at(form.PaintBox, QPoint(x, 24)));
+            QCOMPARE(form.level().Cell(x / 16, 1), 2);
+            QCOMPARE(form.level().Cell(x / 16 + 1, 1), 0);
+        }
+        QTest::mouseRelease(window(), Qt::LeftButton, {}, at(form.PaintBox, QPoint(120, 24)));
+        drag(form.PaintBox, QPoint(8, 56), QPoint(120, 56), 14); // and along row 3
+        QCOMPARE(form.level().Cell(7, 3), 2);
+
+        key(Qt::Key_Z, Qt::ControlModifier);
+        for (int x = 0; x <= 7; ++x) {
+            QCOMPARE(form.level().Cell(x, 3), 0);
+            QCOMPARE(form.level().Cell(x, 1), 2);
+        }
+        QCOMPARE(form.EditUndo->text(), QStringLiteral("&Undo Paint Tiles"));
+        key(Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(!form.EditUndo->isEnabled());
+        QVERIFY(!form.level().Modified());
+        save();
+        QCOMPARE(bytesOf(QStringLiteral("level.lev")), original);
+        key(Qt::Key_Y, Qt::ControlModifier);
+        key(Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(form.level().Cell(7, 1), 2);
+        QCOMPARE(form.level().Cell(7, 3), 2);
+        QVERIFY(!form.EditRedo->isEnabled());
+    }
+
     void openClearsTheHistory()
     {
         TMainForm& form = *MainForm;

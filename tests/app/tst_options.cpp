@@ -665,6 +665,32 @@ private slots:
         QVERIFY(!m_document.Modified());
     }
 
+    // OK that ends part-way (here at a catalogue that cannot be read) makes what it filled in
+    // by then one step: undone, the level's settings are all as they were.
+    void okEndingPartWayIsOneStep()
+    {
+        TEditHistory history(m_document);
+        m_form->Bind(m_tiles, m_document, m_catalogue, &history);
+        m_document.setModified(false);
+        const SharedState before = state();
+        m_form->tileWidthEdit->setValue(8);
+        m_form->tileBitmapEdit->setText(QStringLiteral("blue.bmp"));
+        m_form->objectFileEdit->setText(QStringLiteral("gone.lbj"));
+        QVERIFY_THROWS_EXCEPTION(TError, m_form->BitBtn1Click());
+        QVERIFY(m_form->isVisible());
+        QCOMPARE(m_tiles.TileWidth, 8);
+        QCOMPARE(bitmapPixel(), QColor(Qt::blue).rgb());
+        QCOMPARE(m_document.ObjectFileName(), QStringLiteral("one.lbj"));
+        QCOMPARE(history.count(), 1);
+        QCOMPARE(history.undoText(), QStringLiteral("Options"));
+        const SharedState partWay = state();
+
+        history.undo();
+        QVERIFY(state() == before);
+        history.redo();
+        QVERIFY(state() == partWay);
+    }
+
     void catalogueQuestionCancelled()
     {
         m_catalogue.AddOrReplace(entry("Extra", 9), "Extra");

@@ -1,3 +1,4 @@
+#include "BlockCommands.h"
 #include "EditCommands.h"
 #include "LevelFile.h"
 #include "SurfaceFixture.h"
@@ -18,6 +19,16 @@ enum Edit {
     ChangeOptions,
 };
 
+enum Command {
+    PlaceCommand,
+    RemoveCommand,
+    CellsCommand,
+    FloodFillCommand,
+    MoveCommand,
+    CellsAndObjectsCommand,
+    SettingsCommand,
+};
+
 } // namespace
 
 class EditHistoryTest : public QObject
@@ -28,6 +39,9 @@ private Q_SLOTS:
     void undoAndRedoGiveTheFileBack_data();
     void undoAndRedoGiveTheFileBack();
     void strokeStoresEachCellOnce();
+    void commandsMakeTheirEditWhenPushed_data();
+    void commandsMakeTheirEditWhenPushed();
+    void strokeIsOneStepPaintedAsItGoes();
     void modifiedFollowsTheCleanState();
     void newLevelClearsTheHistory();
     void strokeInProgressEndsBeforeUndo();
@@ -37,6 +51,7 @@ private:
     // The file the level would be saved as, as it stands.
     static QByteArray saved(SurfaceFixture& f);
     static void perform(SurfaceFixture& f, Edit edit);
+    static QUndoCommand* made(SurfaceFixture& f, Command command);
     QTemporaryDir m_dir;
 };
 
@@ -162,6 +177,129 @@ void EditHistoryTest::strokeStoresEachCellOnce()
     // Cells 0, 2 and 3 changed; cell 1 held the tile already; each is kept once.
     QCOMPARE(step->changes().bounds(), QRect(0, 0, 4, 1));
     QVERIFY(step->changes().heapBytes() <= 3 * 8);
+}
+
+QUndoCommand* EditHistoryTest::made(SurfaceFixture& f, Command command)
+{
+    TLevelDocument& d = f.document;
+    switch (command) {
+    case PlaceCommand:
+        return TObjectListCommand::place(d, TLevelObject{1, 5, 200, 210});
+    case RemoveCommand:
+        return TObjectListCommand::remove(d, 1);
+    case CellsCommand:
+        return new TChangeCellsCommand(d, TStep::FillRectangle,
+                                       TCellChanges::compared(QRect(1, 1, 2, 1), {0, 3}, {8, 8}));
+    case FloodFillCommand:
+        return new TFloodFillCommand(d, QPoint(500, 500), 7);
+    case MoveCommand:
+        return new TMoveObjectsCommand(d, {0, 2}, {d.ObjectAt(0), d.ObjectAt(2)},
+                                       {TLevelObject{1, 10, 4, 4}, TLevelObject{1, 12, 90, 92}});
+    case CellsAndObjectsCommand:
+        return new TLevelEditCommand(d, TStep::Cut,
+                                     TCellChanges::compared(QRect(2, 1, 1, 1), {3}, {0}), {0, 2},
+                                     {TLevelObject{1, 20, 64, 64}});
+    case SettingsCommand: {
+        const TLevelSettingsTarget target{&d, &f.tiles(), &f.catalogue};
+        TLevelSettings after = target.capture();
+        after.metrics = {8, 8, 16};
+        after.header.FixedHeight = 1;
+        after.header.Height = 30;
+        after.tileBitmapFileName = QStringLiteral("other.bmp");
+        return new TChangeSettingsCommand(target, target.capture(), std::move(after));
+    }
+    }
+    return nullptr;
+}
+
+void EditHistoryTest::commandsMakeTheirEditWhenPushed_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QString>("step");
+    QTest::newRow("place") << int(PlaceCommand) << "Place Object";
+    QTest::newRow("delete") << int(RemoveCommand) << "Delete Object";
+    QTest::newRow("cells") << int(CellsCommand) << "Fill Rectangle";
+    QTest::newRow("flood fill") << int(FloodFillCommand) << "Flood Fill";
+    QTest::newRow("move objects") << int(MoveCommand) << "Move Objects";
+    QTest::newRow("cells and objects") << int(CellsAndObjectsCommand) << "Cut";
+    QTest::newRow("options") << int(SettingsCommand) << "Options";
+}
+
+void EditHistoryTest::commandsMakeTheirEditWhenPushed()
+{
+    QFETCH(int, command);
+    QFETCH(QString, step);
+    SurfaceFixture f;
+    f.document.SetCell(2, 1, 3);
+    f.placeObject(1, 0, 0, 10);
+    f.placeObject(1, 40, 40, 11);
+    f.placeObject(1, 80, 80, 12);
+    f.document.setModified(false);
+    const QByteArray before = saved(f);
+
+    // A command made is an edit not yet made: the push's redo makes it.
+    QUndoCommand* edit = made(f, Command(command));
+    QCOMPARE(saved(f), before);
+    QVERIFY(!f.document.Modified());
+    f.editor->history().push(edit);
+    const QByteArray after = saved(f);
+    QVERIFY(after != before);
+    QCOMPARE(f.editor->history().undoText(), step);
+    QVERIFY(f.document.Modified());
+
+    f.editor->history().undo();
+    QCOMPARE(saved(f), before);
+    f.editor->history().redo();
+    QCOMPARE(saved(f), after);
+}
+
+void EditHistoryTest::strokeIsOneStepPaintedAsItGoes()
+{
+    SurfaceFixture f;
+    TEditHistory& history = f.editor->history();
+    f.state().Mode = emPutTile;
+    f.state().CurrentTile = 6;
+    f.leftClick(); // a step before the strokes, cell (0, 0)
+    f.document.SetCell(0, 2, 4);
+    f.document.SetCell(5, 2, 6);
+
+    // Pressed on a cell that holds the tile already, dragged along a row: each piece is
+    // painted as the pointer goes, and the pieces that change cells join one step.
+    f.state().CurrentTile = 4;
+    f.moveTo(8, 40);
+    f.editor->PaintBoxMouseDown(Qt::LeftButton);
+    QCOMPARE(history.count(), 1);
+    for (int x = 24; x <= 120; x += 16) {
+        f.moveTo(x, 40);
+        QCOMPARE(f.document.Cell(x / 16, 2), 4);
+        QCOMPARE(history.count(), 2);
+        QCOMPARE(history.undoText(), QStringLiteral("Paint Tiles"));
+    }
+    f.editor->PaintBoxMouseUp();
+    QCOMPARE(f.document.Cell(5, 2), 4);
+
+    // The next stroke is a step of its own, and a stroke over cells holding its tile none.
+    f.moveTo(8, 72);
+    f.editor->PaintBoxMouseDown(Qt::LeftButton);
+    f.moveTo(40, 72);
+    f.editor->PaintBoxMouseUp();
+    QCOMPARE(history.count(), 3);
+    f.moveTo(8, 40);
+    f.editor->PaintBoxMouseDown(Qt::LeftButton);
+    f.moveTo(100, 40);
+    f.editor->PaintBoxMouseUp();
+    QCOMPARE(history.count(), 3);
+
+    history.undo();
+    QCOMPARE(f.document.Cell(1, 4), 0);
+    QCOMPARE(f.document.Cell(1, 2), 4);
+    history.undo();
+    for (int x = 0; x <= 7; ++x)
+        QCOMPARE(f.document.Cell(x, 2), x == 0 ? 4 : x == 5 ? 6 : 0);
+    QCOMPARE(f.document.Cell(0, 0), 6);
+    history.redo();
+    for (int x = 0; x <= 7; ++x)
+        QCOMPARE(f.document.Cell(x, 2), 4);
 }
 
 void EditHistoryTest::modifiedFollowsTheCleanState()

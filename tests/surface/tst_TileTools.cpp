@@ -400,7 +400,7 @@ void TileToolsTest::floodFillMatchesAPlainSearch()
         TCellChanges changes = FloodFill(document, start, tile);
         QVERIFY2(mapBytes(document) == expected, qPrintable(QString::number(round)));
         QVERIFY(!changes.isEmpty());
-        TChangeCellsCommand command(document, QString(), std::move(changes), true);
+        TChangeCellsCommand command(document, TStep::FloodFill, std::move(changes));
         command.redo();
         command.undo();
         QVERIFY(mapBytes(document) == before);
