@@ -126,6 +126,8 @@ public:
     QAction* ToolRectangleSelect = nullptr;
     QAction* ToolMoveObjects = nullptr;
     QActionGroup* ToolGroup = nullptr; // the ticked item shows the tool in use
+    // The Tools item of the mode's tool; nullptr when the menu lists none.
+    QAction* toolItem(int mode) const;
     QMenu* View = nullptr;
     QAction* ViewLevelObject = nullptr;
     QAction* ViewGrid = nullptr;

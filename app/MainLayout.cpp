@@ -4,12 +4,14 @@
 #include "MainPictures.h"
 #include "PaintBox.h"
 #include "SpeedButton.h"
+#include "ToolRegistry.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollBar>
@@ -177,31 +179,27 @@ void TMainForm::createMenu()
                                QKeySequence(Qt::Key_Delete));
     EditOptions = addItem(Edit, "EditOptions", QStringLiteral("&Options..."));
 
-    // Tiled's tool keys choose the tools.
+    // The registry's tools with a caption, in its order; Tiled's tool keys choose them.
     Tools = addMenu(this, bar, nullptr, "Tools", QStringLiteral("&Tools"));
     ToolGroup = new QActionGroup(this);
-    const struct
-    {
-        QAction** item;
-        const char* name;
-        const char* caption;
-        Qt::Key key;
-        TEditMode mode;
-    } tools[] = {
-        {&ToolBrush, "ToolBrush", "&Brush", Qt::Key_B, emPutTile},
-        {&ToolRectangleFill, "ToolRectangleFill", "&Rectangle Fill", Qt::Key_P, emRectangleFill},
-        {&ToolFloodFill, "ToolFloodFill", "&Flood Fill", Qt::Key_F, emFloodFill},
-        {&ToolEyedropper, "ToolEyedropper", "&Eyedropper", Qt::Key_I, emEyedropper},
-        {&ToolRectangleSelect, "ToolRectangleSelect", "Rectangle &Select", Qt::Key_R,
-         emRectangleSelect},
-        {&ToolMoveObjects, "ToolMoveObjects", "&Move Objects", Qt::Key_M, emMoveObjects},
-    };
-    for (const auto& tool : tools) {
-        *tool.item =
-            addRadio(Tools, ToolGroup, tool.name, QString::fromLatin1(tool.caption), false);
-        (*tool.item)->setShortcut(QKeySequence(tool.key));
-        (*tool.item)->setData(int(tool.mode));
+    for (const TToolEntry& tool : RegisteredTools()) {
+        const TToolTraits& traits = tool.traits;
+        if (!traits.caption)
+            continue;
+        QAction* item =
+            addRadio(Tools, ToolGroup, traits.name, QString::fromLatin1(traits.caption), false);
+        if (traits.key)
+            item->setShortcut(QKeySequence(traits.key));
+        if (traits.icon)
+            item->setIcon(QIcon(QString::fromLatin1(traits.icon)));
+        item->setData(int(traits.mode));
     }
+    ToolBrush = toolItem(emPutTile);
+    ToolRectangleFill = toolItem(emRectangleFill);
+    ToolFloodFill = toolItem(emFloodFill);
+    ToolEyedropper = toolItem(emEyedropper);
+    ToolRectangleSelect = toolItem(emRectangleSelect);
+    ToolMoveObjects = toolItem(emMoveObjects);
 
     View = addMenu(this, bar, nullptr, "View", QStringLiteral("&View"));
     ViewLevelObject = addItem(View, "ViewLevelObject", QStringLiteral("Level Objects"));
@@ -235,6 +233,14 @@ void TMainForm::createMenu()
         for (QAction* action : menu->actions())
             if (!action->isSeparator() && !action->menu())
                 addAction(action);
+}
+
+QAction* TMainForm::toolItem(int mode) const
+{
+    for (QAction* item : ToolGroup->actions())
+        if (item->data().toInt() == mode)
+            return item;
+    return nullptr;
 }
 
 void TMainForm::createControls()

@@ -15,6 +15,11 @@ class TBrushTool : public TTileTool
 {
 public:
     using TTileTool::TTileTool;
+    static constexpr TToolTraits traits{.mode = emPutTile,
+                                        .name = "ToolBrush",
+                                        .caption = "&Brush",
+                                        .key = Qt::Key_B,
+                                        .tileTool = true};
 
     void moved() override;
     void press(Qt::MouseButton button) override;
@@ -22,6 +27,8 @@ public:
     void click() override;
     QString statusText() const override;
     void leave() override;
+
+    void finishEdit() override { endStroke(); }
 
     // Ends a stroke in progress: what it wrote becomes a step.
     void endStroke();

@@ -1,11 +1,9 @@
 #include "EditingTools.h"
 
-#include "BrushTool.h"
 #include "EditHistory.h"
 #include "LevelBlock.h"
 #include "LevelDocument.h"
 #include "LevelView.h"
-#include "MoveObjectsTool.h"
 #include "ObjectCatalogue.h"
 #include "ObjectHitTest.h"
 #include "ObjectImage.h"
@@ -17,22 +15,16 @@
 #include "SelectionTools.h"
 #include "SurfaceContext.h"
 #include "TileTools.h"
+#include "ToolRegistry.h"
 
 #include <QComboBox>
 #include <QGuiApplication>
 
 TEditingTools::TEditingTools(TSurfaceContext& context, TLevelView& view)
-    : m_context(context), m_view(view), m_none(std::make_unique<TNoTool>(context, view)),
-      m_brush(std::make_unique<TBrushTool>(context, view)),
-      m_putObject(std::make_unique<TPutObjectTool>(context, view)),
-      m_deleteObject(std::make_unique<TDeleteObjectTool>(context, view)),
-      m_rectangleFill(std::make_unique<TRectangleFillTool>(context, view)),
-      m_floodFill(std::make_unique<TFloodFillTool>(context, view)),
-      m_eyedropper(std::make_unique<TEyedropperTool>(context, view)),
-      m_rectangleSelect(std::make_unique<TRectangleSelectTool>(context, view)),
-      m_moveObjects(std::make_unique<TMoveObjectsTool>(context, view)),
-      m_paste(std::make_unique<TPasteTool>(context, view))
+    : m_context(context), m_view(view)
 {
+    for (const TToolEntry& tool : RegisteredTools())
+        m_tools.push_back(tool.create(context, view));
 }
 
 TEditingTools::~TEditingTools() = default;
@@ -61,39 +53,12 @@ QString TEditingTools::searchTargetText()
 
 TTool& TEditingTools::toolFor(int mode)
 {
-    switch (mode) {
-    case emPutTile:
-        return *m_brush;
-    case emPutObject:
-        return *m_putObject;
-    case emDeleteObject:
-        return *m_deleteObject;
-    case emRectangleFill:
-        return *m_rectangleFill;
-    case emFloodFill:
-        return *m_floodFill;
-    case emEyedropper:
-        return *m_eyedropper;
-    case emRectangleSelect:
-        return *m_rectangleSelect;
-    case emMoveObjects:
-        return *m_moveObjects;
-    case emPaste:
-        return *m_paste;
-    default:
-        return *m_none;
-    }
+    const std::vector<TToolEntry>& tools = RegisteredTools();
+    for (std::size_t i = 0; i < tools.size(); ++i)
+        if (tools[i].traits.mode == mode)
+            return *m_tools[i];
+    return toolFor(emNone);
 }
-
-namespace {
-
-// Tools that do one thing and hand back to the tool used before them.
-bool isOneShot(int mode)
-{
-    return mode == emEyedropper || mode == emPaste;
-}
-
-} // namespace
 
 TTool& TEditingTools::activeTool()
 {
@@ -120,13 +85,13 @@ TTool& TEditingTools::activeTool()
 
 void TEditingTools::finishEdits()
 {
-    m_brush->endStroke();
-    m_moveObjects->finishDrag();
+    for (const std::unique_ptr<TTool>& tool : m_tools)
+        tool->finishEdit();
 }
 
 void TEditingTools::startPaste(std::shared_ptr<const TLevelBlock> block)
 {
-    m_paste->setBlock(std::move(block));
+    tool<TPasteTool>().setBlock(std::move(block));
     chooseTool(emPaste);
 }
 

@@ -10,14 +10,12 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 struct TLevelBlock;
 struct TLevelObject;
 struct TSurfaceContext;
-class TBrushTool;
 class TLevelView;
-class TMoveObjectsTool;
-class TPasteTool;
 class TTool;
 
 // The level view's pointer events, handed to the tool the editor state's mode chooses, and
@@ -104,9 +102,12 @@ public:
     static QString searchTargetText();
 
 private:
-    // The tool of the state's mode; a change of mode since the last call lets the old one go.
+    // The tool of the state's mode. Every change of tool comes here: a change of mode since the
+    // last call lets the old one go, and the new one takes over.
     TTool& activeTool();
+    // The mode's tool; no tool's for a mode none claims.
     TTool& toolFor(int mode);
+    template <class Tool> Tool& tool() { return static_cast<Tool&>(toolFor(Tool::traits.mode)); }
     void dropTool();
     // Whether the pointer's last position lies over the map's cells.
     bool pointerOnMap() const;
@@ -117,16 +118,8 @@ private:
 
     TSurfaceContext& m_context;
     TLevelView& m_view;
-    std::unique_ptr<TTool> m_none;
-    std::unique_ptr<TBrushTool> m_brush;
-    std::unique_ptr<TTool> m_putObject;
-    std::unique_ptr<TTool> m_deleteObject;
-    std::unique_ptr<TTool> m_rectangleFill;
-    std::unique_ptr<TTool> m_floodFill;
-    std::unique_ptr<TTool> m_eyedropper;
-    std::unique_ptr<TTool> m_rectangleSelect;
-    std::unique_ptr<TMoveObjectsTool> m_moveObjects;
-    std::unique_ptr<TPasteTool> m_paste;
+    // One of each registered tool, in the registry's order.
+    std::vector<std::unique_ptr<TTool>> m_tools;
     int m_activeMode = -1;
     // The last tool that was not one-shot: the one the selection belongs to.
     int m_selectingMode = -1;

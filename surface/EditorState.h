@@ -6,7 +6,8 @@
 #include <Qt>
 #include <cstdint>
 
-// The tool the pointer works with on the level view. There is no value 4.
+// The tool the pointer works with on the level view. There is no value 4. The tool registry
+// maps each mode to its tool; a tool added later names its own number there.
 enum TEditMode : std::int32_t {
     emNone = 0, // no tool: at start and after New
     emPutTile = 1,
@@ -20,12 +21,6 @@ enum TEditMode : std::int32_t {
     emMoveObjects = 10,
     emPaste = 11, // places the clipboard's block with one click, then returns to the tool before it
 };
-
-// The tools that paint with the current tile; Alt+click in one of them picks a tile.
-inline bool isTileMode(std::int32_t mode)
-{
-    return mode == emPutTile || mode == emRectangleFill || mode == emFloodFill;
-}
 
 // How placed objects snap to tile edges (Edit > Vertical / Horizontal Align).
 enum class TVerticalAlign { None, Top, Bottom };

@@ -16,6 +16,10 @@ class TMoveObjectsTool : public TTool
 {
 public:
     using TTool::TTool;
+    static constexpr TToolTraits traits{.mode = emMoveObjects,
+                                        .name = "ToolMoveObjects",
+                                        .caption = "&Move Objects",
+                                        .key = Qt::Key_M};
 
     void moved() override;
     void press(Qt::MouseButton button) override;
@@ -25,6 +29,8 @@ public:
     bool keyPress(int key, Qt::KeyboardModifiers modifiers) override;
     // A drag in progress is called off: the objects go back where they were.
     void leave() override;
+
+    void finishEdit() override { finishDrag(); }
 
     // Ends a drag in progress: the objects stay where they are, as one step.
     void finishDrag();

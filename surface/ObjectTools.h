@@ -11,6 +11,7 @@ class TPutObjectTool : public TTool
 {
 public:
     using TTool::TTool;
+    static constexpr TToolTraits traits{.mode = emPutObject};
 
     QPoint track(QPoint view) override;
     void moved() override;
@@ -32,6 +33,7 @@ class TDeleteObjectTool : public TTool
 {
 public:
     using TTool::TTool;
+    static constexpr TToolTraits traits{.mode = emDeleteObject};
 
     void moved() override;
     void click() override;

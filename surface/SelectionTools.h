@@ -18,6 +18,10 @@ class TRectangleSelectTool : public TCellTool
 {
 public:
     using TCellTool::TCellTool;
+    static constexpr TToolTraits traits{.mode = emRectangleSelect,
+                                        .name = "ToolRectangleSelect",
+                                        .caption = "Rectangle &Select",
+                                        .key = Qt::Key_R};
     void moved() override;
     void press(Qt::MouseButton button) override;
     void release() override;
@@ -38,6 +42,7 @@ class TPasteTool : public TCellTool
 {
 public:
     using TCellTool::TCellTool;
+    static constexpr TToolTraits traits{.mode = emPaste, .oneShot = true};
     void setBlock(std::shared_ptr<const TLevelBlock> block) { m_block = std::move(block); }
     void moved() override { m_tracked = true; }
     void click() override;

@@ -6,6 +6,7 @@
 #include "Overlay.h"
 #include "SurfaceContext.h"
 #include "TilePalette.h"
+#include "ToolRegistry.h"
 
 bool TTileTool::pickOnAltPress(Qt::MouseButton button)
 {

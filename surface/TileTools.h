@@ -49,6 +49,11 @@ class TRectangleFillTool : public TTileTool
 {
 public:
     using TTileTool::TTileTool;
+    static constexpr TToolTraits traits{.mode = emRectangleFill,
+                                        .name = "ToolRectangleFill",
+                                        .caption = "&Rectangle Fill",
+                                        .key = Qt::Key_P,
+                                        .tileTool = true};
     void moved() override;
     void press(Qt::MouseButton button) override;
     void release() override;
@@ -65,6 +70,11 @@ class TFloodFillTool : public TTileTool
 {
 public:
     using TTileTool::TTileTool;
+    static constexpr TToolTraits traits{.mode = emFloodFill,
+                                        .name = "ToolFloodFill",
+                                        .caption = "&Flood Fill",
+                                        .key = Qt::Key_F,
+                                        .tileTool = true};
     void press(Qt::MouseButton button) override;
     void click() override;
     QString statusText() const override;
@@ -75,6 +85,11 @@ class TEyedropperTool : public TTileTool
 {
 public:
     using TTileTool::TTileTool;
+    static constexpr TToolTraits traits{.mode = emEyedropper,
+                                        .name = "ToolEyedropper",
+                                        .caption = "&Eyedropper",
+                                        .key = Qt::Key_I,
+                                        .oneShot = true};
     void click() override;
     QString statusText() const override;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "EditorState.h"
+
 #include <QPoint>
 #include <QString>
 #include <Qt>
@@ -7,6 +9,21 @@
 struct TOverlay;
 struct TSurfaceContext;
 class TLevelView;
+
+// What a tool tells of itself, as the static member traits of its class. The registry lists the
+// tools, and the Tools menu shows those with a caption in the registry's order.
+struct TToolTraits
+{
+    // The editor state's mode that chooses the tool. A tool beyond the modes of TEditMode takes
+    // a number of its own from 12 on; the registry refuses two tools of one mode.
+    TEditMode mode = emNone;
+    const char* name = nullptr;    // the object name of its Tools item
+    const char* caption = nullptr; // the Tools item's caption; none: not in the menu
+    int key = 0;                   // its key (a Qt::Key), which works anywhere in the main window
+    const char* icon = nullptr;    // a resource path of its picture; none: a caption alone
+    bool tileTool = false;         // paints with the current tile: the eyedropper hands back to it
+    bool oneShot = false;          // does one thing, then hands back to the tool before it
+};
 
 // A tool of the level view, chosen by the editor state's mode. The editing tools hand it the
 // pointer's events; it changes the level only through commands of the edit history.
@@ -36,6 +53,9 @@ public:
     virtual bool keyPress(int /*key*/, Qt::KeyboardModifiers) { return false; }
     // Another tool takes over: what this one has in progress ends, and it shows nothing more.
     virtual void leave() {}
+    // A change is about to come from elsewhere: what the tool has in progress (a stroke, a drag)
+    // becomes a step of its own first.
+    virtual void finishEdit() {}
 
 protected:
     // The level cell under the pointer's last position.
@@ -58,4 +78,5 @@ class TNoTool : public TTool
 {
 public:
     using TTool::TTool;
+    static constexpr TToolTraits traits{.mode = emNone};
 };
