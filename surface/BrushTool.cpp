@@ -47,7 +47,7 @@ void TBrushTool::press(Qt::MouseButton button)
     if (button != Qt::LeftButton)
         return;
     endStroke();
-    if (pickOnAltPress(button))
+    if (!m_fixedTile && pickOnAltPress(button))
         return;
     m_stroking = true;
     // The stroke starts at the pressed cell, or with Shift at the cell painted last.
@@ -94,7 +94,8 @@ void TBrushTool::paintLine(QPoint from, QPoint to, bool withFrom)
     m_pushing = true;
     try {
         m_context.history.push(TChangeCellsCommand::paint(
-            document, cells, std::uint8_t(m_context.state.CurrentTile & 0xff), m_stroke));
+            document, cells, m_fixedTile.value_or(std::uint8_t(m_context.state.CurrentTile & 0xff)),
+            m_stroke));
     } catch (...) {
         m_pushing = false;
         throw;

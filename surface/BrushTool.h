@@ -14,7 +14,7 @@
 class TBrushTool : public TTileTool
 {
 public:
-    using TTileTool::TTileTool;
+    TBrushTool(TSurfaceContext& context, TLevelView& view) : TTileTool(context, view) {}
     static constexpr TToolTraits traits{.mode = emPutTile,
                                         .name = "ToolBrush",
                                         .caption = "&Brush",
@@ -33,6 +33,13 @@ public:
     // Ends a stroke in progress: what it wrote becomes a step.
     void endStroke();
 
+protected:
+    // A brush that always paints this tile, whatever is current; Alt+click picks nothing then.
+    TBrushTool(TSurfaceContext& context, TLevelView& view, std::uint8_t tile)
+        : TTileTool(context, view), m_fixedTile(tile)
+    {
+    }
+
 private:
     // Paints the cells of the line from..to; from itself only when asked.
     void paintLine(QPoint from, QPoint to, bool withFrom);
@@ -41,6 +48,7 @@ private:
     std::uint32_t m_stroke = 0;   // the stroke that tried to write, even outside the map; 0: none
     bool m_pushing = false;       // a piece of the stroke is being pushed
     std::optional<QPoint> m_last; // the cell painted last, by this stroke or an earlier one
+    std::optional<std::uint8_t> m_fixedTile;
 };
 
 // The cells of the straight line from..to, both included, in order: each next to the one before

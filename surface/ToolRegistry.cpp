@@ -1,6 +1,7 @@
 #include "ToolRegistry.h"
 
 #include "BrushTool.h"
+#include "EraserTool.h"
 #include "MoveObjectsTool.h"
 #include "ObjectTools.h"
 #include "SelectionTools.h"
@@ -27,6 +28,7 @@ std::vector<TToolEntry> registeredTools()
         registration<TEyedropperTool>(),
         registration<TRectangleSelectTool>(),
         registration<TMoveObjectsTool>(),
+        registration<TEraserTool>(),
         registration<TPutObjectTool>(),
         registration<TDeleteObjectTool>(),
         registration<TPasteTool>(),

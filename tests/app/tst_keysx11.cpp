@@ -28,7 +28,8 @@ QPoint viewCell(int x, int y)
 
 // The tool keys and Del in the real program, on an X server of the test's own with a window
 // manager giving the focus, driven by real X events: a choice in the object box, then P, chooses
-// Rectangle Fill and leaves the box's choice; Del erases the cells that Rectangle Select holds.
+// Rectangle Fill and leaves the box's choice; Del erases the cells that Rectangle Select holds; E
+// chooses the eraser there too.
 // Needs Xvfb, openbox and xdotool (scripts/install-deps installs them); without them the test is
 // skipped.
 class TestKeysX11 : public QObject
@@ -100,6 +101,27 @@ class TestKeysX11 : public QObject
         }
     }
 
+    // The editor started on the level, its window active: the window's id and the height of its
+    // menu bar.
+    void startEditor(QProcess& editor, QString& window, int& menuBar)
+    {
+        editor.setProcessEnvironment(m_environment);
+        editor.setProcessChannelMode(QProcess::ForwardedChannels);
+        // Started from the level's folder's parent: the files are found beside the level.
+        editor.setWorkingDirectory(QDir::rootPath());
+        editor.start(path(QStringLiteral("ordelin")), {levelName()});
+        QVERIFY(editor.waitForStarted());
+        window = xdotool({"search", "--sync", "--onlyvisible", "--name", "/level\\.lev - Ordelin$"})
+                     .section('\n', 0, 0);
+        QVERIFY(!window.isEmpty());
+        xdotool({"windowactivate", "--sync", window});
+        const QString geometry = xdotool({"getwindowgeometry", "--shell", window});
+        const qsizetype at = geometry.indexOf(QLatin1String("HEIGHT="));
+        QVERIFY2(at >= 0, qPrintable(geometry));
+        menuBar = geometry.mid(at + 7).section('\n', 0, 0).toInt() - ClientHeight;
+        QVERIFY2(menuBar > 0 && menuBar < 100, qPrintable(geometry));
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -164,22 +186,11 @@ private Q_SLOTS:
     void toolKeysWhereverTheFocusIs()
     {
         QProcess editor;
-        editor.setProcessEnvironment(m_environment);
-        editor.setProcessChannelMode(QProcess::ForwardedChannels);
-        // Started from the level's folder's parent: the files are found beside the level.
-        editor.setWorkingDirectory(QDir::rootPath());
-        editor.start(path(QStringLiteral("ordelin")), {levelName()});
-        QVERIFY(editor.waitForStarted());
-        const QString window =
-            xdotool({"search", "--sync", "--onlyvisible", "--name", "/level\\.lev - Ordelin$"})
-                .section('\n', 0, 0);
-        QVERIFY(!window.isEmpty());
-        xdotool({"windowactivate", "--sync", window});
-        const QString geometry = xdotool({"getwindowgeometry", "--shell", window});
-        const qsizetype at = geometry.indexOf(QLatin1String("HEIGHT="));
-        QVERIFY2(at >= 0, qPrintable(geometry));
-        const int menuBar = geometry.mid(at + 7).section('\n', 0, 0).toInt() - ClientHeight;
-        QVERIFY2(menuBar > 0 && menuBar < 100, qPrintable(geometry));
+        QString window;
+        int menuBar = 0;
+        startEditor(editor, window, menuBar);
+        if (QTest::currentTestFailed())
+            return;
 
         // Tile 1 from the palette; the crate chosen in the object box by its first letter.
         clickAt(window, SecondPaletteItem, menuBar);
@@ -202,6 +213,42 @@ private Q_SLOTS:
                 QCOMPARE(int(saved->Cell(x, y)), erased ? 0 : 1);
             }
         QCOMPARE(saved->Cell(6, 4), 0);
+        QCOMPARE(saved->ObjectListCount(), 0);
+
+        stop(editor);
+    }
+
+    // E chooses the eraser while the object box has the focus: a drag erases a row of cells.
+    void eraserKeyInTheObjectBox()
+    {
+        TLevelDocument doc;
+        doc.Reset(16, 16, 4);
+        for (int y = 2; y <= 4; ++y)
+            for (int x = 2; x <= 6; ++x)
+                doc.SetCell(x, y, 1);
+        doc.setTileBitmapFileName(QStringLiteral("tiles.bmp"));
+        doc.setObjectFileName(QStringLiteral("objects.lbj"));
+        doc.setLevelFileName(levelName());
+        WriteLevel(doc, {16, 16, 4});
+
+        QProcess editor;
+        QString window;
+        int menuBar = 0;
+        startEditor(editor, window, menuBar);
+        if (QTest::currentTestFailed())
+            return;
+        clickAt(window, ObjectBoxPoint, menuBar);
+        key("Escape"); // the list closes; the box keeps the focus
+        key("c");
+        key("e");
+        dragAt(window, viewCell(2, 3), viewCell(6, 3), menuBar);
+        key("ctrl+s");
+        QTRY_VERIFY_WITH_TIMEOUT(readLevelFile(levelName())->Cell(2, 3) == 0, 30000);
+        const auto saved = readLevelFile(levelName());
+        for (int y = 2; y <= 4; ++y)
+            for (int x = 2; x <= 6; ++x)
+                QCOMPARE(int(saved->Cell(x, y)), y == 3 ? 0 : 1);
+        // The key chose a tool and put no crate.
         QCOMPARE(saved->ObjectListCount(), 0);
 
         stop(editor);

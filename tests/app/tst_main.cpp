@@ -290,7 +290,7 @@ private Q_SLOTS:
         for (QAction* action : m_form->Tools->actions())
             tools << action->text();
         QCOMPARE(tools, QStringList({"&Brush", "&Rectangle Fill", "&Flood Fill", "&Eyedropper",
-                                     "Rectangle &Select", "&Move Objects"}));
+                                     "Rectangle &Select", "&Move Objects", "Er&aser"}));
         QStringList view;
         for (QAction* action : m_form->View->actions())
             view << action->text();

@@ -1,4 +1,5 @@
 #include "Application.h"
+#include "EraserTool.h"
 #include "MainWindowDriver.h"
 #include "ToolRegistry.h"
 
@@ -72,7 +73,11 @@ private Q_SLOTS:
             key(Qt::Key_Escape);
         }
         QVERIFY2(items.isEmpty(), "an item of no registered tool");
-        // The tools without a caption are not listed.
+        // The eraser is listed, with E; the tools without a caption are not.
+        QAction* eraser = form.toolItem(TEraserTool::traits.mode);
+        QVERIFY(eraser);
+        QCOMPARE(eraser->text(), QStringLiteral("Er&aser"));
+        QCOMPARE(eraser->shortcut(), QKeySequence(QStringLiteral("E")));
         QCOMPARE(form.toolItem(emPaste), nullptr);
         QCOMPARE(form.toolItem(emPutObject), nullptr);
         QVERIFY(!form.level().Modified());

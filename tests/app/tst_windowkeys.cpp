@@ -1,4 +1,5 @@
 #include "Application.h"
+#include "EraserTool.h"
 #include "Help.h"
 #include "MainWindowDriver.h"
 #include "PaintBox.h"
@@ -67,6 +68,7 @@ private Q_SLOTS:
         QTest::newRow("I") << int(Qt::Key_I) << int(emEyedropper);
         QTest::newRow("R") << int(Qt::Key_R) << int(emRectangleSelect);
         QTest::newRow("M") << int(Qt::Key_M) << int(emMoveObjects);
+        QTest::newRow("E") << int(Qt::Key_E) << int(TEraserTool::traits.mode);
     }
     void toolKeysInTheObjectBox()
     {
