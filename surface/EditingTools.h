@@ -105,7 +105,7 @@ private:
     // The tool of the state's mode. Every change of tool comes here: a change of mode since the
     // last call lets the old one go, and the new one takes over.
     TTool& activeTool();
-    // The mode's tool; no tool's for a mode none claims.
+    // The mode's tool; the no-tool (emNone's) for a mode no tool claims, as emIdle.
     TTool& toolFor(int mode);
     template <class Tool> Tool& tool() { return static_cast<Tool&>(toolFor(Tool::traits.mode)); }
     void dropTool();

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 // The tool the pointer works with on the level view. There is no value 4. The tool registry
-// maps each mode to its tool; a tool added later names its own number there.
+// maps each mode to its tool; a tool added later takes a number of its own in its traits.
 enum TEditMode : std::int32_t {
     emNone = 0, // no tool: at start and after New
     emPutTile = 1,

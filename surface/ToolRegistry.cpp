@@ -7,6 +7,7 @@
 #include "SelectionTools.h"
 #include "TileTools.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -37,6 +38,10 @@ std::vector<TToolEntry> registeredTools()
         for (auto other = tools.begin(); other != tool; ++other)
             if (other->traits.mode == tool->traits.mode)
                 throw std::logic_error("two tools of one mode");
+    // The modes that no tool claims fall back to this one.
+    if (std::none_of(tools.begin(), tools.end(),
+                     [](const TToolEntry& tool) { return tool.traits.mode == emNone; }))
+        throw std::logic_error("no tool of mode emNone");
     return tools;
 }
 
