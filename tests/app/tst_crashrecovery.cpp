@@ -1,11 +1,11 @@
 #include "LevelFile.h"
 #include "LevelFiles.h"
+#include "XServer.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
@@ -49,56 +49,18 @@ class TestCrashRecovery : public QObject
     Q_OBJECT
 
     QTemporaryDir m_dir;
-    QString m_xdotool;
-    QProcess m_server;
-    QProcessEnvironment m_environment;
+    TXServer m_x;
 
     QString path(const QString& name) const { return m_dir.filePath(name); }
     QString levelName() const { return path(QStringLiteral("level.lev")); }
     QString copyState() const { return path(QStringLiteral("state/ordelin/recovery-1.ini")); }
     QString copyLevel() const { return path(QStringLiteral("state/ordelin/recovery-1.lev")); }
 
-    // xdotool's output; a command that fails or hangs fails the test.
-    QString xdotool(const QStringList& arguments)
-    {
-        QProcess process;
-        process.setProcessEnvironment(m_environment);
-        process.start(m_xdotool, arguments);
-        if (!process.waitForFinished(60000)) {
-            process.kill();
-            process.waitForFinished();
-            qWarning("xdotool %s did not finish", qPrintable(arguments.join(' ')));
-            return {};
-        }
-        if (process.exitCode() != 0)
-            qWarning("xdotool %s: %s", qPrintable(arguments.join(' ')),
-                     process.readAllStandardError().constData());
-        return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
-    }
-
-    // The first window shown whose title matches the pattern, waiting for it.
-    QString waitForWindow(const QString& pattern)
-    {
-        return xdotool({"search", "--sync", "--onlyvisible", "--name", pattern})
-            .section('\n', 0, 0);
-    }
-
-    // The visible windows whose title matches the pattern, at once.
-    QStringList visibleWindows(const QString& pattern)
-    {
-        QProcess process;
-        process.setProcessEnvironment(m_environment);
-        process.start(m_xdotool, {"search", "--onlyvisible", "--name", pattern});
-        process.waitForFinished(60000);
-        return QString::fromLocal8Bit(process.readAllStandardOutput())
-            .split('\n', Qt::SkipEmptyParts);
-    }
-
     // The main window's menu bar height: without a window manager the window is its client
     // area and the menu bar above it.
     int menuBarHeight(const QString& window)
     {
-        const QString geometry = xdotool({"getwindowgeometry", "--shell", window});
+        const QString geometry = m_x.xdotool({"getwindowgeometry", "--shell", window});
         const qsizetype at = geometry.indexOf(QLatin1String("HEIGHT="));
         return at < 0 ? -1 : geometry.mid(at + 7).section('\n', 0, 0).toInt() - ClientHeight;
     }
@@ -107,48 +69,26 @@ class TestCrashRecovery : public QObject
     void paintOneCell(const QString& window, int menuBar)
     {
         for (const QPoint& point : {FirstPaletteItem, LevelViewPoint})
-            xdotool({"mousemove", "--sync", "--window", window, QString::number(point.x()),
-                     QString::number(point.y() + menuBar), "click", "1"});
+            m_x.xdotool({"mousemove", "--sync", "--window", window, QString::number(point.x()),
+                         QString::number(point.y() + menuBar), "click", "1"});
     }
 
     void startEditor(QProcess& editor, const QStringList& arguments)
     {
-        editor.setProcessEnvironment(m_environment);
+        editor.setProcessEnvironment(m_x.environment());
         editor.setProcessChannelMode(QProcess::ForwardedChannels);
         editor.start(path(QStringLiteral("ordelin")), arguments);
         QVERIFY(editor.waitForStarted());
     }
 
-    static void stop(QProcess& process)
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished();
-        }
-    }
-
 private Q_SLOTS:
     void initTestCase()
     {
-        const QString server = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-        m_xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-        if (server.isEmpty() || m_xdotool.isEmpty())
-            QSKIP("needs Xvfb and xdotool, which scripts/install-deps installs");
+        if (const QString absent = TXServer::missing(false); !absent.isEmpty())
+            QSKIP(qPrintable(
+                QStringLiteral("needs %1, which scripts/install-deps installs").arg(absent)));
         QVERIFY(m_dir.isValid());
-
-        // A display of our own: the server names the first free one.
-        m_server.start(server,
-                       {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-        QVERIFY(m_server.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(m_server.canReadLine(), 60000);
-        const QString display = QString::fromLatin1(m_server.readLine()).trimmed();
-        QVERIFY(!display.isEmpty());
-
-        m_environment = QProcessEnvironment::systemEnvironment();
-        m_environment.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + display);
-        m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        m_environment.insert(QStringLiteral("XDG_STATE_HOME"), path(QStringLiteral("state")));
-        m_environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        QVERIFY(m_x.start(false, path(QStringLiteral("state"))));
 
         // A copy of the editor, whose settings file beside it writes a copy every second.
         QVERIFY(QFile::copy(QStringLiteral(ORDELIN_EXECUTABLE), path(QStringLiteral("ordelin"))));
@@ -169,15 +109,13 @@ private Q_SLOTS:
         WriteLevel(doc, {16, 16, 4});
     }
 
-    void cleanupTestCase() { stop(m_server); }
-
     void editKillRecover()
     {
         QProcess first;
         startEditor(first, {levelName()});
         // The title names the level: "<folder>/level.lev - Ordelin".
         const QString title = QStringLiteral("/level\\.lev - Ordelin$");
-        const QString window = waitForWindow(title);
+        const QString window = m_x.waitForWindow(title);
         QVERIFY(!window.isEmpty());
         const int menuBar = menuBarHeight(window);
         QVERIFY2(menuBar > 0 && menuBar < 100, qPrintable(QString::number(menuBar)));
@@ -194,20 +132,20 @@ private Q_SLOTS:
 
         QProcess second;
         startEditor(second, {});
-        const QString question = waitForWindow(QStringLiteral("^Recover Level$"));
+        const QString question = m_x.waitForWindow(QStringLiteral("^Recover Level$"));
         QVERIFY(!question.isEmpty());
-        xdotool({"windowfocus", "--sync", question});
-        xdotool({"key", "--clearmodifiers", "alt+y"});
-        const QString recovered = waitForWindow(title);
+        m_x.xdotool({"windowfocus", "--sync", question});
+        m_x.xdotool({"key", "--clearmodifiers", "alt+y"});
+        const QString recovered = m_x.waitForWindow(title);
         QVERIFY(!recovered.isEmpty());
         // Named as before and modified: Save writes the level's own file, and the copy goes.
-        xdotool({"windowfocus", "--sync", recovered});
-        xdotool({"key", "--clearmodifiers", "ctrl+s"});
+        m_x.xdotool({"windowfocus", "--sync", recovered});
+        m_x.xdotool({"key", "--clearmodifiers", "ctrl+s"});
         QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(copyState()), 60000);
         const QList<QPoint> edited = editedCells(*readLevelFile(levelName()));
         QCOMPARE(edited.size(), 1);
         QVERIFY(readLevelFile(levelName())->Cell(edited[0].x(), edited[0].y()) != BlockTile);
-        stop(second);
+        TXServer::stop(second);
     }
 
     // Under a file-size limit below the level's size, the recovery copy and Ctrl+S fail with
@@ -233,7 +171,7 @@ private Q_SLOTS:
         }();
 
         QProcess editor;
-        QProcessEnvironment environment = m_environment;
+        QProcessEnvironment environment = m_x.environment();
         environment.insert(QStringLiteral("XDG_STATE_HOME"), path(QStringLiteral("limited")));
         editor.setProcessEnvironment(environment);
         editor.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -245,33 +183,33 @@ private Q_SLOTS:
         });
         editor.start(path(QStringLiteral("ordelin")), {level});
         QVERIFY(editor.waitForStarted());
-        const QString window = waitForWindow(QStringLiteral("/limited\\.lev - Ordelin$"));
+        const QString window = m_x.waitForWindow(QStringLiteral("/limited\\.lev - Ordelin$"));
         QVERIFY(!window.isEmpty());
         QVERIFY(!QFile::exists(stale));
         QVERIFY(QFile::exists(level + ".backup"));
 
         // The copy, a second after the edit.
         paintOneCell(window, menuBarHeight(window));
-        const QString copyError = waitForWindow(QStringLiteral("^Ordelin$"));
+        const QString copyError = m_x.waitForWindow(QStringLiteral("^Ordelin$"));
         QVERIFY(!copyError.isEmpty());
         QCOMPARE(editor.state(), QProcess::Running);
-        xdotool({"windowfocus", "--sync", copyError});
-        xdotool({"key", "--clearmodifiers", "Return"});
-        QTRY_VERIFY_WITH_TIMEOUT(visibleWindows(QStringLiteral("^Ordelin$")).isEmpty(), 60000);
+        m_x.xdotool({"windowfocus", "--sync", copyError});
+        m_x.xdotool({"key", "--clearmodifiers", "Return"});
+        QTRY_VERIFY_WITH_TIMEOUT(m_x.visibleWindows(QStringLiteral("^Ordelin$")).isEmpty(), 60000);
 
-        xdotool({"windowfocus", "--sync", window});
-        xdotool({"key", "--clearmodifiers", "ctrl+s"});
-        const QString saveError = waitForWindow(QStringLiteral("^Ordelin$"));
+        m_x.xdotool({"windowfocus", "--sync", window});
+        m_x.xdotool({"key", "--clearmodifiers", "ctrl+s"});
+        const QString saveError = m_x.waitForWindow(QStringLiteral("^Ordelin$"));
         QVERIFY(!saveError.isEmpty());
         QCOMPARE(editor.state(), QProcess::Running);
-        QCOMPARE(xdotool({"getwindowname", window}), level + QStringLiteral(" - Ordelin"));
+        QCOMPARE(m_x.xdotool({"getwindowname", window}), level + QStringLiteral(" - Ordelin"));
         QFile file(level);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), original);
         QCOMPARE(QDir(m_dir.path())
                      .entryList({QStringLiteral(".ordelin-save.*")}, QDir::Files | QDir::Hidden),
                  QStringList());
-        stop(editor);
+        TXServer::stop(editor);
     }
 };
 

@@ -1,13 +1,13 @@
 #include "LevelFile.h"
 #include "LevelFiles.h"
 #include "ObjectCatalogue.h"
+#include "XServer.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -37,85 +37,58 @@ class TestKeysX11 : public QObject
     Q_OBJECT
 
     QTemporaryDir m_dir;
-    QString m_xdotool;
-    QProcess m_server;
-    QProcess m_windowManager;
-    QProcessEnvironment m_environment;
+    TXServer m_x;
 
     QString path(const QString& name) const { return m_dir.filePath(name); }
     QString levelName() const { return path(QStringLiteral("level.lev")); }
 
-    QString xdotool(const QStringList& arguments)
-    {
-        QProcess process;
-        process.setProcessEnvironment(m_environment);
-        process.start(m_xdotool, arguments);
-        if (!process.waitForFinished(60000)) {
-            process.kill();
-            process.waitForFinished();
-            qWarning("xdotool %s did not finish", qPrintable(arguments.join(' ')));
-            return {};
-        }
-        if (process.exitCode() != 0)
-            qWarning("xdotool %s: %s", qPrintable(arguments.join(' ')),
-                     process.readAllStandardError().constData());
-        return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
-    }
-
     void key(const QString& window, const QString& keys)
     {
-        xdotool({"key", "--clearmodifiers", "--window", window, keys});
+        m_x.xdotool({"key", "--clearmodifiers", "--window", window, keys});
         QTest::qWait(100);
     }
     void key(const QString& keys)
     {
-        xdotool({"key", "--clearmodifiers", keys});
+        m_x.xdotool({"key", "--clearmodifiers", keys});
         QTest::qWait(150);
     }
     void moveTo(const QString& window, QPoint client, int menuBar)
     {
-        xdotool({"mousemove", "--sync", "--window", window, QString::number(client.x()),
-                 QString::number(client.y() + menuBar)});
+        m_x.xdotool({"mousemove", "--sync", "--window", window, QString::number(client.x()),
+                     QString::number(client.y() + menuBar)});
     }
     void clickAt(const QString& window, QPoint client, int menuBar)
     {
         moveTo(window, client, menuBar);
-        xdotool({"click", "1"});
+        m_x.xdotool({"click", "1"});
         QTest::qWait(150);
     }
     void dragAt(const QString& window, QPoint from, QPoint to, int menuBar)
     {
         moveTo(window, from, menuBar);
-        xdotool({"mousedown", "1"});
+        m_x.xdotool({"mousedown", "1"});
         moveTo(window, (from + to) / 2, menuBar);
         moveTo(window, to, menuBar);
-        xdotool({"mouseup", "1"});
+        m_x.xdotool({"mouseup", "1"});
         QTest::qWait(150);
-    }
-
-    static void stop(QProcess& process)
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished();
-        }
     }
 
     // The editor started on the level, its window active: the window's id and the height of its
     // menu bar.
     void startEditor(QProcess& editor, QString& window, int& menuBar)
     {
-        editor.setProcessEnvironment(m_environment);
+        editor.setProcessEnvironment(m_x.environment());
         editor.setProcessChannelMode(QProcess::ForwardedChannels);
         // Started from the level's folder's parent: the files are found beside the level.
         editor.setWorkingDirectory(QDir::rootPath());
         editor.start(path(QStringLiteral("ordelin")), {levelName()});
         QVERIFY(editor.waitForStarted());
-        window = xdotool({"search", "--sync", "--onlyvisible", "--name", "/level\\.lev - Ordelin$"})
-                     .section('\n', 0, 0);
+        window =
+            m_x.xdotool({"search", "--sync", "--onlyvisible", "--name", "/level\\.lev - Ordelin$"})
+                .section('\n', 0, 0);
         QVERIFY(!window.isEmpty());
-        xdotool({"windowactivate", "--sync", window});
-        const QString geometry = xdotool({"getwindowgeometry", "--shell", window});
+        m_x.xdotool({"windowactivate", "--sync", window});
+        const QString geometry = m_x.xdotool({"getwindowgeometry", "--shell", window});
         const qsizetype at = geometry.indexOf(QLatin1String("HEIGHT="));
         QVERIFY2(at >= 0, qPrintable(geometry));
         menuBar = geometry.mid(at + 7).section('\n', 0, 0).toInt() - ClientHeight;
@@ -125,30 +98,11 @@ class TestKeysX11 : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        const QString server = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-        const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
-        m_xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-        if (server.isEmpty() || openbox.isEmpty() || m_xdotool.isEmpty())
-            QSKIP("needs Xvfb, openbox and xdotool, which scripts/install-deps installs");
+        if (const QString absent = TXServer::missing(true); !absent.isEmpty())
+            QSKIP(qPrintable(
+                QStringLiteral("needs %1, which scripts/install-deps installs").arg(absent)));
         QVERIFY(m_dir.isValid());
-
-        m_server.start(server,
-                       {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-        QVERIFY(m_server.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(m_server.canReadLine(), 60000);
-        const QString display = QString::fromLatin1(m_server.readLine()).trimmed();
-        QVERIFY(!display.isEmpty());
-
-        m_environment = QProcessEnvironment::systemEnvironment();
-        m_environment.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + display);
-        m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        m_environment.insert(QStringLiteral("XDG_STATE_HOME"), path(QStringLiteral("state")));
-        m_environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
-        m_environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        m_windowManager.setProcessEnvironment(m_environment);
-        m_windowManager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_windowManager.start(openbox, {"--sm-disable"});
-        QVERIFY(m_windowManager.waitForStarted());
+        QVERIFY(m_x.start(true, path(QStringLiteral("state")), path(QStringLiteral("config"))));
 
         // A copy of the editor, with a settings file of its own beside it.
         QVERIFY(QFile::copy(QStringLiteral(ORDELIN_EXECUTABLE), path(QStringLiteral("ordelin"))));
@@ -175,12 +129,6 @@ private Q_SLOTS:
         doc.setObjectFileName(QStringLiteral("objects.lbj"));
         doc.setLevelFileName(levelName());
         WriteLevel(doc, {16, 16, 4});
-    }
-
-    void cleanupTestCase()
-    {
-        stop(m_windowManager);
-        stop(m_server);
     }
 
     void toolKeysWhereverTheFocusIs()
@@ -215,7 +163,7 @@ private Q_SLOTS:
         QCOMPARE(saved->Cell(6, 4), 0);
         QCOMPARE(saved->ObjectListCount(), 0);
 
-        stop(editor);
+        TXServer::stop(editor);
     }
 
     // E chooses the eraser while the object box has the focus: a drag erases a row of cells.
@@ -251,7 +199,7 @@ private Q_SLOTS:
         // The key chose a tool and put no crate.
         QCOMPARE(saved->ObjectListCount(), 0);
 
-        stop(editor);
+        TXServer::stop(editor);
     }
 };
 
