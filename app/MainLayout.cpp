@@ -372,16 +372,13 @@ void TMainForm::createFileDialogs()
                            QStringLiteral("PNG Images(*.png)|*.png"), QStringLiteral("png"),
                            QString()};
     QStringList exportFilters;
-    QString exportExtension;
-    for (const TLevelFormat* format : LevelFormats()) {
-        if (!format->canWrite())
-            continue;
-        exportFilters.append(dialogFilter(*format));
-        if (exportExtension.isEmpty())
-            exportExtension = format->extensions().value(0);
-    }
+    for (const TLevelFormat* format : LevelFormats())
+        if (format->canWrite())
+            exportFilters.append(dialogFilter(*format));
+    // No default extension: the dialog would add it whatever filter is chosen, and the extension
+    // is what chooses the format.
     m_exportLevelDialog = {FileDialogKind::Save, QStringLiteral("Export Level As"),
-                           exportFilters.join(QLatin1Char('|')), exportExtension, QString()};
+                           exportFilters.join(QLatin1Char('|')), QString(), QString()};
 }
 
 void TMainForm::connectHandlers()

@@ -139,20 +139,35 @@ private Q_SLOTS:
         QVERIFY(MainForm->level().LevelFileName().isEmpty());
     }
 
-    // A map that makes no level is reported as the other failures of Open are, and leaves the
-    // level New made, with the tile set it had.
-    void brokenMapLeavesNewLevel()
+    // A file that makes no level is reported as the other failures of Open are, and leaves the
+    // level New made: not what the reader had filled in before it found the fault.
+    void brokenFileLeavesNewLevel_data()
     {
-        QVERIFY(writeFileBytes(path(QStringLiteral("broken.tmx")),
-                               "<?xml version=\"1.0\"?><map orientation=\"orthogonal\" width="));
-        openThroughTheDialog(path(QStringLiteral("broken.tmx")));
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("map cut short")
+            << "broken.tmx"
+            << QByteArray("<?xml version=\"1.0\"?><map orientation=\"orthogonal\" width=");
+        QTest::newRow("JSON row that is no row")
+            << "broken.json"
+            << QByteArray(R"({"header": {"tileWidth": 8, "width": 3, "height": 2},)"
+                          R"( "rows": [[0, 5, 7], "bad"]})");
+    }
+    void brokenFileLeavesNewLevel()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QVERIFY(writeFileBytes(path(name), content));
+        openThroughTheDialog(path(name));
         QCOMPARE(script().messages.size(), 1);
         QCOMPARE(script().messages.first().icon, MsgIcon::Error);
         QCOMPARE(script().messages.first().caption, QStringLiteral("Ordelin"));
-        QVERIFY(script().messages.first().text.contains(QStringLiteral("broken.tmx")));
+        QVERIFY(script().messages.first().text.contains(name));
         TLevelDocument& level = MainForm->level();
         QCOMPARE(level.Cell(5, 5), 0);
+        QCOMPARE(level.Cell(1, 0), 0);
         QCOMPARE(level.ObjectListCount(), 0);
+        QCOMPARE(level.Header().TileWidth, 16);
         QVERIFY(level.LevelFileName().isEmpty());
         QVERIFY(!level.Modified());
     }
@@ -241,6 +256,8 @@ private Q_SLOTS:
         const FileDialogRequest& asked = script().fileDialogs.last();
         QCOMPARE(asked.kind, FileDialogKind::Save);
         QCOMPARE(asked.title, QStringLiteral("Export Level As"));
+        // The extension chooses the format: none is added behind the filter's back.
+        QVERIFY(asked.defaultExt.isEmpty());
         QCOMPARE(asked.filter, QStringLiteral("Ordelin level (*.lev)|*.lev|Tiled map (*.tmx)|*.tmx|"
                                               "JSON level (*.json)|*.json"));
         QCOMPARE(level.LevelFileName(), named);
