@@ -261,8 +261,8 @@ private:
     // MainFile.cpp
     // Open's steps after the file has been chosen.
     void readChosenLevel(const QString& fileName);
-    // Reads a level in a format other than the level file's; one that makes no level leaves the
-    // level as New left it.
+    // Reads the level through its format; a file that makes no level leaves the level as New
+    // left it.
     TTileMetrics readLevelThrough(const TLevelFormat& format, const QString& fileName);
     // Save and Save As; false when the user cancelled the Save As dialog.
     bool saveLevel();

@@ -137,19 +137,14 @@ void TMainForm::readChosenLevel(const QString& fileName)
 {
     // A name that no registered format claims is read as a level file, as Open always read it.
     const TLevelFormat* format = LevelFormatFor(fileName);
-    TTileMetrics metrics;
-    if (!format || format == &NativeLevelFormat()) {
-        QFile file(fileName);
-        OpenForReading(file);
-        // Read before the name is taken, so that a refused file leaves an unnamed level, which a
-        // later Save cannot write over the file.
-        metrics = ReadLevel(file, m_level);
-        file.close();
+    if (!format)
+        format = &NativeLevelFormat();
+    const TTileMetrics metrics = readLevelThrough(*format, fileName);
+    // The name is taken after the read, so that a refused file leaves an unnamed level, which a
+    // later Save cannot write over the file. A level read from another format keeps no name: its
+    // file is no level file, so Save asks for one.
+    if (format == &NativeLevelFormat())
         m_level.setLevelFileName(fileName);
-    } else {
-        // The level keeps no name: its file is no level file, so Save asks for one.
-        metrics = readLevelThrough(*format, fileName);
-    }
     m_saveDialog.fileName = m_level.LevelFileName();
     rememberLevel(fileName);
     TTileSet& tiles = m_editor->tileSet();
@@ -177,7 +172,7 @@ void TMainForm::readChosenLevel(const QString& fileName)
 
 TTileMetrics TMainForm::readLevelThrough(const TLevelFormat& format, const QString& fileName)
 {
-    // The map's names are made to lead from the current folder, as the level's are looked up.
+    // A map's names are made to lead from the current folder, as the level's are looked up.
     TLevelFileContext context;
     context.namesFolder = QDir::currentPath();
     try {
