@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "FileNames.h"
+#include "LevelFormat.h"
 #include "Main.h"
 
 #include <QCommandLineParser>
@@ -15,8 +16,13 @@ void describeCommandLine(QCommandLineParser& parser)
     parser.setApplicationDescription(QStringLiteral("Level editor for tile-based 2D games."));
     parser.addHelpOption();
     parser.addVersionOption();
+    QStringList formats;
+    for (const TLevelFormat* format : LevelFormats())
+        if (format->canRead())
+            formats.append(format->fileFilter());
     parser.addPositionalArgument(QStringLiteral("FILE.lev"),
-                                 QStringLiteral("The level to open after start-up."),
+                                 QStringLiteral("The level to open after start-up; one of: %1.")
+                                     .arg(formats.join(QStringLiteral(", "))),
                                  QStringLiteral("[FILE.lev]"));
 }
 

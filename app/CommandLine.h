@@ -6,7 +6,8 @@
 class QCommandLineParser;
 class TMainForm;
 
-// The editor's command line: ordelin [FILE.lev], with --help and --version.
+// The editor's command line: ordelin [FILE.lev], with --help and --version. FILE may also be
+// a level in any other format that Open reads.
 
 // The options and the level argument.
 void describeCommandLine(QCommandLineParser& parser);

@@ -4,6 +4,7 @@
 #include "IniFile.h"
 #include "LevelDocument.h"
 #include "LevelEditor.h"
+#include "LevelFile.h"
 #include "ObjectCatalogue.h"
 #include "RecentLevels.h"
 
@@ -14,6 +15,7 @@
 #include <optional>
 
 class PaintBox;
+class TLevelFormat;
 class TOverviewWindow;
 class QAction;
 class QActionGroup;
@@ -55,6 +57,7 @@ public:
     FileDialogRequest& SaveDialog() { return m_saveDialog; }
     FileDialogRequest& SaveObjectAsDialog() { return m_saveObjectAsDialog; }
     FileDialogRequest& ExportImageDialog() { return m_exportImageDialog; }
+    FileDialogRequest& ExportLevelDialog() { return m_exportLevelDialog; }
 
     // Controls, by their layout names.
     QFrame* Panel = nullptr;
@@ -93,6 +96,7 @@ public:
     QAction* catalogueSeparator = nullptr;
     QAction* FileSaveObjectsAs = nullptr;
     QAction* FileExportImage = nullptr;
+    QAction* FileExportLevel = nullptr;
     QAction* FileTestLevel = nullptr;
     QMenu* RecentLevels = nullptr;
     QAction* exitSeparator = nullptr;
@@ -162,6 +166,9 @@ public:
     void FileSaveObjectsAsClick();
     // MainExport.cpp: File › Export as Image.
     void FileExportImageClick();
+    // File › Export Level As: a copy of the level in any format that can write; the level keeps
+    // its name and its Modified flag.
+    void FileExportLevelClick();
     void FileTestLevelClick();
     void Exit1Click();
     // Open with this file chosen, for the command line, a drop and the recent list: New's
@@ -256,6 +263,9 @@ private:
     // MainFile.cpp
     // Open's steps after the file has been chosen.
     void readChosenLevel(const QString& fileName);
+    // Reads the level through its format; a file that makes no level leaves the level as New
+    // left it.
+    TTileMetrics readLevelThrough(const TLevelFormat& format, const QString& fileName);
     // Save and Save As; false when the user cancelled the Save As dialog.
     bool saveLevel();
     bool saveLevelAs();
@@ -271,6 +281,7 @@ private:
     FileDialogRequest m_saveDialog;
     FileDialogRequest m_saveObjectAsDialog;
     FileDialogRequest m_exportImageDialog;
+    FileDialogRequest m_exportLevelDialog;
     TOverviewWindow* m_overview = nullptr;
     // The Overview's place on the screen, once it was shown or read from the settings.
     std::optional<QPoint> m_overviewPlace;

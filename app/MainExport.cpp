@@ -1,7 +1,12 @@
 // File › Export as Image: the level's stored extent drawn as the view draws it, into a PNG file.
+// File › Export Level As: the level written in another registered format.
 #include "Main.h"
 
+#include "Error.h"
+#include "FileNames.h"
 #include "LevelFile.h"
+#include "LevelFormat.h"
+#include "LevelPaths.h"
 #include "LevelPicture.h"
 #include "ObjectImage.h"
 #include "TileSet.h"
@@ -59,4 +64,36 @@ void TMainForm::FileExportImageClick()
         progress.setValue(done);
         return !progress.wasCanceled();
     });
+}
+
+void TMainForm::FileExportLevelClick()
+{
+    FileDialogRequest& dialog = m_exportLevelDialog;
+    const std::optional<QString> chosen = dialogs().fileDialog(this, dialog);
+    if (!chosen)
+        return;
+    dialog.fileName = *chosen;
+    const TLevelFormat* format = LevelFormatFor(*chosen);
+    if (!format || !format->canWrite()) {
+        QStringList known;
+        for (const TLevelFormat* each : LevelFormats())
+            if (each->canWrite())
+                for (const QString& extension : each->extensions())
+                    known.append(QStringLiteral(".") + extension);
+        throw TError(QStringLiteral("Cannot export the level to %1: the name ends in none of %2.")
+                         .arg(ShownName(*chosen), known.join(QStringLiteral(", "))));
+    }
+
+    // The names lead from where the tile bitmap was found: the current folder, or the level's
+    // own where the current folder has no such file.
+    TLevelFileContext context;
+    context.namesFolder = QDir::currentPath();
+    const QString& level = m_level.LevelFileName();
+    const QString& bitmap = m_level.TileBitmapFileName();
+    if (ResolveLevelPath(bitmap, level) != bitmap)
+        context.namesFolder = LevelFolder(level);
+    context.catalogue = &m_catalogue;
+    context.sidesAsSaved = true;
+    format->write(m_level, m_editor->tileSet().storedMetrics(), TFileName::fromText(*chosen),
+                  context);
 }

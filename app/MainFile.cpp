@@ -1,14 +1,17 @@
 // The main window's file commands: New, Open, Save, Save As, Save Objects As, Exit and the
-// questions asked before unsaved changes are discarded.
+// questions asked before unsaved changes are discarded. Open reads a level in any registered
+// format; only a level file gives the level its name.
 #include "Main.h"
 
 #include "Application.h"
 #include "Error.h"
 #include "FileNames.h"
 #include "LevelFile.h"
+#include "LevelFormat.h"
 #include "LevelPaths.h"
 #include "OptionsForm.h"
 
+#include <QDir>
 #include <QFile>
 #include <functional>
 
@@ -132,13 +135,16 @@ void TMainForm::openLevelFile(const QString& fileName)
 
 void TMainForm::readChosenLevel(const QString& fileName)
 {
-    QFile file(fileName);
-    OpenForReading(file);
-    // Read before the name is taken, so that a refused file leaves an unnamed level, which a
-    // later Save cannot write over the file.
-    const TTileMetrics metrics = ReadLevel(file, m_level);
-    file.close();
-    m_level.setLevelFileName(fileName);
+    // A name that no registered format claims is read as a level file, as Open always read it.
+    const TLevelFormat* format = LevelFormatFor(fileName);
+    if (!format)
+        format = &NativeLevelFormat();
+    const TTileMetrics metrics = readLevelThrough(*format, fileName);
+    // The name is taken after the read, so that a refused file leaves an unnamed level, which a
+    // later Save cannot write over the file. A level read from another format keeps no name: its
+    // file is no level file, so Save asks for one.
+    if (format == &NativeLevelFormat())
+        m_level.setLevelFileName(fileName);
     m_saveDialog.fileName = m_level.LevelFileName();
     rememberLevel(fileName);
     TTileSet& tiles = m_editor->tileSet();
@@ -161,7 +167,24 @@ void TMainForm::readChosenLevel(const QString& fileName)
     m_editor->RefillObjectBox();
     postPaint();
     ItemBoxPaint();
-    setWindowTitle(ShownName(m_level.LevelFileName()) + QStringLiteral(" - Ordelin"));
+    setWindowTitle(ShownName(fileName) + QStringLiteral(" - Ordelin"));
+}
+
+TTileMetrics TMainForm::readLevelThrough(const TLevelFormat& format, const QString& fileName)
+{
+    // A map's names are made to lead from the current folder, as the level's are looked up.
+    TLevelFileContext context;
+    context.namesFolder = QDir::currentPath();
+    try {
+        return format.read(TFileName::fromText(fileName), context, m_level);
+    } catch (const EReadError&) {
+        // What a map that makes no level left half read is not shown: the level is New's again.
+        const TTileMetrics metrics = m_editor->tileSet().storedMetrics();
+        m_level.Reset(metrics.TileWidth, metrics.TileHeight, metrics.TilesPerRow);
+        m_editor->resetForNewLevel();
+        postPaint();
+        throw;
+    }
 }
 
 void TMainForm::SaveLevelFile()

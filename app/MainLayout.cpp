@@ -1,6 +1,7 @@
 #include "Main.h"
 
 #include "Hints.h"
+#include "LevelFormat.h"
 #include "MainPictures.h"
 #include "PaintBox.h"
 #include "SpeedButton.h"
@@ -130,6 +131,7 @@ void TMainForm::createMenu()
     catalogueSeparator = addSeparator(File, "N2");
     FileSaveObjectsAs = addItem(File, "FileSaveObjectsAs", QStringLiteral("Save &Objects As..."));
     FileExportImage = addItem(File, "FileExportImage", QStringLiteral("&Export as Image..."));
+    FileExportLevel = addItem(File, "FileExportLevel", QStringLiteral("Export &Level As..."));
     FileTestLevel =
         addItem(File, "FileTestLevel", QStringLiteral("&Test Level..."), QKeySequence(Qt::Key_F9));
     createRecentMenu();
@@ -353,7 +355,21 @@ void TMainForm::createControls()
 void TMainForm::createFileDialogs()
 {
     const QString levelFilter = QStringLiteral("Level Files(*.lev)|*.lev");
-    m_openDialog = {FileDialogKind::Open, QString(), levelFilter, QStringLiteral("lev"), QString()};
+    // "Tiled map (*.tmx)|*.tmx": the dialogs' filters pair a caption with its patterns.
+    const auto dialogFilter = [](const TLevelFormat& format) {
+        QStringList patterns;
+        for (const QString& extension : format.extensions())
+            patterns.append(QStringLiteral("*.") + extension);
+        return format.fileFilter() + QLatin1Char('|') + patterns.join(QLatin1Char(';'));
+    };
+    // Open reads every registered format as well; each has a filter of its own after the level
+    // file's.
+    QStringList openFilters{levelFilter};
+    for (const TLevelFormat* format : LevelFormats())
+        if (format->canRead())
+            openFilters.append(dialogFilter(*format));
+    m_openDialog = {FileDialogKind::Open, QString(), openFilters.join(QLatin1Char('|')),
+                    QStringLiteral("lev"), QString()};
     m_saveDialog = {FileDialogKind::Save, QString(), levelFilter, QStringLiteral("lev"), QString()};
     m_saveObjectAsDialog = {FileDialogKind::Save, QString(),
                             QStringLiteral("Ordelin Object Files(*.lbj)|*.lbj"),
@@ -361,6 +377,14 @@ void TMainForm::createFileDialogs()
     m_exportImageDialog = {FileDialogKind::Save, QStringLiteral("Export as Image"),
                            QStringLiteral("PNG Images(*.png)|*.png"), QStringLiteral("png"),
                            QString()};
+    QStringList exportFilters;
+    for (const TLevelFormat* format : LevelFormats())
+        if (format->canWrite())
+            exportFilters.append(dialogFilter(*format));
+    // No default extension: the dialog would add it whatever filter is chosen, and the extension
+    // is what chooses the format.
+    m_exportLevelDialog = {FileDialogKind::Save, QStringLiteral("Export Level As"),
+                           exportFilters.join(QLatin1Char('|')), QString(), QString()};
 }
 
 void TMainForm::connectHandlers()
@@ -371,6 +395,7 @@ void TMainForm::connectHandlers()
     connect(FileSaveAs, &QAction::triggered, this, &TMainForm::FileSaveAsClick);
     connect(FileSaveObjectsAs, &QAction::triggered, this, &TMainForm::FileSaveObjectsAsClick);
     connect(FileExportImage, &QAction::triggered, this, &TMainForm::FileExportImageClick);
+    connect(FileExportLevel, &QAction::triggered, this, &TMainForm::FileExportLevelClick);
     connect(FileTestLevel, &QAction::triggered, this, &TMainForm::FileTestLevelClick);
     connect(exitItem, &QAction::triggered, this, &TMainForm::Exit1Click);
 

@@ -1,10 +1,12 @@
 // The main window's other ways to a level: the recent list in the File menu and a level file
-// dropped on the window. Each opens as File › Open would with that file chosen.
+// dropped on the window, in any format that Open reads. Each opens as File › Open would with that
+// file chosen.
 #include "Main.h"
 
 #include "Dialogs.h"
 #include "Error.h"
 #include "FileNames.h"
+#include "LevelFormat.h"
 #include "RecentLevels.h"
 
 #include <QAction>
@@ -28,7 +30,7 @@ QString draggedLevel(const QMimeData* data)
         // The path's own bytes: toLocalFile() reads them as UTF-8, bytes that are none as U+FFFD.
         const QString fileName =
             FileNameText(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
-        if (fileName.endsWith(QStringLiteral(".lev"), Qt::CaseInsensitive))
+        if (const TLevelFormat* format = LevelFormatFor(fileName); format && format->canRead())
             return fileName;
     }
     return QString();

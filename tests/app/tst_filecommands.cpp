@@ -34,6 +34,10 @@ const QString CloseLevel = QStringLiteral("Would you like to save changes to the
 const QString CloseCatalogue =
     QStringLiteral("Would you like to save changes to the object's data?");
 const QString LevelFilter = QStringLiteral("Level Files(*.lev)|*.lev");
+// Open's: the level file's, then one for each format it reads.
+const QString OpenFilter =
+    LevelFilter + QStringLiteral("|Ordelin level (*.lev)|*.lev|Tiled map (*.tmx)|*.tmx|"
+                                 "JSON level (*.json)|*.json");
 const QString CatalogueFilter = QStringLiteral("Ordelin Object Files(*.lbj)|*.lbj");
 const QString PictureFilter = withFallbackFilters(
     QStringLiteral(
@@ -121,7 +125,7 @@ QString catalogueDialog(const QString& title)
 
 QString openDialog(const QString& proposed = QString())
 {
-    return shown({FileDialogKind::Open, QStringLiteral("Open Level"), LevelFilter,
+    return shown({FileDialogKind::Open, QStringLiteral("Open Level"), OpenFilter,
                   QStringLiteral("lev"), proposed});
 }
 

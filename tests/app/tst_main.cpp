@@ -110,7 +110,11 @@ private Q_SLOTS:
         m_form->ObjectBox->addItem(QStringLiteral("Rock"));
         QCOMPARE(m_form->ObjectBox->view()->sizeHintForRow(0), 13);
         QVERIFY(m_form->windowIcon().availableSizes().contains(QSize(32, 32)));
-        QCOMPARE(m_form->OpenDialog().filter, QStringLiteral("Level Files(*.lev)|*.lev"));
+        // The level file's filter first, then one for each format that Open reads.
+        QCOMPARE(m_form->OpenDialog().filter,
+                 QStringLiteral("Level Files(*.lev)|*.lev|Ordelin level (*.lev)|*.lev|"
+                                "Tiled map (*.tmx)|*.tmx|JSON level (*.json)|*.json"));
+        QCOMPARE(m_form->SaveDialog().filter, QStringLiteral("Level Files(*.lev)|*.lev"));
         QCOMPARE(m_form->SaveDialog().defaultExt, QStringLiteral("lev"));
         QCOMPARE(m_form->SaveDialog().kind, FileDialogKind::Save);
         QCOMPARE(m_form->SaveObjectAsDialog().filter,
@@ -144,6 +148,9 @@ private Q_SLOTS:
         QTest::newRow("FileExportImage") << "FileExportImage"
                                          << "File"
                                          << "&Export as Image..." << none << -1;
+        QTest::newRow("FileExportLevel") << "FileExportLevel"
+                                         << "File"
+                                         << "Export &Level As..." << none << -1;
         QTest::newRow("FileTestLevel") << "FileTestLevel"
                                        << "File"
                                        << "&Test Level..." << QKeySequence("F9") << -1;
@@ -277,8 +284,8 @@ private Q_SLOTS:
         for (QAction* action : m_form->File->actions())
             file << (action->isSeparator() ? QStringLiteral("-") : action->objectName());
         QCOMPARE(file, QStringList({"FileNew", "FileOpen", "FileSave", "FileSaveAs", "-",
-                                    "FileSaveObjectsAs", "FileExportImage", "FileTestLevel",
-                                    "RecentLevels", "-", "Exit1"}));
+                                    "FileSaveObjectsAs", "FileExportImage", "FileExportLevel",
+                                    "FileTestLevel", "RecentLevels", "-", "Exit1"}));
         QStringList edit;
         for (QAction* action : m_form->Edit->actions())
             edit << action->text();
