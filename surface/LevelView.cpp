@@ -47,26 +47,27 @@ TLevelView::TLevelView(TSurfaceContext& context, int drawingHelpers)
     : m_context(context), m_renderer(drawingHelpers)
 {
     TLevelDocument* document = &context.document;
-    QObject::connect(document, &TLevelDocument::cellsChanged,
+    QObject::connect(document, &TLevelDocument::cellsChanged, &m_receiver,
                      [this](const QRect& cells) { cellsChanged(cells); });
-    QObject::connect(document, &TLevelDocument::objectInserted, [this](int index) {
+    QObject::connect(document, &TLevelDocument::objectInserted, &m_receiver, [this](int index) {
         levelRectChanged(m_context.objects.drawnRect(m_context.document.ObjectAt(index)));
     });
-    QObject::connect(document, &TLevelDocument::objectRemoved,
+    QObject::connect(document, &TLevelDocument::objectRemoved, &m_receiver,
                      [this](int, const TLevelObject& removed) {
                          levelRectChanged(m_context.objects.drawnRect(removed));
                      });
-    QObject::connect(
-        document, &TLevelDocument::objectReplaced, [this](int index, const TLevelObject& before) {
-            levelRectChanged(m_context.objects.drawnRect(before));
-            levelRectChanged(m_context.objects.drawnRect(m_context.document.ObjectAt(index)));
-        });
+    QObject::connect(document, &TLevelDocument::objectReplaced, &m_receiver,
+                     [this](int index, const TLevelObject& before) {
+                         levelRectChanged(m_context.objects.drawnRect(before));
+                         levelRectChanged(
+                             m_context.objects.drawnRect(m_context.document.ObjectAt(index)));
+                     });
     const auto reset = [this] {
         m_extent.reset();
         markStale();
     };
-    QObject::connect(document, &TLevelDocument::headerChanged, reset);
-    QObject::connect(document, &TLevelDocument::levelReset, reset);
+    QObject::connect(document, &TLevelDocument::headerChanged, &m_receiver, reset);
+    QObject::connect(document, &TLevelDocument::levelReset, &m_receiver, reset);
 }
 
 void TLevelView::cellsChanged(const QRect& cells)

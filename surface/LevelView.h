@@ -6,6 +6,7 @@
 #include "Viewport.h"
 
 #include <QImage>
+#include <QObject>
 #include <QRect>
 #include <QRectF>
 #include <functional>
@@ -144,4 +145,7 @@ private:
     // moved by the user, and the view goes to that cell's corner.
     QPoint m_barPositions;
     bool m_placing = false; // setting the scroll bars itself
+    // The document's reports reach the view through this, and end with it: a document that
+    // outlives its view calls nothing of it.
+    QObject m_receiver;
 };

@@ -18,6 +18,7 @@ private Q_SLOTS:
     void visibleCellsAndScrollMaxima_data();
     void visibleCellsAndScrollMaxima();
     void positionBeyondNewMaximumIsLowered();
+    void reportsEndWithTheEditor();
     void drawsEveryVisibleCell_data();
     void drawsEveryVisibleCell();
     void rightMostPositionShowsLastColumnAndRow();
@@ -511,6 +512,45 @@ void LevelViewTest::unreadablePictureIsToldOnceAndShownAsItsNumber()
 }
 
 QTEST_MAIN(LevelViewTest)
+// A document that outlives its editor calls nothing of it afterwards: every connection to the
+// document's reports ends with the part of the editor that made it.
+void LevelViewTest::reportsEndWithTheEditor()
+{
+    struct TCountedDocument : TLevelDocument
+    {
+        int listeners() const
+        {
+            return receivers(SIGNAL(cellsChanged(QRect))) + receivers(SIGNAL(objectInserted(int))) +
+                   receivers(SIGNAL(objectRemoved(int, TLevelObject))) +
+                   receivers(SIGNAL(objectReplaced(int, TLevelObject))) +
+                   receivers(SIGNAL(headerChanged())) + receivers(SIGNAL(levelReset()));
+        }
+    };
+    SurfaceFixture f;
+    TCountedDocument document;
+    TEditorControls controls;
+    controls.paintBox = f.view;
+    controls.bottomScrollBar = f.bottom;
+    controls.rightScrollBar = f.right;
+    controls.itemBox = f.itemBox;
+    controls.itemScrollBar = f.itemBar;
+    controls.objectBox = f.objectBox;
+    controls.viewLevelObject = f.viewLevelObject;
+    controls.viewGrid = f.viewGrid;
+    auto editor = std::make_unique<TLevelEditor>(
+        document, f.catalogue, controls, [](const QString&) {}, nullptr, 0);
+    QVERIFY(document.listeners() > 0);
+    editor.reset();
+    QCOMPARE(document.listeners(), 0);
+    document.SetCell(3, 4, 9);
+    document.AppendObject({1, 0, 16, 16});
+    document.ReplaceObject(0, {1, 2, 32, 16});
+    document.DeleteObject(0);
+    document.editHeader([](TLevelHeader& header) { header.FixedWidth = 1; });
+    document.Reset(16, 16, 4);
+    QCOMPARE(document.Cell(3, 4), 0);
+}
+
 #include "tst_LevelView.moc"
 
 void LevelViewTest::editsRedrawTheirCellsAsAWholeRedrawWould_data()
