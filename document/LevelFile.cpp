@@ -164,6 +164,20 @@ TLevelExtent TrimmedExtent(const TTileMap& map)
     return {std::max(2, lastColumn + 1), std::max(2, lastRow + 1)};
 }
 
+TLevelExtent StoredSides(const TLevelDocument& doc)
+{
+    const TLevelHeader& h = doc.Header();
+    TLevelExtent sides{h.Width, h.Height};
+    if (!h.FixedWidth || !h.FixedHeight) {
+        const TLevelExtent extent = TrimmedExtent(doc.Map());
+        if (!h.FixedWidth)
+            sides.Width = extent.Width;
+        if (!h.FixedHeight)
+            sides.Height = extent.Height;
+    }
+    return {clampSide(sides.Width), clampSide(sides.Height)};
+}
+
 // What the reader would refuse is never written.
 void checkObjectCount(const TLevelDocument& doc)
 {
@@ -187,15 +201,9 @@ TLevelHeader WriteLevelData(const TLevelDocument& doc, const TTileMetrics& metri
     header.TileWidth = metrics.TileWidth;
     header.TileHeight = metrics.TileHeight;
     header.TilesPerRow = metrics.TilesPerRow;
-    if (!header.FixedWidth || !header.FixedHeight) {
-        const TLevelExtent extent = TrimmedExtent(doc.Map());
-        if (!header.FixedWidth)
-            header.Width = extent.Width;
-        if (!header.FixedHeight)
-            header.Height = extent.Height;
-    }
-    header.Width = clampSide(header.Width);
-    header.Height = clampSide(header.Height);
+    const TLevelExtent sides = StoredSides(doc);
+    header.Width = sides.Width;
+    header.Height = sides.Height;
 
     HeaderBytes headerBytes;
     encodeHeader(header, headerBytes);

@@ -34,6 +34,10 @@ struct TLevelExtent
 // One row-major pass over the map.
 TLevelExtent TrimmedExtent(const TTileMap& map);
 
+// The width and height a save stores: a fixed side as the header holds it, the others trimmed
+// from the cells, each kept within the map.
+TLevelExtent StoredSides(const TLevelDocument& doc);
+
 // Size of one level file field on disk.
 constexpr int LevelHeaderSize = 296;
 constexpr int LevelObjectSize = 16;

@@ -38,7 +38,7 @@ void StartLevel(TLevelDocument& doc, const TLevelHeaderFields& fields)
 
 void FinishLevel(TLevelDocument& doc)
 {
-    const TLevelExtent sides = SavedSides(doc);
+    const TLevelExtent sides = StoredSides(doc);
     doc.editHeader([&](TLevelHeader& h) {
         h.Width = sides.Width;
         h.Height = sides.Height;
@@ -49,20 +49,6 @@ void FinishLevel(TLevelDocument& doc)
 TLevelExtent HeaderSides(const TLevelDocument& doc)
 {
     return {doc.Header().Width, doc.Header().Height};
-}
-
-TLevelExtent SavedSides(const TLevelDocument& doc)
-{
-    const TLevelHeader& h = doc.Header();
-    TLevelExtent sides = HeaderSides(doc);
-    if (!h.FixedWidth || !h.FixedHeight) {
-        const TLevelExtent extent = TrimmedExtent(doc.Map());
-        if (!h.FixedWidth)
-            sides.Width = extent.Width;
-        if (!h.FixedHeight)
-            sides.Height = extent.Height;
-    }
-    return {std::clamp(sides.Width, 0, MapColumns), std::clamp(sides.Height, 0, MapRows)};
 }
 
 QByteArray HexDigits(const void* bytes, int size)

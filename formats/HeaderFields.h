@@ -46,10 +46,8 @@ void StartLevel(TLevelDocument& doc, const TLevelHeaderFields& fields);
 // just read from its file.
 void FinishLevel(TLevelDocument& doc);
 
-// The width and height the header holds, and those a save stores: a fixed side as the header has
-// it, kept within the map, the others from the cells.
+// The width and height the header holds (those a save stores: StoredSides).
 TLevelExtent HeaderSides(const TLevelDocument& doc);
-TLevelExtent SavedSides(const TLevelDocument& doc);
 
 // Header bytes as the formats write them: lowercase hexadecimal digits.
 QByteArray HexDigits(const void* bytes, int size);

@@ -32,7 +32,7 @@ void saveBytes(const TFileName& file, const QByteArray& bytes)
 
 TLevelExtent sidesOf(const TLevelDocument& doc, const TLevelFileContext& context)
 {
-    return context.sidesAsSaved ? SavedSides(doc) : HeaderSides(doc);
+    return context.sidesAsSaved ? StoredSides(doc) : HeaderSides(doc);
 }
 
 class TNativeFormat : public TLevelFormat
