@@ -15,11 +15,14 @@
 #include <QCloseEvent>
 #include <QIcon>
 #include <QStatusBar>
+#include <QToolBar>
 
 TMainForm* MainForm = nullptr;
 
 namespace {
 const QString FormSection = QStringLiteral("Form");
+const QString ToolBarSection = QStringLiteral("ToolBars");
+const QString ToolBarKey = QStringLiteral("Tools");
 } // namespace
 
 TMainForm::TMainForm(const QString& iniPath, QWidget* parent)
@@ -108,7 +111,7 @@ void TMainForm::FormCreate()
         connect(app, &Application::hintChanged, this, &TMainForm::DisplayHint);
     FileNewClick();
     // Built while the window is still hidden, as the grid toggle rebuilds it for the real size.
-    m_editor->BuildGridImage();
+    m_editor->view().buildGridImage();
     readPlacement();
 }
 
@@ -122,6 +125,8 @@ void TMainForm::readPlacement()
     const QString zoom = ini.readString(FormSection, QStringLiteral("Zoom"), QString());
     m_editor->restoreZoom(TZoom::parse(zoom).value_or(TZoom()));
     readOverviewPlacement(ini);
+    m_toolBarStored = !ini.readString(ToolBarSection, ToolBarKey, QString()).isEmpty();
+    toolBar->setVisible(ini.readBool(ToolBarSection, ToolBarKey, false));
     // Applied as stored, also when off the screen.
     move(left, top);
     setWindowState(maximized ? Qt::WindowMaximized : Qt::WindowNoState);
@@ -135,6 +140,10 @@ void TMainForm::writePlacement()
     ini.writeBool(FormSection, QStringLiteral("InitMax"), isMaximized());
     ini.writeString(FormSection, QStringLiteral("Zoom"), m_editor->state().Zoom.text());
     writeOverviewPlacement(ini);
+    // A tool bar never shown leaves the settings file as it was.
+    const bool toolBarShown = !toolBar->isHidden();
+    if (toolBarShown || m_toolBarStored)
+        ini.writeBool(ToolBarSection, ToolBarKey, toolBarShown);
 }
 
 void TMainForm::FormClose()
@@ -176,7 +185,7 @@ void TMainForm::showEvent(QShowEvent* event)
 
 void TMainForm::FormPaint()
 {
-    PaintBoxPaint();
+    m_editor->view().paint();
 }
 
 void TMainForm::FormResize() {}
@@ -194,72 +203,72 @@ void TMainForm::FileTestLevelClick()
 
 void TMainForm::VNoneClick()
 {
-    m_editor->VNoneClick();
+    m_editor->tools().setVerticalAlignment(TVerticalAlign::None);
 }
 
 void TMainForm::VTopClick()
 {
-    m_editor->VTopClick();
+    m_editor->tools().setVerticalAlignment(TVerticalAlign::Top);
 }
 
 void TMainForm::VBottomClick()
 {
-    m_editor->VBottomClick();
+    m_editor->tools().setVerticalAlignment(TVerticalAlign::Bottom);
 }
 
 void TMainForm::HNoneClick()
 {
-    m_editor->HNoneClick();
+    m_editor->tools().setHorizontalAlignment(THorizontalAlign::None);
 }
 
 void TMainForm::HLeftClick()
 {
-    m_editor->HLeftClick();
+    m_editor->tools().setHorizontalAlignment(THorizontalAlign::Left);
 }
 
 void TMainForm::HRightClick()
 {
-    m_editor->HRightClick();
+    m_editor->tools().setHorizontalAlignment(THorizontalAlign::Right);
 }
 
 void TMainForm::AddObjectSpeedButtonClick()
 {
-    m_editor->AddObjectSpeedButtonClick();
+    m_editor->tools().addObject();
 }
 void TMainForm::DeleteObjectButtonClick()
 {
-    m_editor->DeleteObjectButtonClick();
+    m_editor->tools().chooseTool(emDeleteObject);
 }
 void TMainForm::EditDeleteObjectClick()
 {
-    m_editor->EditDeleteObjectClick();
+    m_editor->deleteObject();
 }
 void TMainForm::EditOptionsClick()
 {
     Options->exec();
-    m_editor->RefillObjectBox();
+    m_editor->tools().refillObjectBox();
     postPaint();
 }
 void TMainForm::ViewLevelObjectClick()
 {
-    m_editor->ViewLevelObjectClick();
+    m_editor->view().toggleObjects();
 }
 void TMainForm::ViewGridClick()
 {
-    m_editor->ViewGridClick();
+    m_editor->view().toggleGrid();
 }
 
-void TMainForm::Contents1Click()
+void TMainForm::HelpContentsClick()
 {
     helpTab(this, HelpTab::Contents);
 }
 
-void TMainForm::Index1Click()
+void TMainForm::HelpIndexClick()
 {
     helpTab(this, HelpTab::Index);
 }
 
-void TMainForm::SearchforHelpOn1Click()
+void TMainForm::HelpSearchClick()
 {
     helpTab(this, HelpTab::Search);
 }
@@ -269,69 +278,22 @@ void TMainForm::HelpAboutClick()
     About->exec();
 }
 
-void TMainForm::SpeedButton1Click()
+void TMainForm::NewButtonClick()
 {
     FileNewClick();
 }
 
-void TMainForm::SpeedButton2Click()
+void TMainForm::OpenButtonClick()
 {
     FileOpenClick();
 }
 
-void TMainForm::SpeedButton3Click()
+void TMainForm::SaveButtonClick()
 {
     FileSaveClick();
 }
 
-void TMainForm::SpeedButton4Click()
+void TMainForm::TestLevelButtonClick()
 {
     FileTestLevelClick();
-}
-
-void TMainForm::PaintBoxPaint()
-{
-    m_editor->PaintBoxPaint();
-}
-void TMainForm::PaintBoxMouseDown(Qt::MouseButton button, QPoint)
-{
-    m_editor->PaintBoxMouseDown(button);
-}
-void TMainForm::PaintBoxMouseMove(QPoint pos)
-{
-    m_editor->PaintBoxMouseMove(pos.x(), pos.y());
-}
-void TMainForm::PaintBoxMouseUp(Qt::MouseButton, QPoint)
-{
-    m_editor->PaintBoxMouseUp();
-}
-void TMainForm::PaintBoxClick()
-{
-    m_editor->PaintBoxClick();
-}
-void TMainForm::PaintBoxLeave()
-{
-    m_editor->PaintBoxLeave();
-}
-
-void TMainForm::PaintBoxDblClick()
-{
-    m_editor->PaintBoxDblClick();
-}
-
-void TMainForm::ItemBoxPaint()
-{
-    m_editor->ItemBoxPaint();
-}
-void TMainForm::ItemBoxMouseMove(QPoint pos)
-{
-    m_editor->ItemBoxMouseMove(pos.x());
-}
-void TMainForm::ItemBoxClick()
-{
-    m_editor->ItemBoxClick();
-}
-void TMainForm::ObjectBoxChange()
-{
-    m_editor->ObjectBoxChange();
 }

@@ -24,6 +24,7 @@ class QFrame;
 class QMenu;
 class QScrollBar;
 class QStatusBar;
+class QToolBar;
 class QWidget;
 class SpeedButton;
 
@@ -142,6 +143,10 @@ public:
     QAction* ViewZoomToLevel = nullptr;
     QAction* overviewSeparator = nullptr;
     QAction* ViewOverview = nullptr; // ticked while the Overview window shows
+    // The tool bar: the Tools items with their icons, hidden until its View item shows it; the
+    // settings file keeps whether it shows.
+    QToolBar* toolBar = nullptr;
+    QAction* ViewToolBar = nullptr; // ticked while the tool bar shows
     QMenu* helpMenu = nullptr;
     QAction* helpContents = nullptr;
     QAction* helpIndex = nullptr;
@@ -170,7 +175,7 @@ public:
     // its name and its Modified flag.
     void FileExportLevelClick();
     void FileTestLevelClick();
-    void Exit1Click();
+    void FileExitClick();
     // Open with this file chosen, for the command line, a drop and the recent list: New's
     // questions, then the level as the Open dialog's choice.
     void openLevelFile(const QString& fileName);
@@ -195,34 +200,22 @@ public:
     void EditDeleteObjectClick();
     void EditOptionsClick();
 
+    // View > Level Objects and Grid Lines, as the items the editor binds do.
     void ViewLevelObjectClick();
     void ViewGridClick();
     // MainView.cpp: View > Overview shows or hides the Overview window beside this one.
     void ViewOverviewClick();
     TOverviewWindow* overviewWindow() const { return m_overview; }
 
-    void Contents1Click();
-    void Index1Click();
-    void SearchforHelpOn1Click();
+    void HelpContentsClick();
+    void HelpIndexClick();
+    void HelpSearchClick();
     void HelpAboutClick();
 
-    void SpeedButton1Click();
-    void SpeedButton2Click();
-    void SpeedButton3Click();
-    void SpeedButton4Click();
-
-    void PaintBoxPaint();
-    void PaintBoxMouseDown(Qt::MouseButton button, QPoint pos);
-    void PaintBoxMouseMove(QPoint pos);
-    void PaintBoxMouseUp(Qt::MouseButton button, QPoint pos);
-    void PaintBoxClick();
-    void PaintBoxDblClick();
-    void PaintBoxLeave();
-
-    void ItemBoxPaint();
-    void ItemBoxMouseMove(QPoint pos);
-    void ItemBoxClick();
-    void ObjectBoxChange();
+    void NewButtonClick();
+    void OpenButtonClick();
+    void SaveButtonClick();
+    void TestLevelButtonClick();
 
 Q_SIGNALS:
     // A save or New: the level and catalogue may no longer differ from their files.
@@ -235,10 +228,15 @@ protected:
     void dropEvent(QDropEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // No menu of the window's bars: the tool bar shows and hides from the View menu alone.
+    QMenu* createPopupMenu() override { return nullptr; }
 
 private:
     // MainLayout.cpp
     void createMenu();
+    void createToolBar();
+    // The ticks of the Tools items (and so of the tool bar) follow the tool in use.
+    void tickTool(int mode);
     void createControls();
     void connectHandlers();
     void createFileDialogs();
@@ -287,6 +285,7 @@ private:
     std::optional<QPoint> m_overviewPlace;
     bool m_overviewAtStart = false; // shown when the window first shows
     bool m_overviewStored = false;  // the settings file has its section
+    bool m_toolBarStored = false;   // the settings file tells whether the tool bar shows
 };
 
 extern TMainForm* MainForm;

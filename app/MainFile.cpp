@@ -164,9 +164,9 @@ void TMainForm::readChosenLevel(const QString& fileName)
         [this](const QString& name) { m_level.setObjectFileName(name); },
         [this](const QString& name) { m_catalogue.Load(name); });
 
-    m_editor->RefillObjectBox();
+    m_editor->tools().refillObjectBox();
     postPaint();
-    ItemBoxPaint();
+    m_editor->palette().paint();
     setWindowTitle(ShownName(fileName) + QStringLiteral(" - Ordelin"));
 }
 
@@ -256,7 +256,7 @@ void TMainForm::FileSaveObjectsAsClick()
     }
 }
 
-void TMainForm::Exit1Click()
+void TMainForm::FileExitClick()
 {
     // A failed save leaves through here, before the window is asked to close.
     FileNewClick();

@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QStyledItemDelegate>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -223,6 +224,8 @@ void TMainForm::createMenu()
     ViewOverview = addItem(View, "ViewOverview", QStringLiteral("Over&view"));
     ViewOverview->setCheckable(true);
 
+    createToolBar();
+
     helpMenu = addMenu(this, bar, nullptr, "Help1", QStringLiteral("&Help"));
     helpContents =
         addItem(helpMenu, "Contents1", QStringLiteral("&Contents"), QKeySequence(Qt::Key_F1));
@@ -235,6 +238,29 @@ void TMainForm::createMenu()
         for (QAction* action : menu->actions())
             if (!action->isSeparator() && !action->menu())
                 addAction(action);
+}
+
+void TMainForm::createToolBar()
+{
+    // The Tools items themselves: a button chooses the tool as the item and its key do.
+    toolBar = new QToolBar(QStringLiteral("Tools"), this);
+    toolBar->setObjectName(QStringLiteral("ToolBar"));
+    toolBar->setMovable(false);
+    toolBar->setFloatable(false);
+    toolBar->addActions(ToolGroup->actions());
+    addToolBar(Qt::TopToolBarArea, toolBar);
+    toolBar->hide();
+    // Its own show-and-hide item, ticked as it shows, after the View menu's items.
+    ViewToolBar = toolBar->toggleViewAction();
+    ViewToolBar->setObjectName(QStringLiteral("ViewToolBar"));
+    ViewToolBar->setText(QStringLiteral("&Tool Bar"));
+    View->addAction(ViewToolBar);
+}
+
+void TMainForm::tickTool(int mode)
+{
+    for (QAction* item : ToolGroup->actions())
+        item->setChecked(item->data().toInt() == mode);
 }
 
 QAction* TMainForm::toolItem(int mode) const
@@ -397,31 +423,24 @@ void TMainForm::connectHandlers()
     connect(FileExportImage, &QAction::triggered, this, &TMainForm::FileExportImageClick);
     connect(FileExportLevel, &QAction::triggered, this, &TMainForm::FileExportLevelClick);
     connect(FileTestLevel, &QAction::triggered, this, &TMainForm::FileTestLevelClick);
-    connect(exitItem, &QAction::triggered, this, &TMainForm::Exit1Click);
+    connect(exitItem, &QAction::triggered, this, &TMainForm::FileExitClick);
 
-    connect(VNone, &QAction::triggered, this, &TMainForm::VNoneClick);
-    connect(VTop, &QAction::triggered, this, &TMainForm::VTopClick);
-    connect(VBottom, &QAction::triggered, this, &TMainForm::VBottomClick);
-    connect(HNone, &QAction::triggered, this, &TMainForm::HNoneClick);
-    connect(HLeft, &QAction::triggered, this, &TMainForm::HLeftClick);
-    connect(HRight, &QAction::triggered, this, &TMainForm::HRightClick);
+    // The view, the palette, the object box, the View and alignment items: the editor's own.
+    m_editor->connectControls();
     connect(EditAddObject, &QAction::triggered, this, &TMainForm::AddObjectSpeedButtonClick);
     connect(EditDeleteObject, &QAction::triggered, this, &TMainForm::EditDeleteObjectClick);
     connect(EditOptions, &QAction::triggered, this, &TMainForm::EditOptionsClick);
 
-    // A tool item chooses its tool; the ticks show the tool in use when the menu opens.
+    // A tool item, from the menu, its key or the tool bar, chooses its tool; the ticks show the
+    // tool in use when the menu opens.
     for (QAction* item : ToolGroup->actions())
         connect(item, &QAction::triggered, this,
-                [this, item] { m_editor->chooseTool(TEditMode(item->data().toInt())); });
-    connect(Tools, &QMenu::aboutToShow, this, [this] {
-        for (QAction* item : ToolGroup->actions())
-            item->setChecked(item->data().toInt() == m_editor->state().Mode);
-    });
+                [this, item] { m_editor->tools().chooseTool(TEditMode(item->data().toInt())); });
+    connect(Tools, &QMenu::aboutToShow, this, [this] { tickTool(m_editor->state().Mode); });
+    m_editor->tools().onToolChanged = [this](int mode) { tickTool(mode); };
 
     // The View items' ticks mirror the editor's settings, which their handlers invert; the
-    // tool bar buttons trigger the items.
-    connect(ViewLevelObject, &QAction::triggered, this, &TMainForm::ViewLevelObjectClick);
-    connect(ViewGrid, &QAction::triggered, this, &TMainForm::ViewGridClick);
+    // buttons trigger the items.
     connect(ViewZoomIn, &QAction::triggered, m_editor.get(), &TLevelEditor::zoomIn);
     connect(ViewZoomOut, &QAction::triggered, m_editor.get(), &TLevelEditor::zoomOut);
     connect(ViewNormalSize, &QAction::triggered, m_editor.get(), &TLevelEditor::zoomNormal);
@@ -435,15 +454,15 @@ void TMainForm::connectHandlers()
     m_editor->selectionCommands().bindActions(EditCut, EditCopy, EditPaste, EditEraseSelection,
                                               EditSelectNone);
 
-    connect(helpContents, &QAction::triggered, this, &TMainForm::Contents1Click);
-    connect(helpIndex, &QAction::triggered, this, &TMainForm::Index1Click);
-    connect(helpSearch, &QAction::triggered, this, &TMainForm::SearchforHelpOn1Click);
+    connect(helpContents, &QAction::triggered, this, &TMainForm::HelpContentsClick);
+    connect(helpIndex, &QAction::triggered, this, &TMainForm::HelpIndexClick);
+    connect(helpSearch, &QAction::triggered, this, &TMainForm::HelpSearchClick);
     connect(helpAbout, &QAction::triggered, this, &TMainForm::HelpAboutClick);
 
-    connect(newButton, &SpeedButton::clicked, this, &TMainForm::SpeedButton1Click);
-    connect(openButton, &SpeedButton::clicked, this, &TMainForm::SpeedButton2Click);
-    connect(saveButton, &SpeedButton::clicked, this, &TMainForm::SpeedButton3Click);
-    connect(testLevelButton, &SpeedButton::clicked, this, &TMainForm::SpeedButton4Click);
+    connect(newButton, &SpeedButton::clicked, this, &TMainForm::NewButtonClick);
+    connect(openButton, &SpeedButton::clicked, this, &TMainForm::OpenButtonClick);
+    connect(saveButton, &SpeedButton::clicked, this, &TMainForm::SaveButtonClick);
+    connect(testLevelButton, &SpeedButton::clicked, this, &TMainForm::TestLevelButtonClick);
     connect(AddObjectSpeedButton, &SpeedButton::clicked, this,
             &TMainForm::AddObjectSpeedButtonClick);
     connect(DeleteObjectButton, &SpeedButton::clicked, this, &TMainForm::DeleteObjectButtonClick);
@@ -455,21 +474,4 @@ void TMainForm::connectHandlers()
     connect(alignRightButton, &SpeedButton::clicked, this, &TMainForm::HRightClick);
     connect(showObjectsButton, &SpeedButton::clicked, ViewLevelObject, &QAction::trigger);
     connect(showGridButton, &SpeedButton::clicked, ViewGrid, &QAction::trigger);
-
-    connect(PaintBox, &::PaintBox::paint, this, &TMainForm::PaintBoxPaint);
-    connect(PaintBox, &::PaintBox::mouseDown, this, &TMainForm::PaintBoxMouseDown);
-    connect(PaintBox, &::PaintBox::mouseMove, this, &TMainForm::PaintBoxMouseMove);
-    connect(PaintBox, &::PaintBox::mouseUp, this, &TMainForm::PaintBoxMouseUp);
-    connect(PaintBox, &::PaintBox::click, this, &TMainForm::PaintBoxClick);
-    connect(PaintBox, &::PaintBox::dblClick, this, &TMainForm::PaintBoxDblClick);
-    connect(PaintBox, &::PaintBox::pointerLeft, this, &TMainForm::PaintBoxLeave);
-    connect(BottomScrollBar, &QScrollBar::valueChanged, this, &TMainForm::PaintBoxPaint);
-    connect(RightScrollBar, &QScrollBar::valueChanged, this, &TMainForm::PaintBoxPaint);
-
-    connect(ItemBox, &::PaintBox::paint, this, &TMainForm::ItemBoxPaint);
-    connect(ItemBox, &::PaintBox::mouseMove, this, &TMainForm::ItemBoxMouseMove);
-    connect(ItemBox, &::PaintBox::click, this, &TMainForm::ItemBoxClick);
-    connect(ItemScrollBar, &QScrollBar::valueChanged, this, &TMainForm::ItemBoxPaint);
-    // Only a choice the user makes counts as a change.
-    connect(ObjectBox, &QComboBox::activated, this, &TMainForm::ObjectBoxChange);
 }

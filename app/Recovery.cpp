@@ -267,9 +267,9 @@ void TRecovery::offer()
             if (auto* app = Application::instance())
                 app->showException(error);
         }
-        m_form.editor().RefillObjectBox();
+        m_form.editor().tools().refillObjectBox();
         m_form.postPaint();
-        m_form.ItemBoxPaint();
+        m_form.editor().palette().paint();
         return;
     }
 }

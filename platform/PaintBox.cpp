@@ -194,7 +194,7 @@ void PaintBox::leaveEvent(QEvent* event)
 void PaintBox::mousePressEvent(QMouseEvent* event)
 {
     m_clickArmed = event->button() == Qt::LeftButton;
-    Q_EMIT mouseDown(event->button(), event->position().toPoint());
+    Q_EMIT mouseDown(TPointerEvent::from(*event));
 }
 
 void PaintBox::mouseDoubleClickEvent(QMouseEvent* event)
@@ -202,23 +202,24 @@ void PaintBox::mouseDoubleClickEvent(QMouseEvent* event)
     // The second press of a double click: the double click first, then its down; its release
     // brings no click.
     m_clickArmed = false;
+    const TPointerEvent pointer = TPointerEvent::from(*event);
     if (event->button() == Qt::LeftButton)
-        Q_EMIT dblClick();
-    Q_EMIT mouseDown(event->button(), event->position().toPoint());
+        Q_EMIT dblClick(pointer);
+    Q_EMIT mouseDown(pointer);
 }
 
 void PaintBox::mouseMoveEvent(QMouseEvent* event)
 {
-    Q_EMIT mouseMove(event->position().toPoint());
+    Q_EMIT mouseMove(TPointerEvent::from(*event));
 }
 
 void PaintBox::mouseReleaseEvent(QMouseEvent* event)
 {
-    const QPoint pos = event->position().toPoint();
+    const TPointerEvent pointer = TPointerEvent::from(*event);
     if (event->button() == Qt::LeftButton && m_clickArmed) {
         m_clickArmed = false;
-        if (rect().contains(pos))
-            Q_EMIT click();
+        if (rect().contains(pointer.position))
+            Q_EMIT click(pointer);
     }
-    Q_EMIT mouseUp(event->button(), pos);
+    Q_EMIT mouseUp(pointer);
 }

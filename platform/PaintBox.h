@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PointerEvent.h"
+
 #include <QImage>
 #include <QRect>
 #include <QWidget>
@@ -74,11 +76,13 @@ public:
 
 Q_SIGNALS:
     void paint();
-    void mouseDown(Qt::MouseButton button, QPoint pos);
-    void mouseMove(QPoint pos);
-    void mouseUp(Qt::MouseButton button, QPoint pos);
-    void click();
-    void dblClick();
+    // Each carries its event whole; a click and a double click carry the release or press that
+    // made them.
+    void mouseDown(const TPointerEvent& event);
+    void mouseMove(const TPointerEvent& event);
+    void mouseUp(const TPointerEvent& event);
+    void click(const TPointerEvent& event);
+    void dblClick(const TPointerEvent& event);
     // The pointer left the control.
     void pointerLeft();
 

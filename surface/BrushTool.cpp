@@ -42,17 +42,17 @@ void TBrushTool::moved()
         paintLine(*m_last, pointerCell(), false);
 }
 
-void TBrushTool::press(Qt::MouseButton button)
+void TBrushTool::press(const TPointerEvent& event)
 {
-    if (button != Qt::LeftButton)
+    if (event.button != Qt::LeftButton)
         return;
     endStroke();
-    if (!m_fixedTile && pickOnAltPress(button))
+    if (!m_fixedTile && pickOnAltPress(event))
         return;
     m_stroking = true;
     // The stroke starts at the pressed cell, or with Shift at the cell painted last.
     const QPoint cell = pointerCell();
-    const bool line = (m_context.state.Modifiers & Qt::ShiftModifier) && m_last;
+    const bool line = (event.modifiers & Qt::ShiftModifier) && m_last;
     paintLine(line ? *m_last : cell, cell, true);
 }
 

@@ -19,10 +19,11 @@ public:
                                         .name = "ToolBrush",
                                         .caption = "&Brush",
                                         .key = Qt::Key_B,
+                                        .icon = ":/ordelin/tools/brush.xpm",
                                         .tileTool = true};
 
     void moved() override;
-    void press(Qt::MouseButton button) override;
+    void press(const TPointerEvent& event) override;
     void release() override;
     void click() override;
     QString statusText() const override;

@@ -79,6 +79,8 @@ TTool& TEditingTools::activeTool()
         }
         m_activeMode = mode;
         m_lastPosition.reset();
+        if (onToolChanged)
+            onToolChanged(mode);
     }
     return toolFor(mode);
 }
@@ -113,11 +115,6 @@ void TEditingTools::refreshOverlay()
     m_view.setOverlay(overlay);
 }
 
-void TEditingTools::setModifiers(Qt::KeyboardModifiers modifiers)
-{
-    m_context.state.Modifiers = modifiers;
-}
-
 void TEditingTools::finishEvent()
 {
     activeTool();
@@ -137,7 +134,7 @@ void TEditingTools::modeChanged()
     // The new tool's status text and outline, where the pointer is.
     const PaintBox* box = m_context.controls.paintBox;
     if (m_pointer && box && box->underMouse())
-        PaintBoxMouseMove(m_pointer->x(), m_pointer->y());
+        track(*m_pointer);
     else
         finishEvent();
 }
@@ -159,7 +156,7 @@ void TEditingTools::viewMoved()
         return;
     // The tool hears of a new level point; one that stayed (zoomed around the pointer) keeps
     // its outline, which a whole redraw took away.
-    PaintBoxMouseMove(m_pointer->x(), m_pointer->y());
+    track(*m_pointer);
     finishEvent();
 }
 
@@ -186,7 +183,7 @@ void TEditingTools::dropTool()
     if (m_context.setHint)
         m_context.setHint(QString());
     refreshOverlay();
-    m_view.PaintBoxPaint();
+    m_view.paint();
 }
 
 bool TEditingTools::pointerOnMap() const
@@ -196,10 +193,19 @@ bool TEditingTools::pointerOnMap() const
     return cell.x() >= 0 && cell.x() < MapColumns && cell.y() >= 0 && cell.y() < MapRows;
 }
 
-void TEditingTools::PaintBoxMouseDown(Qt::MouseButton button)
+void TEditingTools::trackTo(const TPointerEvent& event)
 {
+    // The platform tells of a movement before a press or release elsewhere; an event made by
+    // other means is tracked to its place here.
+    if (m_pointer != event.position)
+        track(event.position);
+}
+
+void TEditingTools::press(const TPointerEvent& event)
+{
+    trackTo(event);
     TEditorState& s = m_context.state;
-    if (button == Qt::LeftButton) {
+    if (event.button == Qt::LeftButton) {
         s.Dragging = true;
         // Beyond the map a press begins nothing.
         if (!pointerOnMap()) {
@@ -207,15 +213,15 @@ void TEditingTools::PaintBoxMouseDown(Qt::MouseButton button)
             return;
         }
         m_pressed = &activeTool();
-        m_pressed->press(button);
+        m_pressed->press(event);
         showStatus(*m_pressed);
         finishEvent();
-    } else if (button == Qt::RightButton) {
+    } else if (event.button == Qt::RightButton) {
         dropTool();
     }
 }
 
-void TEditingTools::PaintBoxMouseUp()
+void TEditingTools::release(const TPointerEvent&)
 {
     m_context.state.Dragging = false;
     if (TTool* pressed = std::exchange(m_pressed, nullptr)) {
@@ -227,12 +233,16 @@ void TEditingTools::PaintBoxMouseUp()
     finishEvent();
 }
 
-void TEditingTools::PaintBoxMouseMove(int X, int Y)
+void TEditingTools::move(const TPointerEvent& event)
+{
+    track(event.position);
+}
+
+void TEditingTools::track(QPoint pointer)
 {
     TSurfaceContext& c = m_context;
     TEditorState& s = c.state;
     TTool& tool = activeTool();
-    const QPoint pointer(X, Y);
     m_pointer = pointer;
     m_pointerOutside = false;
     const TViewport viewport = c.viewport();
@@ -274,7 +284,7 @@ void TEditingTools::showStatus(const TTool& tool)
         m_context.setHint(text);
 }
 
-void TEditingTools::PaintBoxClick()
+void TEditingTools::click(const TPointerEvent&)
 {
     if (!pointerOnMap())
         return;
@@ -286,8 +296,9 @@ void TEditingTools::PaintBoxClick()
     finishEvent();
 }
 
-void TEditingTools::PaintBoxDblClick()
+void TEditingTools::doubleClick(const TPointerEvent& event)
 {
+    trackTo(event);
     TSurfaceContext& c = m_context;
     TEditorState& s = c.state;
     // In put-object mode the point is the snapped one. Of overlapping objects the one drawn on
@@ -314,7 +325,7 @@ void TEditingTools::SnapPreview()
     TPutObjectTool::SnapPreview(m_context);
 }
 
-void TEditingTools::ObjectBoxChange()
+void TEditingTools::chooseObject()
 {
     TSurfaceContext& c = m_context;
     QComboBox* box = c.controls.objectBox;
@@ -340,21 +351,16 @@ bool TEditingTools::objectBoxIsCurrent() const
     return m_boxGeneration == m_context.catalogue.generation();
 }
 
-void TEditingTools::AddObjectSpeedButtonClick()
+void TEditingTools::addObject()
 {
     if (showObjectDescription)
         showObjectDescription();
-    RefillObjectBox();
+    refillObjectBox();
     m_view.markStale(); // a description changed shows on every object of its type
     m_context.state.Mode = emIdle;
 }
 
-void TEditingTools::DeleteObjectButtonClick()
-{
-    m_context.state.Mode = emDeleteObject;
-}
-
-void TEditingTools::RefillObjectBox()
+void TEditingTools::refillObjectBox()
 {
     QComboBox* box = m_context.controls.objectBox;
     const QSignalBlocker blocker(box);
@@ -367,48 +373,14 @@ void TEditingTools::RefillObjectBox()
     m_boxGeneration = m_context.catalogue.generation();
 }
 
-namespace {
-
-void align(TSurfaceContext& c, TVerticalAlign vertical)
+void TEditingTools::setVerticalAlignment(TVerticalAlign alignment)
 {
-    c.state.VerticalAlign = vertical;
-    mirrorViewSettings(c.controls, c.state);
+    m_context.state.VerticalAlign = alignment;
+    mirrorViewSettings(m_context.controls, m_context.state);
 }
 
-void align(TSurfaceContext& c, THorizontalAlign horizontal)
+void TEditingTools::setHorizontalAlignment(THorizontalAlign alignment)
 {
-    c.state.HorizontalAlign = horizontal;
-    mirrorViewSettings(c.controls, c.state);
-}
-
-} // namespace
-
-void TEditingTools::VNoneClick()
-{
-    align(m_context, TVerticalAlign::None);
-}
-
-void TEditingTools::VTopClick()
-{
-    align(m_context, TVerticalAlign::Top);
-}
-
-void TEditingTools::VBottomClick()
-{
-    align(m_context, TVerticalAlign::Bottom);
-}
-
-void TEditingTools::HNoneClick()
-{
-    align(m_context, THorizontalAlign::None);
-}
-
-void TEditingTools::HLeftClick()
-{
-    align(m_context, THorizontalAlign::Left);
-}
-
-void TEditingTools::HRightClick()
-{
-    align(m_context, THorizontalAlign::Right);
+    m_context.state.HorizontalAlign = alignment;
+    mirrorViewSettings(m_context.controls, m_context.state);
 }

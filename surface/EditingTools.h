@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EditorState.h"
+#include "PointerEvent.h"
 #include "Viewport.h"
 
 #include <QPoint>
@@ -18,9 +19,10 @@ struct TSurfaceContext;
 class TLevelView;
 class TTool;
 
-// The level view's pointer events, handed to the tool the editor state's mode chooses, and
-// what every mode shares: the left button's drag flag, the right button dropping the tool, the
-// double click that opens an object's properties. Also the object box and the alignment items.
+// The level view's pointer events, each whole, handed to the tool the editor state's mode
+// chooses, and what every mode shares: the left button's drag flag, the right button dropping
+// the tool, the double click that opens an object's properties. Also the object box and the
+// alignment settings. Every change of tool ends in chooseTool.
 class TEditingTools
 {
 public:
@@ -31,12 +33,17 @@ public:
     std::function<void()> showObjectProperties;
     // Shows the object description dialog, modally.
     std::function<void()> showObjectDescription;
+    // Hears of each change of the tool in use, with the mode that chose it.
+    std::function<void(int mode)> onToolChanged;
 
-    void PaintBoxMouseDown(Qt::MouseButton button);
-    void PaintBoxMouseUp();
-    void PaintBoxMouseMove(int X, int Y);
-    void PaintBoxClick();
-    void PaintBoxDblClick();
+    // The view's pointer events, in the order the paint box gives them. A press or double
+    // click at a place no movement told of is tracked there first; a release and its click act
+    // where the last movement left the pointer, so that a drag reaches no further than it went.
+    void press(const TPointerEvent& event);
+    void release(const TPointerEvent& event);
+    void move(const TPointerEvent& event);
+    void click(const TPointerEvent& event);
+    void doubleClick(const TPointerEvent& event);
 
     // Index of the first placed object whose rectangle, all four edges included, holds the
     // level pixel (x, y); -1 when none does.
@@ -44,23 +51,21 @@ public:
     // Applies the alignment settings to PreviewX and PreviewY.
     void SnapPreview();
 
-    // The user's choice in the object box (connect to QComboBox::activated).
-    void ObjectBoxChange();
-    void AddObjectSpeedButtonClick();
-    void DeleteObjectButtonClick();
-    void RefillObjectBox();
+    // The user's choice in the object box (connect to QComboBox::activated): the put-object
+    // tool with the chosen type.
+    void chooseObject();
+    // Add Object: the object description dialog, then the object box filled anew.
+    void addObject();
+    void refillObjectBox();
     // Whether the object box's items stand for the catalogue's entries as they are.
     bool objectBoxIsCurrent() const;
 
-    void VNoneClick();
-    void VTopClick();
-    void VBottomClick();
-    void HNoneClick();
-    void HLeftClick();
-    void HRightClick();
+    // The alignment the put-object tool snaps to; the menu items mirror it.
+    void setVerticalAlignment(TVerticalAlign alignment);
+    void setHorizontalAlignment(THorizontalAlign alignment);
 
-    // The Tools menu and the tool keys: the mode's tool takes over, as a palette click or the
-    // delete button choose theirs.
+    // The one way to change the tool: the Tools menu, the tool keys, the tool bar, the palette
+    // click and the delete button come here. The mode's tool takes over at once.
     void chooseTool(TEditMode mode);
     // Something besides the view set the state's mode: the mode's tool takes over at once.
     void modeChanged();
@@ -76,8 +81,6 @@ public:
     // The end of a command from outside the view (a menu item): the tool, the overlay and the
     // view follow what it did.
     void finishCommand() { finishEvent(); }
-    // The keyboard modifiers of the pointer's event about to come.
-    void setModifiers(Qt::KeyboardModifiers modifiers);
 
     // Ends what a tool has in progress (a stroke), so that it becomes a step of its own.
     void finishEdits();
@@ -109,6 +112,10 @@ private:
     TTool& toolFor(int mode);
     template <class Tool> Tool& tool() { return static_cast<Tool&>(toolFor(Tool::traits.mode)); }
     void dropTool();
+    // The movement to the event's place, when none told of it.
+    void trackTo(const TPointerEvent& event);
+    // A movement of the pointer to this view pixel.
+    void track(QPoint pointer);
     // Whether the pointer's last position lies over the map's cells.
     bool pointerOnMap() const;
     // The tool's status text into the main window's hint.

@@ -53,8 +53,6 @@ struct TEditorState
     QPoint Pointer; // the pointer's last position over the view, view pixels
     bool Dragging = false;
     std::int32_t PropertiesIndex = 0;
-    // The keyboard modifiers of the pointer's last event on the view.
-    Qt::KeyboardModifiers Modifiers;
     // The tool a one-shot tool (eyedropper, paste) returns to.
     TEditMode ResumeMode = emNone;
 

@@ -8,8 +8,11 @@ class TEraserTool : public TBrushTool
 {
 public:
     TEraserTool(TSurfaceContext& context, TLevelView& view) : TBrushTool(context, view, 0) {}
-    static constexpr TToolTraits traits{
-        .mode = TEditMode(12), .name = "ToolEraser", .caption = "Er&aser", .key = Qt::Key_E};
+    static constexpr TToolTraits traits{.mode = TEditMode(12),
+                                        .name = "ToolEraser",
+                                        .caption = "Er&aser",
+                                        .key = Qt::Key_E,
+                                        .icon = ":/ordelin/tools/eraser.xpm"};
 
     QString statusText() const override;
 };

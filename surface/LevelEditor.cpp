@@ -32,6 +32,10 @@ TLevelEditor::TLevelEditor(TLevelDocument& document, const TObjectCatalogue& cat
       m_commands(m_context, m_tools)
 {
     m_objectImage.fill(Qt::white);
+    m_palette.chooseTool = [this](TEditMode mode) {
+        m_tools.forgetPointer();
+        m_tools.chooseTool(mode);
+    };
     if (controls.paintBox) {
         controls.paintBox->installEventFilter(this);
         controls.paintBox->setFocusPolicy(Qt::StrongFocus);
@@ -133,19 +137,12 @@ void TLevelEditor::reportPictureFailures()
             m_reportPictureFailure(TError(failure));
 }
 
-void TLevelEditor::ItemBoxClick()
-{
-    m_palette.ItemBoxClick();
-    m_tools.forgetPointer();
-    m_tools.modeChanged();
-}
-
 void TLevelEditor::afterUndoOrRedo()
 {
     // An options step may have brought back another catalogue and tile bitmap.
     if (!m_tools.objectBoxIsCurrent())
-        m_tools.RefillObjectBox();
-    m_palette.ItemBoxPaint();
+        m_tools.refillObjectBox();
+    m_palette.paint();
     m_tools.refreshOverlay();
     m_view.flush();
 }
@@ -200,7 +197,7 @@ void TLevelEditor::centreOnCell(QPoint cell)
     m_view.centreOn(corner + QPoint(viewport.tileWidth() / 2, viewport.tileHeight() / 2));
 }
 
-void TLevelEditor::EditDeleteObjectClick()
+void TLevelEditor::deleteObject()
 {
     // Cells selected in the tool that selects them go as Erase Selection takes them; the selection
     // shows, so nothing unseen is erased.
@@ -209,7 +206,7 @@ void TLevelEditor::EditDeleteObjectClick()
         return;
     }
     if (!m_commands.deleteSelectedObjects())
-        m_tools.DeleteObjectButtonClick();
+        m_tools.chooseTool(emDeleteObject);
 }
 
 void TLevelEditor::resetForNewLevel()
@@ -228,42 +225,41 @@ void TLevelEditor::resetForNewLevel()
     m_tools.refreshOverlay();
     // The tiles it shows stay until its next redraw, but the mark follows the current tile.
     if (m_context.controls.itemBox)
-        m_palette.ItemBoxPaint();
+        m_palette.paint();
 }
 
 void TLevelEditor::connectControls()
 {
     const TEditorControls& k = m_context.controls;
-    connect(k.paintBox, &PaintBox::paint, this, [this] { PaintBoxPaint(); });
-    connect(k.paintBox, &PaintBox::mouseDown, this,
-            [this](Qt::MouseButton button, QPoint) { PaintBoxMouseDown(button); });
-    connect(k.paintBox, &PaintBox::mouseUp, this, [this] { PaintBoxMouseUp(); });
-    connect(k.paintBox, &PaintBox::mouseMove, this,
-            [this](QPoint pos) { PaintBoxMouseMove(pos.x(), pos.y()); });
-    connect(k.paintBox, &PaintBox::click, this, [this] { PaintBoxClick(); });
-    connect(k.paintBox, &PaintBox::dblClick, this, [this] { PaintBoxDblClick(); });
-    connect(k.paintBox, &PaintBox::pointerLeft, this, [this] { PaintBoxLeave(); });
-    connect(k.bottomScrollBar, &QScrollBar::valueChanged, this, [this] { PaintBoxPaint(); });
-    connect(k.rightScrollBar, &QScrollBar::valueChanged, this, [this] { PaintBoxPaint(); });
-    connect(k.itemBox, &PaintBox::paint, this, [this] { ItemBoxPaint(); });
+    connect(k.paintBox, &PaintBox::paint, this, [this] { m_view.paint(); });
+    connect(k.paintBox, &PaintBox::mouseDown, this, &TLevelEditor::pointerPressed);
+    connect(k.paintBox, &PaintBox::mouseUp, this, &TLevelEditor::pointerReleased);
+    connect(k.paintBox, &PaintBox::mouseMove, this, &TLevelEditor::pointerMoved);
+    connect(k.paintBox, &PaintBox::click, this, &TLevelEditor::pointerClicked);
+    connect(k.paintBox, &PaintBox::dblClick, this, &TLevelEditor::pointerDoubleClicked);
+    connect(k.paintBox, &PaintBox::pointerLeft, this, [this] { m_tools.pointerLeft(); });
+    connect(k.bottomScrollBar, &QScrollBar::valueChanged, this, [this] { m_view.paint(); });
+    connect(k.rightScrollBar, &QScrollBar::valueChanged, this, [this] { m_view.paint(); });
+    connect(k.itemBox, &PaintBox::paint, this, [this] { m_palette.paint(); });
     connect(k.itemBox, &PaintBox::mouseMove, this,
-            [this](QPoint pos) { ItemBoxMouseMove(pos.x()); });
-    connect(k.itemBox, &PaintBox::click, this, [this] { ItemBoxClick(); });
-    connect(k.itemScrollBar, &QScrollBar::valueChanged, this, [this] { ItemBoxPaint(); });
-    connect(k.objectBox, &QComboBox::activated, this, [this] { ObjectBoxChange(); });
+            [this](const TPointerEvent& event) { m_palette.pointAt(event.position.x()); });
+    connect(k.itemBox, &PaintBox::click, this, [this] { m_palette.chooseTile(); });
+    connect(k.itemScrollBar, &QScrollBar::valueChanged, this, [this] { m_palette.paint(); });
+    // Only a choice the user makes counts as a change.
+    connect(k.objectBox, &QComboBox::activated, this, [this] { m_tools.chooseObject(); });
     // The handlers set the settings; the items only mirror them.
-    const auto bind = [this](QAction* item, void (TLevelEditor::*handler)()) {
+    const auto bind = [this](QAction* item, auto handler) {
         if (item)
             connect(item, &QAction::triggered, this, handler);
     };
-    bind(k.viewLevelObject, &TLevelEditor::ViewLevelObjectClick);
-    bind(k.viewGrid, &TLevelEditor::ViewGridClick);
-    bind(k.vNone, &TLevelEditor::VNoneClick);
-    bind(k.vTop, &TLevelEditor::VTopClick);
-    bind(k.vBottom, &TLevelEditor::VBottomClick);
-    bind(k.hNone, &TLevelEditor::HNoneClick);
-    bind(k.hLeft, &TLevelEditor::HLeftClick);
-    bind(k.hRight, &TLevelEditor::HRightClick);
+    bind(k.viewLevelObject, [this] { m_view.toggleObjects(); });
+    bind(k.viewGrid, [this] { m_view.toggleGrid(); });
+    bind(k.vNone, [this] { m_tools.setVerticalAlignment(TVerticalAlign::None); });
+    bind(k.vTop, [this] { m_tools.setVerticalAlignment(TVerticalAlign::Top); });
+    bind(k.vBottom, [this] { m_tools.setVerticalAlignment(TVerticalAlign::Bottom); });
+    bind(k.hNone, [this] { m_tools.setHorizontalAlignment(THorizontalAlign::None); });
+    bind(k.hLeft, [this] { m_tools.setHorizontalAlignment(THorizontalAlign::Left); });
+    bind(k.hRight, [this] { m_tools.setHorizontalAlignment(THorizontalAlign::Right); });
 }
 
 namespace {
@@ -297,16 +293,6 @@ bool TLevelEditor::eventFilter(QObject* watched, QEvent* event)
 {
     const TEditorControls& k = m_context.controls;
     switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-    case QEvent::MouseButtonRelease:
-        if (watched != k.paintBox)
-            return false;
-        if (dragView(event))
-            return true;
-        m_tools.setModifiers(static_cast<QMouseEvent*>(event)->modifiers());
-        return false;
     case QEvent::KeyRelease:
         if (k.paintBox && watched == k.paintBox->window()) {
             const auto* key = static_cast<QKeyEvent*>(event);
@@ -424,43 +410,66 @@ void TLevelEditor::setSpaceHeld(bool held)
     }
 }
 
-bool TLevelEditor::dragView(QEvent* event)
+bool TLevelEditor::pressDragsView(const TPointerEvent& event) const
 {
-    const auto* mouse = static_cast<QMouseEvent*>(event);
-    PaintBox* box = m_context.controls.paintBox;
-    const QPoint at = mouse->position().toPoint();
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-        if (m_dragButton != Qt::NoButton)
-            return true; // other buttons wait for the drag to end
-        // A button already held belongs to a tool, which must hear its release.
-        if ((mouse->button() != Qt::MiddleButton &&
-             !(mouse->button() == Qt::LeftButton && m_spaceHeld)) ||
-            (mouse->buttons() & ~mouse->button()) != Qt::NoButton)
-            return false;
-        m_dragButton = mouse->button();
-        m_dragFrom = at;
-        box->setCursor(Qt::ClosedHandCursor);
+    if (m_dragButton != Qt::NoButton)
         return true;
-    case QEvent::MouseMove:
-        if (m_dragButton == Qt::NoButton)
-            return false;
-        // The level point under the pointer stays there.
-        m_tools.setPointer(at);
-        m_view.panBy(m_dragFrom - at);
-        m_dragFrom = at;
-        return true;
-    case QEvent::MouseButtonRelease:
-        if (m_dragButton == Qt::NoButton || mouse->button() != m_dragButton)
-            return false;
-        m_dragButton = Qt::NoButton;
-        if (m_spaceHeld)
-            box->setCursor(Qt::OpenHandCursor);
-        else
-            box->unsetCursor();
-        return true;
-    default:
-        return false;
+    return (event.button == Qt::MiddleButton || (event.button == Qt::LeftButton && m_spaceHeld)) &&
+           (event.buttons & ~event.button) == Qt::NoButton;
+}
+
+void TLevelEditor::pointerPressed(const TPointerEvent& event)
+{
+    const bool drags = pressDragsView(event);
+    if (event.button == Qt::LeftButton)
+        m_leftPressDragged = drags;
+    if (!drags) {
+        m_tools.press(event);
+        return;
     }
+    if (m_dragButton != Qt::NoButton)
+        return; // other buttons wait for the drag to end
+    m_dragButton = event.button;
+    m_dragFrom = event.position;
+    m_context.controls.paintBox->setCursor(Qt::ClosedHandCursor);
+}
+
+void TLevelEditor::pointerDoubleClicked(const TPointerEvent& event)
+{
+    // Its press comes next, and drags the view instead.
+    if (!pressDragsView(event))
+        m_tools.doubleClick(event);
+}
+
+void TLevelEditor::pointerMoved(const TPointerEvent& event)
+{
+    if (m_dragButton == Qt::NoButton) {
+        m_tools.move(event);
+        return;
+    }
+    // The level point under the pointer stays there.
+    m_tools.setPointer(event.position);
+    m_view.panBy(m_dragFrom - event.position);
+    m_dragFrom = event.position;
+}
+
+void TLevelEditor::pointerClicked(const TPointerEvent& event)
+{
+    // The click of a press that went to dragging, or came while a drag went on, is none.
+    if (m_dragButton == Qt::NoButton && !m_leftPressDragged)
+        m_tools.click(event);
+}
+
+void TLevelEditor::pointerReleased(const TPointerEvent& event)
+{
+    if (m_dragButton == Qt::NoButton || event.button != m_dragButton) {
+        m_tools.release(event);
+        return;
+    }
+    m_dragButton = Qt::NoButton;
+    PaintBox* box = m_context.controls.paintBox;
+    if (m_spaceHeld)
+        box->setCursor(Qt::OpenHandCursor);
+    else
+        box->unsetCursor();
 }

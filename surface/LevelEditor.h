@@ -26,8 +26,9 @@ class TLevelDocument;
 class TObjectCatalogue;
 
 // The editing surface of the main window: owns the tile set, the scratch object image, the
-// editor state, the edit history, the view, the palette and the tools, and has one method per
-// main-window handler, so the window only forwards its controls' events here. Mouse wheel over
+// editor state, the edit history, the view, the palette and the tools; connectControls wires the
+// window's controls to them, and the window's own handlers call the part that does the work
+// (tools(), palette(), view(), selectionCommands(), history()). Mouse wheel over
 // the view scrolls it (as far as three cells at zoom 1 a notch, Shift for horizontal), with Ctrl
 // it zooms around the pointer; over the palette it scrolls the palette. The middle button, or the
 // left one while Space is held, drags the view. A click in the view gives it the keyboard focus;
@@ -66,52 +67,10 @@ public:
     // the redraw that met it; meanwhile the object shows as its number.
     void setPictureFailureHandler(std::function<void(const TError&)> report);
 
-    // Level view (FormPaint forwards to PaintBoxPaint too).
-    void PaintBoxPaint() { m_view.PaintBoxPaint(); }
-    void BuildGridImage() { m_view.BuildGridImage(); }
-    void ViewLevelObjectClick() { m_view.ViewLevelObjectClick(); }
-    void ViewGridClick() { m_view.ViewGridClick(); }
-
-    // Tile palette.
-    void ItemBoxPaint() { m_palette.ItemBoxPaint(); }
-    void ItemBoxMouseMove(int X) { m_palette.ItemBoxMouseMove(X); }
-    void ItemBoxClick();
-
-    // Tools.
-    void PaintBoxMouseDown(Qt::MouseButton button) { m_tools.PaintBoxMouseDown(button); }
-    void PaintBoxLeave() { m_tools.pointerLeft(); }
-    void PaintBoxMouseUp() { m_tools.PaintBoxMouseUp(); }
-    void PaintBoxMouseMove(int X, int Y) { m_tools.PaintBoxMouseMove(X, Y); }
-    void PaintBoxClick() { m_tools.PaintBoxClick(); }
-    void PaintBoxDblClick() { m_tools.PaintBoxDblClick(); }
-    void ObjectBoxChange() { m_tools.ObjectBoxChange(); }
-    void AddObjectSpeedButtonClick() { m_tools.AddObjectSpeedButtonClick(); }
-    void DeleteObjectButtonClick() { m_tools.DeleteObjectButtonClick(); }
-    void RefillObjectBox() { m_tools.RefillObjectBox(); }
-    void VNoneClick() { m_tools.VNoneClick(); }
-    void VTopClick() { m_tools.VTopClick(); }
-    void VBottomClick() { m_tools.VBottomClick(); }
-    void HNoneClick() { m_tools.HNoneClick(); }
-    void HLeftClick() { m_tools.HLeftClick(); }
-    void HRightClick() { m_tools.HRightClick(); }
-
-    // Tools menu and the tool keys.
-    void chooseTool(TEditMode mode) { m_tools.chooseTool(mode); }
-
-    // Edit > Cut, Copy, Paste, Erase Selection, Select None.
-    void EditCutClick() { m_commands.cut(); }
-    void EditCopyClick() { m_commands.copy(); }
-    void EditPasteClick() { m_commands.paste(); }
-    void EditEraseSelectionClick() { m_commands.eraseSelection(); }
-    void EditSelectNoneClick() { m_commands.selectNone(); }
     // Edit > Delete Object (Del): in the rectangle-select tool with cells selected it erases them
     // as Erase Selection does, in the move tool with objects selected it deletes them, else it
     // chooses the delete tool as the button does.
-    void EditDeleteObjectClick();
-
-    // Edit > Undo and Redo.
-    void EditUndoClick() { m_history.undo(); }
-    void EditRedoClick() { m_history.redo(); }
+    void deleteObject();
 
     // View > Zoom In, Zoom Out and Normal Size: the next step, around the view's middle.
     void zoomIn();
@@ -134,8 +93,10 @@ public:
     // catalogue entries its items stood for are gone, and no history.
     void resetForNewLevel();
 
-    // Connects every control's event to its handler, for a window that wants no wiring of its
-    // own (tests, tools); the main window may do the same itself.
+    // Wires the controls to the surface, once: the paint box's pointer events (through the
+    // view's dragging) to the tools, its paint event and the scroll bars to the view, the palette
+    // box and its scroll bar to the palette, the object box, the View items and the alignment
+    // items. The main window, the tests and the benchmarks all call it.
     void connectControls();
 
 Q_SIGNALS:
@@ -154,9 +115,17 @@ private:
     void wheel(int delta, bool horizontal);
     void wheelZoom(int delta, QPoint at);
     bool keyPressed(const QKeyEvent& key);
-    // Dragging the view with the middle button, or the left one while Space is held; true when
-    // the mouse event was taken for it.
-    bool dragView(QEvent* event);
+    // The paint box's pointer events: the view's dragging takes what is its own, the tools the
+    // rest.
+    void pointerPressed(const TPointerEvent& event);
+    void pointerReleased(const TPointerEvent& event);
+    void pointerMoved(const TPointerEvent& event);
+    void pointerClicked(const TPointerEvent& event);
+    void pointerDoubleClicked(const TPointerEvent& event);
+    // Whether a press belongs to dragging the view: the middle button, or the left one while
+    // Space is held, with no other button down (that one's tool must hear its release); while a
+    // drag goes on, every press waits for its end.
+    bool pressDragsView(const TPointerEvent& event) const;
     void setSpaceHeld(bool held);
     void afterUndoOrRedo();
     void reportPictureFailures();
@@ -181,6 +150,8 @@ private:
     int m_wheelRemainderY = 0;
     int m_zoomRemainder = 0;
     Qt::MouseButton m_dragButton = Qt::NoButton; // the button dragging the view
+    bool m_leftPressDragged =
+        false; // the last left press went to dragging: its click does not count
     QPoint m_dragFrom;
     bool m_spaceHeld = false;
     TZoom m_shownZoom;

@@ -174,7 +174,7 @@ void TLevelView::flush()
     if (!m_stale)
         return;
     if (m_whole || !partsFit())
-        PaintBoxPaint();
+        paint();
     else
         redrawParts();
 }
@@ -352,7 +352,7 @@ void TLevelView::moveTo(qint64 x, qint64 y)
     const qint64 dx = after.zoomedOriginX() - before.zoomedOriginX();
     const qint64 dy = after.zoomedOriginY() - before.zoomedOriginY();
     if (!keepPixels || std::abs(dx) >= size.width() || std::abs(dy) >= size.height()) {
-        PaintBoxPaint();
+        paint();
         return;
     }
     const QPoint shift(-int(dx), -int(dy));
@@ -398,7 +398,7 @@ void TLevelView::showAt(TZoom zoom, qint64 x, qint64 y)
 {
     m_context.state.Zoom = zoom;
     place(x, y);
-    PaintBoxPaint();
+    paint();
 }
 
 TZoom TLevelView::zoomFitting(QSize cells) const
@@ -423,7 +423,7 @@ QRectF TLevelView::shownCells() const
             size.width() / cellWidth, size.height() / cellHeight};
 }
 
-void TLevelView::PaintBoxPaint()
+void TLevelView::paint()
 {
     // The view's own moves set the scroll bars and draw what they need.
     if (m_placing)
@@ -572,7 +572,7 @@ void TLevelView::setOverlay(const TOverlay& overlay)
     markOverlay(m_overlay);
 }
 
-void TLevelView::BuildGridImage()
+void TLevelView::buildGridImage()
 {
     const QRect clip = m_context.controls.paintBox->clipRect();
     const TTileMetrics m = m_context.tiles.metrics();
@@ -589,17 +589,17 @@ void TLevelView::BuildGridImage()
     TLevelRenderer::orGridLines(m_gridImage, m_grid);
 }
 
-void TLevelView::ViewLevelObjectClick()
+void TLevelView::toggleObjects()
 {
     m_context.state.ShowObjects = !m_context.state.ShowObjects;
     mirrorViewSettings(m_context.controls, m_context.state);
-    PaintBoxPaint();
+    paint();
 }
 
-void TLevelView::ViewGridClick()
+void TLevelView::toggleGrid()
 {
     m_context.state.ShowGrid = !m_context.state.ShowGrid;
     mirrorViewSettings(m_context.controls, m_context.state);
-    BuildGridImage();
-    PaintBoxPaint();
+    buildGridImage();
+    paint();
 }

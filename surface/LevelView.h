@@ -31,7 +31,7 @@ public:
 
     // The redraw of the visible cells: the view's paint event, both scroll bars' change
     // event, the main window's FormPaint.
-    void PaintBoxPaint();
+    void paint();
     // Redraws when something changed since the last redraw.
     void flush();
     // Something the view shows changed (all of it); onStale hears of it when the view was not
@@ -48,11 +48,11 @@ public:
     std::function<void()> onColoursRedrawn;
 
     // Rebuilds the grid image for the view's current size and tile size.
-    void BuildGridImage();
+    void buildGridImage();
     // View > "Level Objects" and its button: inverts the setting, then redraws.
-    void ViewLevelObjectClick();
+    void toggleObjects();
     // View > "Grid Lines" and its button: inverts the setting, rebuilds the grid, redraws.
-    void ViewGridClick();
+    void toggleGrid();
 
     // Moving the view. Its place is the pixel of the whole level, drawn at the view's zoom,
     // that the view's top-left pixel shows; the scroll bars follow, and the view keeps within
@@ -102,7 +102,7 @@ private:
     // The view pixels under what the overlay draws.
     void markOverlay(const TOverlay& overlay);
     void redrawParts();
-    // PaintBoxPaint's drawing.
+    // paint's drawing.
     void drawWhole();
     // Draws the overlay over the whole surface, part by part as the surface keeps them.
     void drawOverlayOnSurface();

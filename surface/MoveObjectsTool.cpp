@@ -56,13 +56,13 @@ QPoint TMoveObjectsTool::pointerPixel() const
     return m_context.previewLevel();
 }
 
-void TMoveObjectsTool::press(Qt::MouseButton button)
+void TMoveObjectsTool::press(const TPointerEvent& event)
 {
-    if (button != Qt::LeftButton)
+    if (event.button != Qt::LeftButton)
         return;
     TSurfaceContext& c = m_context;
     TSelection& selection = c.selection;
-    const bool shift = c.state.Modifiers & Qt::ShiftModifier;
+    const bool shift = event.modifiers & Qt::ShiftModifier;
     m_pressView = c.state.Pointer;
     m_pressLevel = pointerPixel();
     const int hit = FindTopmostObjectAt(c.objects, c.pointerHitLevel());

@@ -19,10 +19,11 @@ public:
     static constexpr TToolTraits traits{.mode = emMoveObjects,
                                         .name = "ToolMoveObjects",
                                         .caption = "&Move Objects",
-                                        .key = Qt::Key_M};
+                                        .key = Qt::Key_M,
+                                        .icon = ":/ordelin/tools/move-objects.xpm"};
 
     void moved() override;
-    void press(Qt::MouseButton button) override;
+    void press(const TPointerEvent& event) override;
     void release() override;
     QString statusText() const override;
     void addOverlay(TOverlay& overlay) const override;

@@ -30,11 +30,11 @@ void TRectangleSelectTool::moved()
     m_moved |= m_drag.end != m_drag.start;
 }
 
-void TRectangleSelectTool::press(Qt::MouseButton button)
+void TRectangleSelectTool::press(const TPointerEvent& event)
 {
-    if (button != Qt::LeftButton)
+    if (event.button != Qt::LeftButton)
         return;
-    const Qt::KeyboardModifiers m = m_context.state.Modifiers;
+    const Qt::KeyboardModifiers m = event.modifiers;
     const bool shift = m & Qt::ShiftModifier;
     const bool control = m & Qt::ControlModifier;
     m_combine = shift && control ? Combine::Intersect

@@ -21,9 +21,10 @@ public:
     static constexpr TToolTraits traits{.mode = emRectangleSelect,
                                         .name = "ToolRectangleSelect",
                                         .caption = "Rectangle &Select",
-                                        .key = Qt::Key_R};
+                                        .key = Qt::Key_R,
+                                        .icon = ":/ordelin/tools/rectangle-select.xpm"};
     void moved() override;
-    void press(Qt::MouseButton button) override;
+    void press(const TPointerEvent& event) override;
     void release() override;
     QString statusText() const override;
     void addOverlay(TOverlay& overlay) const override;

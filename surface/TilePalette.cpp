@@ -19,7 +19,7 @@ QString TTilePalette::hintText(int currentTile)
         .arg(currentTile);
 }
 
-void TTilePalette::ItemBoxPaint()
+void TTilePalette::paint()
 {
     TSurfaceContext& c = m_context;
     const TTileMetrics m = c.tiles.metrics();
@@ -42,22 +42,25 @@ void TTilePalette::ItemBoxPaint()
     setHint(box, hintText(c.state.CurrentTile));
 }
 
-void TTilePalette::ItemBoxMouseMove(int X)
+void TTilePalette::pointAt(int x)
 {
     TSurfaceContext& c = m_context;
-    c.state.PaletteColumn = X / SlotSize;
+    c.state.PaletteColumn = x / SlotSize;
     if (c.setHint)
         c.setHint(QStringLiteral("Current item %1")
                       .arg(c.controls.itemScrollBar->value() + c.state.PaletteColumn));
 }
 
-void TTilePalette::ItemBoxClick()
+void TTilePalette::chooseTile()
 {
     TEditorState& state = m_context.state;
     state.CurrentTile = m_context.controls.itemScrollBar->value() + state.PaletteColumn;
-    state.Mode = emPutTile;
     state.Dragging = false;
-    ItemBoxPaint();
+    paint();
+    if (chooseTool)
+        chooseTool(emPutTile);
+    else
+        state.Mode = emPutTile;
 }
 
 void TTilePalette::followCurrentTile()
@@ -70,5 +73,5 @@ void TTilePalette::followCurrentTile()
     else if (tile >= first + SlotCount)
         bar->setValue(tile - SlotCount + 1);
     // The scroll bar's change redraws too, but the frame must move also when it stays.
-    ItemBoxPaint();
+    paint();
 }

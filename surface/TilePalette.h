@@ -1,6 +1,9 @@
 #pragma once
 
+#include "EditorState.h"
+
 #include <QString>
+#include <functional>
 
 struct TSurfaceContext;
 
@@ -14,13 +17,17 @@ public:
 
     explicit TTilePalette(TSurfaceContext& context);
 
-    // The palette's paint event and its scroll bar's change event; Open calls it too. Also
+    // Changes the tool (the editing tools' chooseTool); a palette that has none only shows.
+    std::function<void(TEditMode)> chooseTool;
+
+    // Draws the palette: its paint event and its scroll bar's change; Open draws it too. Also
     // puts the current tile's number into the palette's hint.
-    void ItemBoxPaint();
-    // Records the slot under the pointer and shows "Current item %d" in the main window's hint.
-    void ItemBoxMouseMove(int X);
-    // Makes the tile of the recorded slot current and switches to put-tile mode.
-    void ItemBoxClick();
+    void paint();
+    // Records the slot under the pointer at x and shows "Current item %d" in the main window's
+    // hint.
+    void pointAt(int x);
+    // The click: makes the tile of the recorded slot current, and the brush takes over.
+    void chooseTile();
 
     // The current tile changed: the palette scrolls as little as it must to show it, and
     // marks it.

@@ -8,9 +8,9 @@
 #include "TilePalette.h"
 #include "ToolRegistry.h"
 
-bool TTileTool::pickOnAltPress(Qt::MouseButton button)
+bool TTileTool::pickOnAltPress(const TPointerEvent& event)
 {
-    m_picked = button == Qt::LeftButton && (m_context.state.Modifiers & Qt::AltModifier);
+    m_picked = event.button == Qt::LeftButton && (event.modifiers & Qt::AltModifier);
     if (m_picked)
         PickTile(m_context, pointerCell());
     return m_picked;
@@ -40,9 +40,9 @@ void TRectangleFillTool::moved()
         m_drag.end = pointerCell();
 }
 
-void TRectangleFillTool::press(Qt::MouseButton button)
+void TRectangleFillTool::press(const TPointerEvent& event)
 {
-    if (button != Qt::LeftButton || pickOnAltPress(button))
+    if (event.button != Qt::LeftButton || pickOnAltPress(event))
         return;
     m_drag.begin(pointerCell());
 }
@@ -83,9 +83,9 @@ void TRectangleFillTool::addOverlay(TOverlay& overlay) const
     m_drag.addFrame(overlay, m_context.viewport());
 }
 
-void TFloodFillTool::press(Qt::MouseButton button)
+void TFloodFillTool::press(const TPointerEvent& event)
 {
-    pickOnAltPress(button);
+    pickOnAltPress(event);
 }
 
 void TFloodFillTool::click()

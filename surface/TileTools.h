@@ -17,7 +17,7 @@ public:
 protected:
     // A left press with Alt: the tile under the pointer becomes current. True when this press
     // picked; m_picked says so until the next press.
-    bool pickOnAltPress(Qt::MouseButton button);
+    bool pickOnAltPress(const TPointerEvent& event);
     bool m_picked = false;
 };
 
@@ -53,9 +53,10 @@ public:
                                         .name = "ToolRectangleFill",
                                         .caption = "&Rectangle Fill",
                                         .key = Qt::Key_P,
+                                        .icon = ":/ordelin/tools/rectangle-fill.xpm",
                                         .tileTool = true};
     void moved() override;
-    void press(Qt::MouseButton button) override;
+    void press(const TPointerEvent& event) override;
     void release() override;
     QString statusText() const override;
     void addOverlay(TOverlay& overlay) const override;
@@ -74,8 +75,9 @@ public:
                                         .name = "ToolFloodFill",
                                         .caption = "&Flood Fill",
                                         .key = Qt::Key_F,
+                                        .icon = ":/ordelin/tools/flood-fill.xpm",
                                         .tileTool = true};
-    void press(Qt::MouseButton button) override;
+    void press(const TPointerEvent& event) override;
     void click() override;
     QString statusText() const override;
 };
@@ -89,6 +91,7 @@ public:
                                         .name = "ToolEyedropper",
                                         .caption = "&Eyedropper",
                                         .key = Qt::Key_I,
+                                        .icon = ":/ordelin/tools/eyedropper.xpm",
                                         .oneShot = true};
     void click() override;
     QString statusText() const override;

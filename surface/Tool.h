@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EditorState.h"
+#include "PointerEvent.h"
 
 #include <QPoint>
 #include <QString>
@@ -41,8 +42,8 @@ public:
     virtual QPoint track(QPoint view);
     // That position changed since the tool last heard of the pointer.
     virtual void moved() {}
-    // The state's Modifiers hold the keyboard modifiers of the press.
-    virtual void press(Qt::MouseButton) {}
+    // A press of a button over the map, after the movement to its place was tracked.
+    virtual void press(const TPointerEvent&) {}
     // The release of a press this tool received.
     virtual void release() {}
     virtual void click() {}

@@ -120,7 +120,7 @@ int main(int argc, char** argv)
         // A stroke of the brush through the editor: press, 200 pointer movements over about 400
         // cells, release, as one step of the history.
         BenchView v(QSize(1920, 1080), -1);
-        v.editor->chooseTool(emPutTile);
+        v.editor->tools().chooseTool(emPutTile);
         v.editor->state().CurrentTile = 5;
         const auto pass = [&] { sink = sink + cellsHolding(v.document.Map(), 7); };
         const auto unpainted = [&] {
@@ -129,11 +129,15 @@ int main(int argc, char** argv)
             v.editor->history().clear();
         };
         const auto strokeOf = [&] {
-            v.editor->PaintBoxMouseMove(8, 8);
-            v.editor->PaintBoxMouseDown(Qt::LeftButton);
-            for (int i = 1; i <= 200; ++i)
-                v.editor->PaintBoxMouseMove(8 + i * 9 % 1900, 8 + i * 5);
-            v.editor->PaintBoxMouseUp();
+            TEditingTools& tools = v.editor->tools();
+            tools.move({QPoint(8, 8)});
+            tools.press({QPoint(8, 8), Qt::LeftButton});
+            QPoint at;
+            for (int i = 1; i <= 200; ++i) {
+                at = QPoint(8 + i * 9 % 1900, 8 + i * 5);
+                tools.move({at});
+            }
+            tools.release({at, Qt::LeftButton});
         };
         const Figure stroke = pairedRatio(Samples, strokeOf, pass, unpainted, 3);
         ok &= reportRatio("brush stroke of 200 movements, with its undo record / one pass", stroke,
@@ -149,20 +153,20 @@ int main(int argc, char** argv)
         const auto measure = [&](const std::function<void()>& work) {
             return measureDrawing(Samples, work, floor, copy);
         };
-        v.editor->chooseTool(emMoveObjects);
+        v.editor->tools().chooseTool(emMoveObjects);
         // One object where the pointer takes it: the view's origin is at (1600, 3200).
         v.document.AppendObject(TLevelObject{3, 0, 1600 + 500, 3200 + 500});
         int flip = 0;
         const DrawingFigure hover =
-            measure([&] { v.editor->PaintBoxMouseMove(1300 + (flip ^= 1), 40); });
+            measure([&] { v.editor->tools().move({QPoint(1300 + (flip ^= 1), 40)}); });
         // 1.5 frame copies where the floor is 0.58 of the copy, as in the view's benchmark.
         ok &= reportDrawing("move tool, 10,000 objects: a pointer movement / floor", hover, 2.6);
-        v.editor->PaintBoxMouseMove(505, 505);
-        v.editor->PaintBoxMouseDown(Qt::LeftButton);
-        v.editor->PaintBoxMouseMove(530, 530);
-        const DrawingFigure drag =
-            measure([&] { v.editor->PaintBoxMouseMove(530 + (flip ^= 1), 530); });
-        v.editor->PaintBoxMouseUp();
+        TEditingTools& tools = v.editor->tools();
+        tools.move({QPoint(505, 505)});
+        tools.press({QPoint(505, 505), Qt::LeftButton});
+        tools.move({QPoint(530, 530)});
+        const DrawingFigure drag = measure([&] { tools.move({QPoint(530 + (flip ^= 1), 530)}); });
+        tools.release({QPoint(530 + flip, 530), Qt::LeftButton});
         ok &=
             reportDrawing("move tool, 10,000 objects: a movement dragging one / floor", drag, 2.6);
         ok &= v.editor->history().count() == 1;

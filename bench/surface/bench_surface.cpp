@@ -72,7 +72,7 @@ struct View : BenchView
     {
         const TLevelObject& o = document.ObjectAt((flip ^= 1) ? 0 : 1);
         const QPoint at = QPoint(o.X, o.Y) - origin() + QPoint(2, 2);
-        editor->PaintBoxMouseMove(at.x(), at.y());
+        editor->tools().move({QPoint(at.x(), at.y())});
     }
 
     // Ten pictured 24 x 24 types, and count objects of them: inView of them spread over the
@@ -96,7 +96,7 @@ struct View : BenchView
             }
             document.AppendObject(TLevelObject{1 + i % 10, i, at.x(), at.y()});
         }
-        editor->RefillObjectBox();
+        editor->tools().refillObjectBox();
     }
 };
 
@@ -175,7 +175,7 @@ int main(int argc, char** argv)
         const DrawingFigure b = measure([&] { work(shared); }, yardstick);
         ok &= report(what, a, bound, &b);
     };
-    const auto redraw = [](View& v) { v.editor->PaintBoxPaint(); };
+    const auto redraw = [](View& v) { v.editor->view().paint(); };
 
     for (int tileSize : {8, 16}) {
         const QString& file = tileSize == 8 ? tiles8 : tiles16;
@@ -186,12 +186,12 @@ int main(int argc, char** argv)
         const QByteArray on =
             QStringLiteral("full redraw, %1 x %1 tiles, grid on").arg(tileSize).toUtf8();
         both(off.constData(), tileSize == 8 ? 1.6 : 1.25, alone, shared, redraw);
-        alone.editor->ViewGridClick();
-        shared.editor->ViewGridClick();
+        alone.editor->view().toggleGrid();
+        shared.editor->view().toggleGrid();
         both(on.constData(), tileSize == 8 ? 1.75 : 1.4, alone, shared, redraw);
         if (tileSize == 16) {
-            alone.editor->ViewGridClick();
-            shared.editor->ViewGridClick();
+            alone.editor->view().toggleGrid();
+            shared.editor->view().toggleGrid();
             for (View* v : {&alone, &shared}) {
                 v->window.show();
                 QCoreApplication::processEvents();
@@ -199,7 +199,7 @@ int main(int argc, char** argv)
             // The widget's own paint into its backing store, as the window shows it.
             both("full redraw with the copy to the window, 16 x 16", 4.0, alone, shared,
                  [](View& v) {
-                     v.editor->PaintBoxPaint();
+                     v.editor->view().paint();
                      v.box->repaint();
                  });
         }
@@ -212,8 +212,8 @@ int main(int argc, char** argv)
             v->placeObjects(1000, 1000);
         both("full redraw, 1000 pictured 24 x 24 objects in view", 1.75, alone, shared, redraw);
         for (View* v : {&alone, &shared}) {
-            v->editor->DeleteObjectButtonClick();
-            v->editor->PaintBoxMouseMove(0, 0);
+            v->editor->tools().chooseTool(emDeleteObject);
+            v->editor->tools().move({QPoint(0, 0)});
         }
         int flip = 0;
         const auto overObjects = [&](View& v) { v.overFirstTwoByTurns(flip); };
@@ -230,8 +230,8 @@ int main(int argc, char** argv)
         for (View* v : {&alone, &shared})
             v->placeObjects(100000, 1000);
         for (View* v : {&alone, &shared}) {
-            v->editor->DeleteObjectButtonClick();
-            v->editor->PaintBoxMouseMove(0, 0);
+            v->editor->tools().chooseTool(emDeleteObject);
+            v->editor->tools().move({QPoint(0, 0)});
         }
         int flip = 0;
         const auto overObjects = [&](View& v) { v.overFirstTwoByTurns(flip); };
@@ -239,11 +239,11 @@ int main(int argc, char** argv)
              overObjects);
         for (View* v : {&alone, &shared}) {
             v->objectBox->setCurrentIndex(0);
-            v->editor->ObjectBoxChange();
-            v->editor->PaintBoxMouseMove(0, 0);
+            v->editor->tools().chooseObject();
+            v->editor->tools().move({QPoint(0, 0)});
         }
         both("put-object preview: a pointer move, 100,000 objects", 0.2, alone, shared,
-             [&](View& v) { v.editor->PaintBoxMouseMove(300 + 40 * (flip ^= 1), 400); });
+             [&](View& v) { v.editor->tools().move({QPoint(300 + 40 * (flip ^= 1), 400)}); });
     }
 
     {
@@ -269,7 +269,7 @@ int main(int argc, char** argv)
             QFile file(QString::fromLatin1(name));
             file.open(QIODevice::ReadOnly);
             ReadLevel(file, v.document);
-            v.editor->PaintBoxPaint();
+            v.editor->view().paint();
         };
         const Figure f = pairedRatio(
             Samples, [&] { open("objects.lev"); }, [&] { open("bare.lev"); }, [] {}, 3);
@@ -333,7 +333,7 @@ int main(int argc, char** argv)
     {
         // The overview after one cell was painted: its colours and its widget's part.
         View v(full, 16, tiles16, 0);
-        v.editor->PaintBoxPaint();
+        v.editor->view().paint();
         TOverview overview(v.editor->cellColours(), TOverviewScale::Block);
         QObject::connect(v.editor.get(), &TLevelEditor::cellColoursChanged, &overview,
                          &TOverview::cellsChanged);
@@ -353,7 +353,7 @@ int main(int argc, char** argv)
         const QSize small(585, 289);
         Yardsticks yardsticks(small);
         View v(small, 16, tiles16, 0);
-        const DrawingFigure redraw = measure([&] { v.editor->PaintBoxPaint(); }, yardsticks);
+        const DrawingFigure redraw = measure([&] { v.editor->view().paint(); }, yardsticks);
         std::printf("yardstick: the floor and the copy of a 585 x 289 RGB32 frame\n");
         ok &= report("redraw of the default view 585 x 289, 16 x 16 tiles", redraw, 2.6);
     }

@@ -118,7 +118,7 @@ private Q_SLOTS:
             QVERIFY(m_dialogs->messages.isEmpty());
             const QImage exported(QStringLiteral("level-%1.png").arg(grid));
             QCOMPARE(exported.size(), QSize(12 * 16, 9 * 16));
-            form.editor().PaintBoxPaint();
+            form.editor().view().paint();
             QCOMPARE(exported.convertToFormat(QImage::Format_RGB32),
                      form.PaintBox->surface().copy(0, 0, 12 * 16, 9 * 16));
         }

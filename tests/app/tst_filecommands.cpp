@@ -335,7 +335,7 @@ private Q_SLOTS:
         level().setModified(false);
         catalogue().AddOrReplace(entry("Door", 5), "Door");
         catalogue().Modified = false;
-        form().editor().RefillObjectBox();
+        form().editor().tools().refillObjectBox();
         form().SaveDialog().fileName = QStringLiteral("old.lev");
         form().OpenDialog().fileName = QStringLiteral("picked.lev");
         form().setWindowTitle(QStringLiteral("old.lev - Ordelin"));
@@ -1013,7 +1013,7 @@ private Q_SLOTS:
             run(&TMainForm::FileOpenClick);
             break;
         case ExitCommand:
-            run(&TMainForm::Exit1Click);
+            run(&TMainForm::FileExitClick);
             break;
         default:
             QVERIFY(!form().close());
@@ -1184,7 +1184,7 @@ private Q_SLOTS:
 
     void exitWithoutChangesCloses()
     {
-        run(&TMainForm::Exit1Click);
+        run(&TMainForm::FileExitClick);
 
         QVERIFY(m_dialogs->messages.isEmpty());
         QVERIFY(!form().isVisible());
@@ -1221,7 +1221,7 @@ private Q_SLOTS:
         editLevel(QStringLiteral("a.lev"));
         script(answers);
 
-        run(&TMainForm::Exit1Click);
+        run(&TMainForm::FileExitClick);
 
         verifyScriptUsedUp();
         QCOMPARE(messagesShown(), messages);
@@ -1235,7 +1235,7 @@ private Q_SLOTS:
         editLevel();
         script({"Yes", "-", "Cancel"});
 
-        run(&TMainForm::Exit1Click);
+        run(&TMainForm::FileExitClick);
 
         verifyScriptUsedUp();
         QCOMPARE(messagesShown(), (QStringList{question(LevelChanged), confirmation(CloseLevel)}));

@@ -301,8 +301,9 @@ private Q_SLOTS:
         QStringList view;
         for (QAction* action : m_form->View->actions())
             view << action->text();
-        QCOMPARE(view, QStringList({"Level Objects", "Grid Lines", "", "Zoom &In", "Zoom &Out",
-                                    "&Normal Size", "Zoom to &Level", "", "Over&view"}));
+        QCOMPARE(view,
+                 QStringList({"Level Objects", "Grid Lines", "", "Zoom &In", "Zoom &Out",
+                              "&Normal Size", "Zoom to &Level", "", "Over&view", "&Tool Bar"}));
         // Ctrl+= zooms in too: the same key as Ctrl++ without Shift.
         QCOMPARE(m_form->ViewZoomIn->shortcuts(),
                  QList<QKeySequence>({QKeySequence("Ctrl++"), QKeySequence("Ctrl+=")}));
@@ -498,7 +499,7 @@ private Q_SLOTS:
         TObjectInfo rock;
         SetFieldText(rock.Name, sizeof rock.Name, "Rock");
         m_form->catalogue().AddOrReplace(rock, "Rock");
-        m_form->editor().RefillObjectBox();
+        m_form->editor().tools().refillObjectBox();
         // The file commands' questions and file dialogs, answered with Cancel, keep it there.
         ScriptedDialogs cancelling;
         showForm();

@@ -140,6 +140,27 @@ private Q_SLOTS:
         QCOMPARE(bytesOf(QStringLiteral("level.lev")), edited);
     }
 
+    void shiftClickDrawsALineWithTheModifierOfTheMouseEventAlone()
+    {
+        // No key event tells of Shift: it comes with the press alone, as from a touch pad's
+        // modifier or a window that had the focus when Shift went down.
+        TMainForm& form = *MainForm;
+        TLevelDocument& level = form.level();
+        click(form.ItemBox, QPoint(2 * 48 + 10, 10));
+        QCOMPARE(mode(), emPutTile);
+        click(form.PaintBox, cell(2, 3));
+        QCOMPARE(level.Cell(2, 3), 2);
+        click(form.PaintBox, cell(9, 3), Qt::ShiftModifier);
+        for (int x = 2; x <= 9; ++x)
+            QCOMPARE(level.Cell(x, 3), 2);
+        QCOMPARE(level.Cell(10, 3), 0);
+        // Without it a click paints its cell alone.
+        click(form.PaintBox, cell(4, 7));
+        QCOMPARE(level.Cell(4, 7), 2);
+        QCOMPARE(level.Cell(3, 5), 0);
+        QCOMPARE(level.Cell(9, 4), 0);
+    }
+
     void selectionAndClipboardThroughTheWindow()
     {
         TMainForm& form = *MainForm;
@@ -206,7 +227,7 @@ private Q_SLOTS:
         move(form.ItemBox, QPoint(10, 10));
         QTRY_COMPARE(form.editor().view().overlay(), none);
         const QImage shown = form.PaintBox->surface().copy();
-        form.editor().PaintBoxPaint();
+        form.editor().view().paint();
         QCOMPARE(shown, form.PaintBox->surface());
     }
 

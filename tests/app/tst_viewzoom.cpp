@@ -178,7 +178,7 @@ private Q_SLOTS:
         QVERIFY(!form.level().Modified());
         // The view shows what a whole redraw at its place shows.
         const QImage shown = form.PaintBox->shown();
-        MainForm->editor().PaintBoxPaint();
+        MainForm->editor().view().paint();
         QCOMPARE(form.PaintBox->shown(), shown);
     }
 
@@ -389,7 +389,7 @@ private Q_SLOTS:
         QCOMPARE(shown(0, 6), white);
         QVERIFY(shown(6, 0) != white);
         const QImage parts = form.PaintBox->shown();
-        form.editor().PaintBoxPaint();
+        form.editor().view().paint();
         QCOMPARE(form.PaintBox->shown(), parts);
         key(Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(shown(6, 0), white);

@@ -54,7 +54,7 @@ private Q_SLOTS:
         player.Width = player.Height = 16;
         SetFieldText(player.Name, sizeof player.Name, "Player start");
         MainForm->catalogue().AddOrReplace(player, "Player start");
-        MainForm->editor().RefillObjectBox();
+        MainForm->editor().tools().refillObjectBox();
     }
     void cleanup() { m_session.close(); }
 

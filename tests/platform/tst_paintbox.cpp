@@ -11,10 +11,11 @@ public:
     explicit EventLog(PaintBox* box)
     {
         connect(box, &PaintBox::mouseDown, this,
-                [this](Qt::MouseButton b, QPoint) { add(QStringLiteral("down"), b); });
+                [this](const TPointerEvent& e) { add(QStringLiteral("down"), e.button); });
         connect(box, &PaintBox::mouseUp, this,
-                [this](Qt::MouseButton b, QPoint) { add(QStringLiteral("up"), b); });
-        connect(box, &PaintBox::mouseMove, this, [this](QPoint p) { moves << p; });
+                [this](const TPointerEvent& e) { add(QStringLiteral("up"), e.button); });
+        connect(box, &PaintBox::mouseMove, this,
+                [this](const TPointerEvent& e) { moves << e.position; });
         connect(box, &PaintBox::click, this, [this] { events << QStringLiteral("click"); });
         connect(box, &PaintBox::dblClick, this, [this] { events << QStringLiteral("dblClick"); });
     }

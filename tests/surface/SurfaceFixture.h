@@ -41,6 +41,7 @@ struct SurfaceFixture
     TObjectCatalogue catalogue;
     QString hint = QStringLiteral("(not set)");
     int paints = 0;
+    QPoint pointer; // where the last movement left the pointer
     std::unique_ptr<TLevelEditor> editor;
 
     // drawingHelpers: as for TLevelEditor; the default follows the machine.
@@ -100,14 +101,34 @@ struct SurfaceFixture
     TEditorState& state() { return editor->state(); }
     QImage& surface() { return view->surface(); }
 
-    // The platform's order for a left press and release over the view.
-    void leftClick()
+    // The pointer's events over the view, each at the place the last movement left it.
+    TPointerEvent pointerEvent(Qt::MouseButton button = Qt::NoButton,
+                               Qt::KeyboardModifiers modifiers = {}) const
     {
-        editor->PaintBoxMouseDown(Qt::LeftButton);
-        editor->PaintBoxClick();
-        editor->PaintBoxMouseUp();
+        return {pointer, button, modifiers, button};
     }
-    void moveTo(int x, int y) { editor->PaintBoxMouseMove(x, y); }
+    void moveTo(int x, int y)
+    {
+        pointer = QPoint(x, y);
+        editor->tools().move(pointerEvent());
+    }
+    void press(Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers modifiers = {})
+    {
+        editor->tools().press(pointerEvent(button, modifiers));
+    }
+    void release(Qt::MouseButton button = Qt::LeftButton)
+    {
+        editor->tools().release(pointerEvent(button));
+    }
+    void click() { editor->tools().click(pointerEvent(Qt::LeftButton)); }
+    void doubleClick() { editor->tools().doubleClick(pointerEvent(Qt::LeftButton)); }
+    // The platform's order for a left press and release over the view.
+    void leftClick(Qt::KeyboardModifiers modifiers = {})
+    {
+        press(Qt::LeftButton, modifiers);
+        click();
+        release();
+    }
     void placeObject(std::int32_t type, int x, int y, std::int32_t param = 0)
     {
         // Part of the scene, not an edit of the user's.
@@ -131,22 +152,22 @@ struct SurfaceFixture
     bool undoAndRedoGiveBack(const QByteArray& before)
     {
         const QByteArray after = savedLevel();
-        editor->EditUndoClick();
+        editor->history().undo();
         const bool undone = savedLevel() == before && !document.Modified();
-        editor->EditRedoClick();
+        editor->history().redo();
         return undone && savedLevel() == after;
     }
     // Ticks the alignment settings named: T, B, L, R for top, bottom, left, right.
     void align(const QString& ticks)
     {
         if (ticks.contains(QLatin1Char('T')))
-            editor->VTopClick();
+            editor->tools().setVerticalAlignment(TVerticalAlign::Top);
         if (ticks.contains(QLatin1Char('B')))
-            editor->VBottomClick();
+            editor->tools().setVerticalAlignment(TVerticalAlign::Bottom);
         if (ticks.contains(QLatin1Char('L')))
-            editor->HLeftClick();
+            editor->tools().setHorizontalAlignment(THorizontalAlign::Left);
         if (ticks.contains(QLatin1Char('R')))
-            editor->HRightClick();
+            editor->tools().setHorizontalAlignment(THorizontalAlign::Right);
     }
     // Fills the view with a colour no tile has, to see what a redraw writes.
     void clearView() { surface().fill(qRgb(1, 2, 3)); }

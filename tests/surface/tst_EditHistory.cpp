@@ -66,30 +66,30 @@ void EditHistoryTest::perform(SurfaceFixture& f, Edit edit)
     case StrokeOverOldAndNewCells:
         f.state().CurrentTile = 9;
         f.state().Mode = emPutTile;
-        f.editor->PaintBoxMouseDown(Qt::LeftButton);
+        f.press(Qt::LeftButton);
         for (int x = 5; x <= 70; x += 4)
             f.moveTo(x, 20);
         f.moveTo(70, 40); // and back over cells already painted
         f.moveTo(5, 20);
-        f.editor->PaintBoxMouseUp();
+        f.release();
         break;
     case StrokeLeavingTheMap:
         f.state().CurrentTile = 4;
         f.state().Mode = emPutTile;
-        f.editor->PaintBoxMouseDown(Qt::LeftButton);
+        f.press(Qt::LeftButton);
         f.moveTo(40, 5);
         f.moveTo(-20, 5);
         f.moveTo(-40, -40);
-        f.editor->PaintBoxMouseUp();
+        f.release();
         break;
     case PlaceObject:
         f.objectBox->setCurrentIndex(0);
-        f.editor->ObjectBoxChange();
+        f.editor->tools().chooseObject();
         f.moveTo(100, 60);
         f.leftClick();
         break;
     case DeleteFromTheMiddle:
-        f.editor->DeleteObjectButtonClick();
+        f.editor->tools().chooseTool(emDeleteObject);
         f.moveTo(45, 45);
         f.leftClick();
         break;
@@ -131,7 +131,7 @@ void EditHistoryTest::undoAndRedoGiveTheFileBack()
     QFETCH(QString, step);
     SurfaceFixture f;
     addObjectInfo(f.catalogue, objectInfo(4, "crate", 24, 24, "", 77));
-    f.editor->RefillObjectBox();
+    f.editor->tools().refillObjectBox();
     f.document.SetCell(0, 1, 9); // under the stroke, holding its tile already
     f.document.SetCell(2, 1, 3);
     f.placeObject(1, 0, 0, 10);
@@ -148,11 +148,11 @@ void EditHistoryTest::undoAndRedoGiveTheFileBack()
     QCOMPARE(f.editor->history().undoText(), step);
     QVERIFY(f.document.Modified());
 
-    f.editor->EditUndoClick();
+    f.editor->history().undo();
     QCOMPARE(saved(f), before);
     QVERIFY(!f.document.Modified());
     QCOMPARE(f.editor->history().redoText(), step);
-    f.editor->EditRedoClick();
+    f.editor->history().redo();
     // Undo and redo move no scroll bar, and the view shows the level as it is.
     QCOMPARE(QPoint(f.bottom->value(), f.right->value()), scroll);
     QVERIFY(!f.editor->view().isStale());
@@ -166,11 +166,11 @@ void EditHistoryTest::strokeStoresEachCellOnce()
     f.document.SetCell(1, 0, 5);
     f.state().CurrentTile = 5;
     f.state().Mode = emPutTile;
-    f.editor->PaintBoxMouseDown(Qt::LeftButton);
+    f.press(Qt::LeftButton);
     for (int pass = 0; pass < 20; ++pass)
         for (int x = 0; x < 64; x += 3)
             f.moveTo(pass % 2 ? 63 - x : x, 3);
-    f.editor->PaintBoxMouseUp();
+    f.release();
     const auto* step =
         dynamic_cast<const TChangeCellsCommand*>(f.editor->history().stack().command(0));
     QVERIFY(step);
@@ -267,7 +267,7 @@ void EditHistoryTest::strokeIsOneStepPaintedAsItGoes()
     // painted as the pointer goes, and the pieces that change cells join one step.
     f.state().CurrentTile = 4;
     f.moveTo(8, 40);
-    f.editor->PaintBoxMouseDown(Qt::LeftButton);
+    f.press(Qt::LeftButton);
     QCOMPARE(history.count(), 1);
     for (int x = 24; x <= 120; x += 16) {
         f.moveTo(x, 40);
@@ -275,19 +275,19 @@ void EditHistoryTest::strokeIsOneStepPaintedAsItGoes()
         QCOMPARE(history.count(), 2);
         QCOMPARE(history.undoText(), QStringLiteral("Paint Tiles"));
     }
-    f.editor->PaintBoxMouseUp();
+    f.release();
     QCOMPARE(f.document.Cell(5, 2), 4);
 
     // The next stroke is a step of its own, and a stroke over cells holding its tile none.
     f.moveTo(8, 72);
-    f.editor->PaintBoxMouseDown(Qt::LeftButton);
+    f.press(Qt::LeftButton);
     f.moveTo(40, 72);
-    f.editor->PaintBoxMouseUp();
+    f.release();
     QCOMPARE(history.count(), 3);
     f.moveTo(8, 40);
-    f.editor->PaintBoxMouseDown(Qt::LeftButton);
+    f.press(Qt::LeftButton);
     f.moveTo(100, 40);
-    f.editor->PaintBoxMouseUp();
+    f.release();
     QCOMPARE(history.count(), 3);
 
     history.undo();
@@ -353,13 +353,13 @@ void EditHistoryTest::strokeInProgressEndsBeforeUndo()
     f.state().CurrentTile = 6;
     f.state().Mode = emPutTile;
     f.leftClick();
-    f.editor->PaintBoxMouseDown(Qt::LeftButton);
+    f.press(Qt::LeftButton);
     f.moveTo(40, 3);
     // Undo while the button is held takes back the stroke so far, not the one before.
-    f.editor->EditUndoClick();
+    f.editor->history().undo();
     QCOMPARE(f.document.Cell(2, 0), 0);
     QCOMPARE(f.document.Cell(0, 0), 6);
-    f.editor->PaintBoxMouseUp();
+    f.release();
     QCOMPARE(f.editor->history().count(), 2);
 }
 
@@ -367,16 +367,16 @@ void EditHistoryTest::staleObjectBoxItemIsIgnored()
 {
     SurfaceFixture f;
     addObjectInfo(f.catalogue, objectInfo(4, "crate", 24, 24));
-    f.editor->RefillObjectBox();
+    f.editor->tools().refillObjectBox();
     f.catalogue.Clear();
     addObjectInfo(f.catalogue, objectInfo(8, "lamp", 8, 8));
     // The item was made for an entry that is gone: choosing it changes nothing.
     f.objectBox->setCurrentIndex(0);
-    f.editor->ObjectBoxChange();
+    f.editor->tools().chooseObject();
     QCOMPARE(f.state().Mode, emNone);
-    f.editor->RefillObjectBox();
+    f.editor->tools().refillObjectBox();
     f.objectBox->setCurrentIndex(0);
-    f.editor->ObjectBoxChange();
+    f.editor->tools().chooseObject();
     QCOMPARE(f.state().Mode, emPutObject);
     QCOMPARE(f.state().ObjectType, 8);
 }

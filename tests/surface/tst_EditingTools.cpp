@@ -43,7 +43,7 @@ private:
 void EditingToolsTest::choose(SurfaceFixture& f, int index)
 {
     f.objectBox->setCurrentIndex(index);
-    f.editor->ObjectBoxChange();
+    f.editor->tools().chooseObject();
 }
 
 void EditingToolsTest::statusTexts_data()
@@ -72,8 +72,8 @@ void EditingToolsTest::putTileClick()
     SurfaceFixture f;
     f.bottom->setValue(10);
     f.right->setValue(3);
-    f.editor->ItemBoxMouseMove(100);
-    f.editor->ItemBoxClick(); // tile 2
+    f.editor->palette().pointAt(100);
+    f.editor->palette().chooseTile(); // tile 2
     f.moveTo(40, 20);
     QVERIFY(!f.document.Modified()); // no drag, no write
     QCOMPARE(f.hint, QStringLiteral("|Put tile     x=12     y=4     tyle=2"));
@@ -90,11 +90,11 @@ void EditingToolsTest::putTileClick()
 void EditingToolsTest::putTileDrag()
 {
     SurfaceFixture f;
-    f.editor->ViewGridClick();
+    f.editor->view().toggleGrid();
     f.state().CurrentTile = 9;
     f.state().Mode = emPutTile;
     f.moveTo(5, 5);
-    f.editor->PaintBoxMouseDown(Qt::LeftButton);
+    f.press(Qt::LeftButton);
     // A fast drag paints the line of cells between successive pointer positions, so it leaves
     // no gap; each cell is drawn at once, with the grid's lines as a whole redraw draws them.
     QCOMPARE(f.document.Cell(0, 0), 9); // the press paints its cell
@@ -109,7 +109,7 @@ void EditingToolsTest::putTileDrag()
     // The extent a save stores, five cells wide now, has its dashes on the column after it.
     QCOMPARE(f.surface().pixel(80, 0), qRgb(255, 255, 255));
     QCOMPARE(f.hint, QStringLiteral("|Put tile     x=4     y=0     tyle=9"));
-    f.editor->PaintBoxMouseUp();
+    f.release();
     f.moveTo(100, 5);
     QCOMPARE(f.document.Cell(6, 0), 0);
 }
@@ -142,7 +142,7 @@ void EditingToolsTest::putTileDragOutsideView()
     f.state().CurrentTile = 300; // low byte 44
     f.state().Mode = emPutTile;
     f.moveTo(start.x(), start.y());
-    f.editor->PaintBoxMouseDown(Qt::LeftButton);
+    f.press(Qt::LeftButton);
     f.document.setModified(false);
     f.moveTo(pointer.x(), pointer.y());
     QVERIFY(f.document.Modified()); // also when nothing could be written
@@ -197,7 +197,7 @@ void EditingToolsTest::snapping()
     QFETCH(QPoint, expected);
     SurfaceFixture f;
     addObjectInfo(f.catalogue, objectInfo(4, "crate", 24, 24));
-    f.editor->RefillObjectBox();
+    f.editor->tools().refillObjectBox();
     choose(f, 0);
     f.align(ticks);
     f.moveTo(pointer.x(), pointer.y());
@@ -209,11 +209,11 @@ void EditingToolsTest::putObject()
 {
     SurfaceFixture f;
     addObjectInfo(f.catalogue, objectInfo(4, "crate", 24, 12, "", 77));
-    f.editor->RefillObjectBox();
+    f.editor->tools().refillObjectBox();
     choose(f, 0);
     QCOMPARE(f.state().Mode, emPutObject);
-    f.editor->VTopClick();
-    f.editor->HLeftClick();
+    f.editor->tools().setVerticalAlignment(TVerticalAlign::Top);
+    f.editor->tools().setHorizontalAlignment(THorizontalAlign::Left);
     f.bottom->setValue(10);
     f.moveTo(37, 37);
     QCOMPARE(f.hint,
@@ -230,7 +230,7 @@ void EditingToolsTest::putObject()
     f.clearView();
     f.moveTo(101, 101);
     const QImage back = s.copy();
-    f.editor->PaintBoxPaint();
+    f.editor->view().paint();
     for (const QPoint ring : {QPoint(32, 32), QPoint(32 + 23, 32 + 11), QPoint(40, 43)})
         QCOMPARE(back.pixel(ring), s.pixel(ring));
     f.moveTo(37, 37);
@@ -268,7 +268,7 @@ void EditingToolsTest::hitTest()
     addObjectInfo(f.catalogue, objectInfo(1, "box", 16, 16));
     f.placeObject(1, 100, 100);
     f.placeObject(1, 110, 110);
-    f.editor->ViewLevelObjectClick(); // hidden objects are found too
+    f.editor->view().toggleObjects(); // hidden objects are found too
     QTEST(f.editor->tools().FindObjectAt(point.x(), point.y()), "index");
 }
 
@@ -279,7 +279,7 @@ void EditingToolsTest::deleteTool()
     f.placeObject(1, 200, 100, 5);
     f.placeObject(1, 208, 100, 6);
     f.bottom->setValue(10); // origin x 160
-    f.editor->DeleteObjectButtonClick();
+    f.editor->tools().chooseTool(emDeleteObject);
     QCOMPARE(f.state().Mode, emDeleteObject);
     f.moveTo(300, 10);
     QCOMPARE(f.hint, QStringLiteral("Search target for delete"));
@@ -314,8 +314,8 @@ void EditingToolsTest::unreadablePictureInDeleteMode()
     addObjectInfo(f.catalogue, objectInfo(2, "ghost", 16, 16, "ghost.bmp"));
     f.placeObject(1, 0, 0);
     f.placeObject(2, 50, 50);
-    f.editor->ViewLevelObjectClick(); // not drawn, so no redraw reads the picture either
-    f.editor->DeleteObjectButtonClick();
+    f.editor->view().toggleObjects(); // not drawn, so no redraw reads the picture either
+    f.editor->tools().chooseTool(emDeleteObject);
     f.moveTo(66, 66); // the rectangle's far corner counts
     QCOMPARE(f.hint, TEditingTools::deleteObjectText(TLevelObject{2, 0, 50, 50}));
     f.leftClick();
@@ -344,7 +344,7 @@ void EditingToolsTest::doubleClick()
     QFETCH(int, shown);
     SurfaceFixture f;
     addObjectInfo(f.catalogue, objectInfo(1, "box", 16, 16));
-    f.editor->RefillObjectBox();
+    f.editor->tools().refillObjectBox();
     choose(f, 0);
     f.placeObject(1, 100, 100);
     f.state().Mode = TEditMode(mode);
@@ -354,9 +354,9 @@ void EditingToolsTest::doubleClick()
     // The platform's order: down, click, up, double click, down, up.
     f.moveTo(pointer.x(), pointer.y());
     f.leftClick();
-    f.editor->PaintBoxDblClick();
-    f.editor->PaintBoxMouseDown(Qt::LeftButton);
-    f.editor->PaintBoxMouseUp();
+    f.doubleClick();
+    f.press(Qt::LeftButton);
+    f.release();
     QCOMPARE(shownIndex, shown);
     QCOMPARE(f.state().Mode, emIdle);
     QTEST(f.document.ObjectListCount(), "objects");
@@ -372,11 +372,11 @@ void EditingToolsTest::doubleClickOpensTheTopmost()
     int shownIndex = -1;
     f.editor->setShowObjectProperties([&] { shownIndex = f.state().PropertiesIndex; });
     f.moveTo(110, 110);
-    f.editor->PaintBoxDblClick();
+    f.doubleClick();
     // Of two overlapping objects the one drawn on top, the later one.
     QCOMPARE(shownIndex, 1);
     f.moveTo(102, 102);
-    f.editor->PaintBoxDblClick();
+    f.doubleClick();
     QCOMPARE(shownIndex, 0);
 }
 
@@ -388,13 +388,13 @@ void EditingToolsTest::rightButtonDropsTool()
     f.moveTo(10, 10);
     f.paints = 0;
     f.clearView();
-    f.editor->PaintBoxMouseDown(Qt::RightButton);
+    f.press(Qt::RightButton);
     QCOMPARE(f.state().Mode, emIdle);
     QCOMPARE(f.hint, QString());
     QCOMPARE(tileAt(f.surface(), 10, 10), 0); // redrawn
     QCOMPARE(f.state().CurrentTile, 8);
     QVERIFY(!f.state().Dragging);
-    f.editor->PaintBoxMouseUp();
+    f.release();
     f.moveTo(20, 20);
     QCOMPARE(f.hint, QString());
     f.leftClick();
@@ -406,7 +406,7 @@ void EditingToolsTest::objectBoxAndRefill()
     SurfaceFixture f;
     addObjectInfo(f.catalogue, objectInfo(4, "crate", 24, 12, "", 77));
     addObjectInfo(f.catalogue, objectInfo(-9, "door", 16, 32, "", -1));
-    f.editor->RefillObjectBox();
+    f.editor->tools().refillObjectBox();
     QCOMPARE(f.objectBox->count(), 2);
     QCOMPARE(f.objectBox->itemText(1), QStringLiteral("door"));
     QCOMPARE(f.objectBox->currentIndex(), -1);
@@ -423,7 +423,7 @@ void EditingToolsTest::objectBoxAndRefill()
         shown = true;
         addObjectInfo(f.catalogue, objectInfo(5, "key", 8, 8));
     });
-    f.editor->AddObjectSpeedButtonClick();
+    f.editor->tools().addObject();
     QVERIFY(shown);
     QCOMPARE(f.objectBox->count(), 3);
     QCOMPARE(f.objectBox->currentIndex(), -1);
@@ -441,7 +441,7 @@ void EditingToolsTest::resetForNewLevel()
 {
     SurfaceFixture f;
     addObjectInfo(f.catalogue, objectInfo(4, "crate", 24, 12, "", 77));
-    f.editor->RefillObjectBox();
+    f.editor->tools().refillObjectBox();
     choose(f, 0);
     TEditorState& s = f.state();
     s.ScrollX = 5;
@@ -475,12 +475,12 @@ void EditingToolsTest::alignmentItems()
         return t;
     };
     QCOMPARE(ticks(), QStringLiteral("100100"));
-    f.editor->VBottomClick();
+    f.editor->tools().setVerticalAlignment(TVerticalAlign::Bottom);
     QCOMPARE(ticks(), QStringLiteral("001100"));
-    f.editor->HRightClick();
+    f.editor->tools().setHorizontalAlignment(THorizontalAlign::Right);
     QCOMPARE(ticks(), QStringLiteral("001001"));
-    f.editor->VTopClick();
-    f.editor->HLeftClick();
+    f.editor->tools().setVerticalAlignment(TVerticalAlign::Top);
+    f.editor->tools().setHorizontalAlignment(THorizontalAlign::Left);
     QCOMPARE(ticks(), QStringLiteral("010010"));
     f.vTop->trigger(); // from the menu: a ticked item stays ticked
     QCOMPARE(ticks(), QStringLiteral("010010"));

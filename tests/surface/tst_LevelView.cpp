@@ -68,7 +68,7 @@ void LevelViewTest::visibleCellsAndScrollMaxima()
     SurfaceFixture f(viewSize);
     f.tiles().setMetrics({tileWidth, tileHeight, 4});
     QCOMPARE(f.bottom->maximum(), 1023);
-    f.editor->PaintBoxPaint();
+    f.editor->view().paint();
     QTEST(f.bottom->maximum(), "maxX");
     QTEST(f.right->maximum(), "maxY");
 }
@@ -85,7 +85,7 @@ void LevelViewTest::positionBeyondNewMaximumIsLowered()
         f.right->setValue(1010);
     }
     f.paints = 0;
-    f.editor->PaintBoxPaint();
+    f.editor->view().paint();
     QCOMPARE(f.bottom->value(), 987);
     QCOMPARE(f.right->value(), 1005);
     QCOMPARE(f.state().ScrollX, 987);
@@ -124,9 +124,9 @@ void LevelViewTest::drawsEveryVisibleCell()
     f.right->setValue(500);
     QFETCH(bool, grid);
     if (grid)
-        f.editor->ViewGridClick();
+        f.editor->view().toggleGrid();
     f.clearView();
-    f.editor->PaintBoxPaint();
+    f.editor->view().paint();
     // Every pixel shows the right pixel of the right tile: tile in red, place in green and blue,
     // with the grid's blue ORed in along each tile's top and left edge.
     const QImage& s = f.surface();
@@ -145,7 +145,7 @@ void LevelViewTest::rightMostPositionShowsLastColumnAndRow()
 {
     SurfaceFixture f;
     f.document.SetCell(1023, 1023, 77);
-    f.editor->PaintBoxPaint();
+    f.editor->view().paint();
     f.bottom->setValue(f.bottom->maximum());
     f.right->setValue(f.right->maximum());
     // The partly visible last column and row (from x 576, y 288) hold cell 1023.
@@ -161,7 +161,7 @@ void LevelViewTest::tilesBeyondBitmapAreBlack()
     f.document.SetCell(1, 0, 3);
     f.document.SetCell(2, 0, 2);
     f.clearView();
-    f.editor->PaintBoxPaint();
+    f.editor->view().paint();
     QCOMPARE(f.surface().pixel(5, 5), qRgb(0, 0, 0));
     QCOMPARE(f.surface().pixel(16 + 5, 5), qRgb(3, 40, 40));
     QCOMPARE(f.surface().pixel(16 + 9, 5), qRgb(0, 0, 0));
@@ -170,7 +170,7 @@ void LevelViewTest::tilesBeyondBitmapAreBlack()
     // Every tile while the bitmap is still empty.
     f.tiles().TileBitmap = QImage();
     f.clearView();
-    f.editor->PaintBoxPaint();
+    f.editor->view().paint();
     QCOMPARE(f.surface().pixel(16 + 5, 5), qRgb(0, 0, 0));
 }
 
@@ -178,7 +178,7 @@ void LevelViewTest::gridIsOrOfTileAndLines()
 {
     SurfaceFixture f;
     f.document.SetCell(1, 1, 5);
-    f.editor->ViewGridClick();
+    f.editor->view().toggleGrid();
     QVERIFY(f.viewGrid->isChecked());
     QCOMPARE(f.editor->view().gridImage().size(), QSize(585, 289));
     QCOMPARE(f.view->copyMode(), CopyMode::SrcCopy);
@@ -191,7 +191,7 @@ void LevelViewTest::gridIsOrOfTileAndLines()
     QCOMPARE(s.pixel(16 + 3, 16 + 2), qRgb(5, 24, 16));
     QCOMPARE(s.pixel(584, 288), qRgb(0, 64, 255)); // cell (36, 18), inner pixel (8, 0): a line
 
-    f.editor->ViewGridClick();
+    f.editor->view().toggleGrid();
     QVERIFY(!f.viewGrid->isChecked());
     QCOMPARE(s.pixel(16, 16), qRgb(5, 0, 0));
 }
@@ -199,17 +199,17 @@ void LevelViewTest::gridIsOrOfTileAndLines()
 void LevelViewTest::gridKeepsItsSizeUntilToggled()
 {
     SurfaceFixture f(QSize(100, 100));
-    f.editor->ViewGridClick();
+    f.editor->view().toggleGrid();
     f.resizeView(QSize(200, 150));
     f.tiles().setMetrics({8, 8, 4});
     f.tiles().TileBitmap = numberedTiles(8, 8);
-    f.editor->PaintBoxPaint();
+    f.editor->view().paint();
     const QImage& s = f.surface();
     QCOMPARE(s.pixel(16, 40), qRgb(0, 0, 255)); // old spacing: a line at 16
     QCOMPARE(s.pixel(12, 43), qRgb(0, 32, 24)); // none at 8
     QCOMPARE(s.pixel(112, 40), qRgb(0, 0, 0));  // the new area has no lines
-    f.editor->ViewGridClick();
-    f.editor->ViewGridClick();
+    f.editor->view().toggleGrid();
+    f.editor->view().toggleGrid();
     QCOMPARE(s.pixel(112, 40), qRgb(0, 0, 255));
     QCOMPARE(s.pixel(8, 41), qRgb(0, 0, 255 | 8));
 }
@@ -217,7 +217,7 @@ void LevelViewTest::gridKeepsItsSizeUntilToggled()
 void LevelViewTest::partialRepaintByPlatform()
 {
     SurfaceFixture f;
-    f.editor->ViewGridClick();
+    f.editor->view().toggleGrid();
     f.document.SetCell(0, 0, 9);
     // Sent straight to the hidden view, the events find no paint device to show on.
     for (int i = 0; i < 2; ++i) {
@@ -243,7 +243,7 @@ void LevelViewTest::partialRepaintByPlatform()
     f.document.SetCell(5, 5, 3);
     f.editor->view().flush();
     const QImage afterChange = s.copy();
-    f.editor->PaintBoxPaint();
+    f.editor->view().paint();
     QCOMPARE(afterChange, s);
     QCOMPARE(f.bottom->maximum(), 987);
 }
@@ -251,7 +251,7 @@ void LevelViewTest::partialRepaintByPlatform()
 void LevelViewTest::objectsDrawnInListOrderOverGrid()
 {
     SurfaceFixture f;
-    f.editor->ViewGridClick();
+    f.editor->view().toggleGrid();
     f.tiles().setMetrics({16, 16, 4});
     f.placeObject(1, 10, 10); // no description: a 16 x 16 number image, white around the digit
     f.placeObject(2, 20, 10);
@@ -261,7 +261,7 @@ void LevelViewTest::objectsDrawnInListOrderOverGrid()
         h.Width = h.Height = 1024;
     });
     f.document.setModified(false);
-    f.editor->PaintBoxPaint();
+    f.editor->view().paint();
     const QImage& s = f.surface();
     QCOMPARE(s.pixel(10 + 15, 10 + 15), qRgb(255, 255, 255)); // object 1's corner
     QCOMPARE(s.pixel(16, 25), qRgb(255, 255, 255));           // covers the grid line
@@ -277,14 +277,14 @@ void LevelViewTest::objectsCoverGridOfAnOlderSize()
 {
     // The grid image no longer fits the view, so its lines are not drawn along with the tiles.
     SurfaceFixture f(QSize(100, 100));
-    f.editor->ViewGridClick();
+    f.editor->view().toggleGrid();
     f.resizeView(QSize(200, 150));
     QImage red(16, 16, QImage::Format_RGB32);
     red.fill(qRgb(255, 0, 0));
     QVERIFY(red.save(QStringLiteral("red.bmp")));
     addObjectInfo(f.catalogue, objectInfo(1, "Red", 16, 16, "red.bmp"));
     f.placeObject(1, 10, 10);
-    f.editor->PaintBoxPaint();
+    f.editor->view().paint();
     const QImage& s = f.surface();
     QCOMPARE(s.pixel(16, 25), qRgb(255, 0, 0)); // the object covers the line at x = 16
     QCOMPARE(s.pixel(16, 40), qRgb(0, 0, 255)); // which shows below it
@@ -328,7 +328,7 @@ void LevelViewTest::objectsAcrossCellRowsMatchPlainDrawing()
     const auto redraw = [&] {
         f.clearView();
         if (repaint.isEmpty()) {
-            f.editor->PaintBoxPaint();
+            f.editor->view().paint();
         } else {
             QPaintEvent uncovered(repaint);
             QCoreApplication::sendEvent(f.view, &uncovered);
@@ -403,7 +403,7 @@ void LevelViewTest::sharedRedrawMatchesSerial()
         f.bottom->setValue(3);
         f.right->setValue(5);
         if (grid)
-            f.editor->ViewGridClick();
+            f.editor->view().toggleGrid();
         const auto uncover = [&] {
             QTest::ignoreMessage(QtWarningMsg, "QWidget::paintEngine: Should no longer be called");
             QTest::ignoreMessage(QtWarningMsg,
@@ -415,7 +415,7 @@ void LevelViewTest::sharedRedrawMatchesSerial()
             uncover(); // shows what the program drew; the next one is the platform's own
         f.clearView();
         if (repaint.isEmpty())
-            f.editor->PaintBoxPaint();
+            f.editor->view().paint();
         else
             uncover();
         return f.surface().copy();
@@ -436,27 +436,27 @@ void LevelViewTest::objectPositionTest()
     const int limitY = 4 * 16 + 289;
     f.placeObject(3, limitX + 1, 0);
     f.placeObject(3, 0, limitY + 1);
-    f.editor->PaintBoxPaint(); // both skipped
+    f.editor->view().paint(); // both skipped
     f.placeObject(3, limitX, limitY);
-    QVERIFY_THROWS_EXCEPTION(EFOpenError, f.editor->PaintBoxPaint());
+    QVERIFY_THROWS_EXCEPTION(EFOpenError, f.editor->view().paint());
 }
 
 void LevelViewTest::hiddenObjectsAreNotDrawn()
 {
     SurfaceFixture f;
     f.placeObject(1, 0, 0);
-    f.editor->ViewLevelObjectClick();
+    f.editor->view().toggleObjects();
     QVERIFY(!f.viewLevelObject->isChecked());
     QCOMPARE(tileAt(f.surface(), 15, 15), 0);
     QCOMPARE(f.surface().pixel(15, 15), qRgb(0, 120, 120));
-    f.editor->ViewLevelObjectClick();
+    f.editor->view().toggleObjects();
     QCOMPARE(f.surface().pixel(15, 15), qRgb(255, 255, 255));
 }
 
 void LevelViewTest::unreadablePictureEndsRedrawAtThatObject()
 {
     SurfaceFixture f;
-    f.editor->ViewGridClick(); // the copy mode must be back to a plain copy
+    f.editor->view().toggleGrid(); // the copy mode must be back to a plain copy
     addObjectInfo(f.catalogue, objectInfo(3, "ghost", 8, 8, "ghost.bmp"));
     f.placeObject(1, 0, 0);
     f.placeObject(3, 40, 0);
@@ -464,7 +464,7 @@ void LevelViewTest::unreadablePictureEndsRedrawAtThatObject()
     f.document.SetCell(5, 0, 5);
     f.clearView();
     try {
-        f.editor->PaintBoxPaint();
+        f.editor->view().paint();
         QFAIL("no error");
     } catch (const EFOpenError& error) {
         QCOMPARE(error.message(), QStringLiteral("Cannot open file ghost.bmp"));
@@ -483,7 +483,7 @@ void LevelViewTest::unreadablePictureIsToldOnceAndShownAsItsNumber()
     f.placeObject(3, 0, 0);
     const auto redraws = [&](int count) {
         for (int i = 0; i < count; ++i) {
-            f.editor->PaintBoxPaint();
+            f.editor->view().paint();
             QCoreApplication::processEvents();
         }
     };
@@ -491,7 +491,7 @@ void LevelViewTest::unreadablePictureIsToldOnceAndShownAsItsNumber()
     SurfaceFixture plain;
     addObjectInfo(plain.catalogue, objectInfo(3, "ghost", 24, 24));
     plain.placeObject(3, 0, 0);
-    plain.editor->PaintBoxPaint();
+    plain.editor->view().paint();
     const QImage number = plain.surface().copy(0, 0, 24, 24);
     const auto drawnAsItsNumber = [&] { return f.surface().copy(0, 0, 24, 24) == number; };
 
@@ -594,7 +594,7 @@ void LevelViewTest::editsRedrawTheirCellsAsAWholeRedrawWould()
     QVERIFY(picture.save(QStringLiteral("partial.bmp"), "BMP"));
     addObjectInfo(f.catalogue, objectInfo(4, "crate", 20, 14, "partial.bmp"));
     addObjectInfo(f.catalogue, objectInfo(6, "mark", 9, 30));
-    f.editor->RefillObjectBox();
+    f.editor->tools().refillObjectBox();
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 40; ++x)
             f.document.SetCell(x, y, std::uint8_t((x * 7 + y * 3) % 256));
@@ -605,9 +605,9 @@ void LevelViewTest::editsRedrawTheirCellsAsAWholeRedrawWould()
     f.bottom->setValue(scroll.x());
     f.right->setValue(scroll.y());
     if (grid)
-        f.editor->ViewGridClick();
+        f.editor->view().toggleGrid();
     f.editor->restoreZoom(TZoom::fromExponent(zoom));
-    f.editor->PaintBoxPaint();
+    f.editor->view().paint();
     f.editor->view().panBy(pan);
     QCOMPARE(QPoint(f.state().OffsetX, f.state().OffsetY), pan);
 
@@ -625,7 +625,7 @@ void LevelViewTest::editsRedrawTheirCellsAsAWholeRedrawWould()
         f.editor->view().flush();
         const QImage shown = f.view->shown();
         const bool drewOnlyPart = shown.pixel(far) == marker;
-        f.editor->PaintBoxPaint();
+        f.editor->view().paint();
         const QImage whole = f.view->shown();
         QString differs;
         for (int y = 0; y < shown.height() && differs.isEmpty(); ++y)
@@ -648,13 +648,13 @@ void LevelViewTest::editsRedrawTheirCellsAsAWholeRedrawWould()
                                QPoint(s.OffsetX, s.OffsetY));
             return QPoint(int(at.zoomedOriginX()), int(at.zoomedOriginY()));
         };
-        f.editor->PaintBoxPaint();
+        f.editor->view().paint();
         const QPoint before = origin();
         f.editor->view().panBy(by);
         QString drawn = check("a pan", Either);
         // The way back moves the pixels by as far as the pan went (less at the map's edge).
         const QPoint went = origin() - before;
-        f.editor->PaintBoxPaint();
+        f.editor->view().paint();
         f.surface().setPixel(kept(far - went), marker);
         f.editor->view().panBy(-went);
         return drawn + check("a pan back");
@@ -671,20 +671,20 @@ void LevelViewTest::editsRedrawTheirCellsAsAWholeRedrawWould()
     };
     const auto choose = [&](int index) {
         f.objectBox->setCurrentIndex(index);
-        f.editor->ObjectBoxChange();
+        f.editor->tools().chooseObject();
     };
-    f.editor->ItemBoxMouseMove(1);
-    f.editor->ItemBoxClick();
+    f.editor->palette().pointAt(1);
+    f.editor->palette().chooseTile();
     moveTo(35, 27);
     QCOMPARE(check("brush outline"), QString());
     moveTo(52, 27);
     QCOMPARE(check("brush outline moved"), QString());
     f.leftClick();
     QCOMPARE(check("a cell painted"), QString());
-    f.editor->PaintBoxMouseDown(Qt::LeftButton);
+    f.press(Qt::LeftButton);
     for (int x = 52; x < 140; x += 5)
         moveTo(x, 60);
-    f.editor->PaintBoxMouseUp();
+    f.release();
     QCOMPARE(check("a stroke"), QString());
     QCOMPARE(panned(QPoint(-9, 4)), QString());
     QCOMPARE(panned(QPoint(31, 0)), QString());
@@ -699,17 +699,17 @@ void LevelViewTest::editsRedrawTheirCellsAsAWholeRedrawWould()
     moveTo(2, 100);
     f.leftClick();
     QCOMPARE(check("an object placed at the view's edge"), QString());
-    f.editor->DeleteObjectButtonClick();
+    f.editor->tools().chooseTool(emDeleteObject);
     moveTo(45, 35);
     QCOMPARE(check("delete outline"), QString());
     f.leftClick();
     QCOMPARE(check("the object under the pointer deleted"), QString());
-    f.editor->EditUndoClick();
+    f.editor->history().undo();
     QCOMPARE(check("undo of the delete"), QString());
-    f.editor->EditUndoClick();
-    f.editor->EditUndoClick();
+    f.editor->history().undo();
+    f.editor->history().undo();
     QCOMPARE(check("undo of the placements"), QString());
-    f.editor->EditRedoClick();
+    f.editor->history().redo();
     QCOMPARE(check("redo"), QString());
     f.document.ReplaceObject(0, TLevelObject{4, 1, ox + 60, oy + 50});
     QCOMPARE(check("an object moved"), QString());
@@ -722,13 +722,13 @@ void LevelViewTest::editsRedrawTheirCellsAsAWholeRedrawWould()
     moveTo(42, 40);
     QCOMPARE(check("an outline move after a description changed", Whole), QString());
     addObjectInfo(f.catalogue, objectInfo(4, "crate", 30, 20, "partial.bmp"));
-    f.editor->AddObjectSpeedButtonClick();
+    f.editor->tools().addObject();
     QCOMPARE(check("the description dialog closed", Whole), QString());
 
     // Whatever changes every cell, or leaves pixels undrawn, makes the next outline move draw
     // the whole view: tiles per row, the tile size (and, with the grid on, for as long as the
     // grid keeps its older size), the view's size, the tile bitmap.
-    f.editor->DeleteObjectButtonClick();
+    f.editor->tools().chooseTool(emDeleteObject);
     bool over = false;
     const auto outlineMoves = [&] {
         over = !over;
@@ -758,12 +758,12 @@ void LevelViewTest::outlineGoesWithThePointerLeavingTheView()
 {
     SurfaceFixture f;
     addObjectInfo(f.catalogue, objectInfo(4, "crate", 20, 14));
-    f.editor->RefillObjectBox();
-    f.editor->ViewGridClick();
-    f.editor->PaintBoxPaint();
+    f.editor->tools().refillObjectBox();
+    f.editor->view().toggleGrid();
+    f.editor->view().paint();
     const QImage plain = f.surface().copy();
     f.objectBox->setCurrentIndex(0);
-    f.editor->ObjectBoxChange();
+    f.editor->tools().chooseObject();
     f.moveTo(50, 40);
     f.editor->view().flush();
     QVERIFY(f.surface() != plain);
@@ -771,7 +771,7 @@ void LevelViewTest::outlineGoesWithThePointerLeavingTheView()
     QCoreApplication::sendEvent(f.view, &left);
     f.editor->view().flush();
     QCOMPARE(f.surface(), plain);
-    f.editor->PaintBoxPaint();
+    f.editor->view().paint();
     QCOMPARE(f.surface(), plain);
     f.moveTo(50, 40); // back at the same place: the outline shows again
     f.editor->view().flush();

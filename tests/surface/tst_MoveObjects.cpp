@@ -42,20 +42,18 @@ void placeBoxes(SurfaceFixture& f)
 void press(SurfaceFixture& f, QPoint at, Qt::KeyboardModifiers modifiers = {})
 {
     f.moveTo(at.x(), at.y());
-    f.editor->tools().setModifiers(modifiers);
-    f.editor->PaintBoxMouseDown(Qt::LeftButton);
+    f.press(Qt::LeftButton, modifiers);
 }
 
 void release(SurfaceFixture& f)
 {
-    f.editor->PaintBoxMouseUp();
-    f.editor->tools().setModifiers({});
+    f.release();
 }
 
 void click(SurfaceFixture& f, QPoint at, Qt::KeyboardModifiers modifiers = {})
 {
     press(f, at, modifiers);
-    f.editor->PaintBoxClick();
+    f.click();
     release(f);
 }
 
@@ -65,7 +63,7 @@ QByteArray placeBoxesAndChooseTwo(SurfaceFixture& f)
 {
     placeBoxes(f);
     const QByteArray before = f.savedLevel();
-    f.editor->chooseTool(emMoveObjects);
+    f.editor->tools().chooseTool(emMoveObjects);
     click(f, {102, 102});
     click(f, {205, 45}, Qt::ShiftModifier);
     return before;
@@ -90,7 +88,7 @@ void MoveObjectsTest::clicksChoose()
 {
     SurfaceFixture f;
     placeBoxes(f);
-    f.editor->chooseTool(emMoveObjects);
+    f.editor->tools().chooseTool(emMoveObjects);
     click(f, {110, 110}); // where the two overlap: the one drawn on top
     QCOMPARE(selected(f), std::vector<int>{1});
     QCOMPARE(f.hint, QStringLiteral("|Move objects     x=110     y=110     selected=1"));
@@ -113,7 +111,7 @@ void MoveObjectsTest::selectedObjectsAreOutlined()
 {
     SurfaceFixture f;
     placeBoxes(f);
-    f.editor->chooseTool(emMoveObjects);
+    f.editor->tools().chooseTool(emMoveObjects);
     click(f, {205, 45});
     const QImage& s = f.surface();
     // Around the 24 x 8 picture at (200, 40): bright next to it, dark outside that.
@@ -126,14 +124,14 @@ void MoveObjectsTest::selectedObjectsAreOutlined()
     // Also when the view scrolls.
     f.bottom->setValue(1);
     QCOMPARE(f.surface().pixel(199 - 16, 44), qRgb(255, 192, 0));
-    f.editor->EditSelectNoneClick();
+    f.editor->selectionCommands().selectNone();
     QVERIFY(f.surface().pixel(199 - 16, 44) != qRgb(255, 192, 0));
     // Another tool ends the selection.
     f.bottom->setValue(0);
     click(f, {205, 45});
     QVERIFY(!f.editor->selection().isEmpty());
     QCOMPARE(f.surface().pixel(199, 44), qRgb(255, 192, 0));
-    f.editor->chooseTool(emPutTile);
+    f.editor->tools().chooseTool(emPutTile);
     QVERIFY(f.editor->selection().isEmpty());
     QVERIFY(f.surface().pixel(199, 44) != qRgb(255, 192, 0));
 }
@@ -142,7 +140,7 @@ void MoveObjectsTest::rubberBand()
 {
     SurfaceFixture f;
     placeBoxes(f);
-    f.editor->chooseTool(emMoveObjects);
+    f.editor->tools().chooseTool(emMoveObjects);
     // From empty ground: the objects the band touches.
     press(f, {90, 90});
     f.moveTo(104, 104);
@@ -186,7 +184,7 @@ void MoveObjectsTest::dragMoves()
     f.placeObject(1, 500, 200, 13);
     const QByteArray before = f.savedLevel();
     f.align(ticks);
-    f.editor->chooseTool(emMoveObjects);
+    f.editor->tools().chooseTool(emMoveObjects);
     click(f, {502, 202});
     click(f, {102, 102}, Qt::ShiftModifier);
     // The first box and the last move by the same way; the others stay.
@@ -207,7 +205,7 @@ void MoveObjectsTest::dragCalledOff()
     SurfaceFixture f;
     placeBoxes(f);
     const QByteArray before = f.savedLevel();
-    f.editor->chooseTool(emMoveObjects);
+    f.editor->tools().chooseTool(emMoveObjects);
     press(f, {205, 45});
     f.moveTo(260, 80);
     QCOMPARE(f.document.ObjectAt(2).X, 255); // moving as the pointer goes
@@ -217,7 +215,7 @@ void MoveObjectsTest::dragCalledOff()
     QVERIFY(!f.document.Modified());
     QCOMPARE(f.editor->history().count(), 0);
     // A press that moves less than the drag distance moves nothing.
-    f.editor->chooseTool(emMoveObjects);
+    f.editor->tools().chooseTool(emMoveObjects);
     press(f, {205, 45});
     f.moveTo(205 + QApplication::startDragDistance() - 1, 45);
     release(f);
@@ -247,12 +245,12 @@ void MoveObjectsTest::nudges()
     QTest::keyClick(f.view, Qt::Key_Left);
     QCOMPARE(f.editor->history().count(), 2);
     QCOMPARE(f.document.ObjectAt(1).X, 107);
-    f.editor->EditUndoClick();
+    f.editor->history().undo();
     QCOMPARE(f.savedLevel(), nudged);
-    f.editor->EditUndoClick();
+    f.editor->history().undo();
     QCOMPARE(f.savedLevel(), before);
     // Without a selection, and in other tools, the arrows are left alone.
-    f.editor->EditSelectNoneClick();
+    f.editor->selectionCommands().selectNone();
     QTest::keyClick(f.view, Qt::Key_Left);
     QCOMPARE(f.savedLevel(), before);
     QVERIFY(f.editor->history().canRedo());
@@ -262,16 +260,16 @@ void MoveObjectsTest::deleteKey()
 {
     SurfaceFixture f;
     const QByteArray before = placeBoxesAndChooseTwo(f);
-    f.editor->EditDeleteObjectClick();
+    f.editor->deleteObject();
     QCOMPARE(f.document.ObjectListCount(), 1);
     QCOMPARE(f.document.ObjectAt(0).Param, 11);
     QCOMPARE(f.editor->history().undoText(), QStringLiteral("Delete Objects"));
     QCOMPARE(f.state().Mode, emMoveObjects);
-    f.editor->EditUndoClick();
+    f.editor->history().undo();
     QCOMPARE(f.savedLevel(), before);
     // With nothing selected Del chooses the delete tool, as elsewhere.
-    f.editor->EditSelectNoneClick();
-    f.editor->EditDeleteObjectClick();
+    f.editor->selectionCommands().selectNone();
+    f.editor->deleteObject();
     QCOMPARE(f.state().Mode, emDeleteObject);
     QCOMPARE(f.document.ObjectListCount(), 3);
 }
@@ -282,15 +280,15 @@ void MoveObjectsTest::selectionFollowsTheList()
     placeBoxes(f);
     f.editor->selection().setObjects({1, 2});
     // The delete tool removes the first box; the chosen ones are one place earlier now.
-    f.editor->DeleteObjectButtonClick();
+    f.editor->tools().chooseTool(emDeleteObject);
     f.moveTo(101, 101);
     f.leftClick();
     QCOMPARE(f.document.ObjectListCount(), 2);
     QCOMPARE(selected(f), (std::vector<int>{0, 1}));
-    f.editor->EditUndoClick();
+    f.editor->history().undo();
     QCOMPARE(selected(f), (std::vector<int>{1, 2}));
     // A deleted object leaves the selection.
-    f.editor->EditRedoClick();
+    f.editor->history().redo();
     f.moveTo(210, 42);
     f.leftClick();
     QCOMPARE(selected(f), std::vector<int>{0});

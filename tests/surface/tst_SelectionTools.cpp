@@ -49,11 +49,9 @@ QPoint middleOf(QPoint cell)
 void drag(SurfaceFixture& f, QPoint from, QPoint to, Qt::KeyboardModifiers modifiers = {})
 {
     f.moveTo(middleOf(from).x(), middleOf(from).y());
-    f.editor->tools().setModifiers(modifiers);
-    f.editor->PaintBoxMouseDown(Qt::LeftButton);
+    f.press(Qt::LeftButton, modifiers);
     f.moveTo(middleOf(to).x(), middleOf(to).y());
-    f.editor->PaintBoxMouseUp();
-    f.editor->tools().setModifiers({});
+    f.release();
 }
 
 void clickAt(SurfaceFixture& f, QPoint cell)
@@ -92,7 +90,7 @@ void pasteAt(SurfaceFixture& f, QPoint cell)
 {
     f.bottom->setValue(std::max(0, cell.x() - 4));
     f.right->setValue(std::max(0, cell.y() - 4));
-    f.editor->EditPasteClick();
+    f.editor->selectionCommands().paste();
     clickAt(f, cell - QPoint(f.state().ScrollX, f.state().ScrollY));
 }
 
@@ -113,7 +111,7 @@ void SelectionToolsTest::rectangleSelect()
 {
     SurfaceFixture f;
     f.bottom->setValue(10);
-    f.editor->chooseTool(emRectangleSelect);
+    f.editor->tools().chooseTool(emRectangleSelect);
     TSelection& selection = f.editor->selection();
     drag(f, QPoint(2, 2), QPoint(5, 4));
     QCOMPARE(selection.cells(), QRegion(QRect(12, 2, 4, 3)));
@@ -129,16 +127,16 @@ void SelectionToolsTest::rectangleSelect()
     QCOMPARE(selection.cells(), region({QRect(12, 4, 5, 1), QRect(14, 5, 3, 2)}));
     QCOMPARE(f.hint, QStringLiteral("|Select     x=16     y=6"));
     // While dragging, the status text tells the rectangle.
-    f.editor->PaintBoxMouseDown(Qt::LeftButton);
+    f.press(Qt::LeftButton);
     f.moveTo(middleOf({3, 3}).x(), middleOf({3, 3}).y());
     QCOMPARE(f.hint, QStringLiteral("|Select     x=13     y=3     width=4     height=4"));
-    f.editor->PaintBoxMouseUp();
+    f.release();
     QCOMPARE(selection.cells(), QRegion(QRect(13, 3, 4, 4)));
     // A plain click clears it, and so does Select None; nothing of it is a step.
     clickAt(f, QPoint(20, 10));
     QVERIFY(selection.cells().isEmpty());
     drag(f, QPoint(2, 2), QPoint(3, 3));
-    f.editor->EditSelectNoneClick();
+    f.editor->selectionCommands().selectNone();
     QVERIFY(selection.isEmpty());
     // Beyond the map's edge only the map's cells are selected.
     f.bottom->setValue(1023);
@@ -151,7 +149,7 @@ void SelectionToolsTest::rectangleSelect()
 void SelectionToolsTest::selectionFrame()
 {
     SurfaceFixture f;
-    f.editor->chooseTool(emRectangleSelect);
+    f.editor->tools().chooseTool(emRectangleSelect);
     drag(f, QPoint(2, 2), QPoint(5, 4));
     drag(f, QPoint(5, 4), QPoint(8, 6), Qt::ShiftModifier);
     const QImage& s = f.surface();
@@ -169,14 +167,14 @@ void SelectionToolsTest::selectionFrame()
     f.bottom->setValue(1);
     QCOMPARE(f.surface().pixel(32 - 16, 40), qRgb(0, 0, 0));
     // Another tool ends the selection, so that nothing unseen is cut or erased; its frame goes.
-    f.editor->chooseTool(emPutTile);
+    f.editor->tools().chooseTool(emPutTile);
     QVERIFY(f.editor->selection().isEmpty());
     QCOMPARE(f.surface().pixel(32 - 16, 40), qRgb(0, 0, 64));
     // A one-shot tool hands back to the selecting tool, which keeps its selection.
-    f.editor->chooseTool(emRectangleSelect);
+    f.editor->tools().chooseTool(emRectangleSelect);
     drag(f, QPoint(2, 2), QPoint(5, 4));
-    f.editor->chooseTool(emEyedropper);
-    f.editor->chooseTool(emRectangleSelect);
+    f.editor->tools().chooseTool(emEyedropper);
+    f.editor->tools().chooseTool(emRectangleSelect);
     QVERIFY(!f.editor->selection().isEmpty());
 }
 
@@ -206,7 +204,7 @@ void SelectionToolsTest::copyAndPaste()
     if (twoRectangles)
         cells += QRect(6, 2, 2, 3);
     selection.setCells(cells);
-    f.editor->EditCopyClick();
+    f.editor->selectionCommands().copy();
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     QVERIFY(data->hasFormat(BlockType));
     QCOMPARE(data->text(), twoRectangles ? QStringLiteral("0\t3\t4\t\t6\t7\n"
@@ -219,8 +217,8 @@ void SelectionToolsTest::copyAndPaste()
     f.right->setValue(std::max(0, to.y() - 4));
     const QPoint scroll(f.state().ScrollX, f.state().ScrollY);
     const QByteArray before = f.savedLevel();
-    f.editor->chooseTool(emFloodFill);
-    f.editor->EditPasteClick();
+    f.editor->tools().chooseTool(emFloodFill);
+    f.editor->selectionCommands().paste();
     QCOMPARE(f.state().Mode, emPaste);
     const QPoint view = to - scroll;
     f.moveTo(middleOf(view).x(), middleOf(view).y());
@@ -289,9 +287,9 @@ void SelectionToolsTest::cutAndErase()
     QGuiApplication::clipboard()->clear();
     f.editor->selection().setCells(region({QRect(2, 2, 2, 2), QRect(4, 2, 1, 1)}));
     if (cut)
-        f.editor->EditCutClick();
+        f.editor->selectionCommands().cut();
     else
-        f.editor->EditEraseSelectionClick();
+        f.editor->selectionCommands().eraseSelection();
     for (QPoint cell : {QPoint(2, 2), QPoint(3, 3), QPoint(4, 2)})
         QCOMPARE(f.document.Cell(cell.x(), cell.y()), 0);
     QCOMPARE(f.document.Cell(4, 3), 1 + (4 + 9) % 7);
@@ -311,11 +309,11 @@ void SelectionToolsTest::cutAndErase()
         QCOMPARE(block.objects[2], (TLevelObject{1, 5, 16, 8}));
     }
     // Undone, the objects are back at their places in the list.
-    f.editor->EditUndoClick();
+    f.editor->history().undo();
     QCOMPARE(f.savedLevel(), before);
     // With nothing to take away there is no step.
     f.editor->selection().setCells(QRegion(QRect(40, 70, 2, 2)));
-    f.editor->EditEraseSelectionClick();
+    f.editor->selectionCommands().eraseSelection();
     QCOMPARE(f.editor->history().count(), 1);
     QVERIFY(f.editor->history().canRedo());
 }
@@ -325,9 +323,9 @@ void SelectionToolsTest::pasteIsCalledOff()
     SurfaceFixture f;
     fillPattern(f.document);
     f.editor->selection().setCells(QRegion(QRect(0, 0, 2, 2)));
-    f.editor->EditCopyClick();
-    f.editor->chooseTool(emRectangleFill);
-    f.editor->EditPasteClick();
+    f.editor->selectionCommands().copy();
+    f.editor->tools().chooseTool(emRectangleFill);
+    f.editor->selectionCommands().paste();
     f.moveTo(middleOf({10, 10}).x(), middleOf({10, 10}).y());
     QCOMPARE(f.hint,
              QStringLiteral("|Paste     x=10     y=10     width=2     height=2     objects=0"));
@@ -340,8 +338,8 @@ void SelectionToolsTest::pasteIsCalledOff()
     QCOMPARE(f.document.Cell(10, 10), 1 + (10 + 30) % 7);
     QCOMPARE(f.editor->history().count(), 0);
     // The right button drops the paste as any tool.
-    f.editor->EditPasteClick();
-    f.editor->PaintBoxMouseDown(Qt::RightButton);
+    f.editor->selectionCommands().paste();
+    f.press(Qt::RightButton);
     QCOMPARE(f.state().Mode, emIdle);
 }
 
@@ -355,25 +353,25 @@ void SelectionToolsTest::selectedObjectsAlone()
     f.placeObject(1, 37, 90, 3);
     const QByteArray before = f.savedLevel();
     f.editor->selection().setObjects({0, 2});
-    f.editor->EditCopyClick();
+    f.editor->selectionCommands().copy();
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     QVERIFY(!data->hasText());
     const TLevelBlock block = BlockFormat::decode(data->data(BlockType));
     QCOMPARE(block.width, 0);
     // From the cell that holds the corner (37, 70): (32, 64).
     QCOMPARE(block.objects, (std::vector<TLevelObject>{{1, 1, 13, 6}, {1, 3, 5, 26}}));
-    f.editor->EditPasteClick();
+    f.editor->selectionCommands().paste();
     f.moveTo(middleOf({10, 1}).x(), middleOf({10, 1}).y());
     f.leftClick();
     QCOMPARE(f.document.ObjectListCount(), 5);
     QCOMPARE(f.document.ObjectAt(3), (TLevelObject{1, 1, 160 + 13, 16 + 6}));
     QCOMPARE(f.document.ObjectAt(4), (TLevelObject{1, 3, 160 + 5, 16 + 26}));
-    f.editor->EditUndoClick();
+    f.editor->history().undo();
     QCOMPARE(f.savedLevel(), before);
-    f.editor->EditEraseSelectionClick();
+    f.editor->selectionCommands().eraseSelection();
     QCOMPARE(f.document.ObjectListCount(), 1);
     QCOMPARE(f.document.ObjectAt(0).Param, 2);
-    f.editor->EditUndoClick();
+    f.editor->history().undo();
     QCOMPARE(f.savedLevel(), before);
 }
 
@@ -464,7 +462,7 @@ void SelectionToolsTest::damagedBlocks()
     mime->setData(BlockType, data);
     mime->setText(QStringLiteral("1\t2\n"));
     QGuiApplication::clipboard()->setMimeData(mime);
-    QVERIFY_THROWS_EXCEPTION(TError, f.editor->EditPasteClick());
+    QVERIFY_THROWS_EXCEPTION(TError, f.editor->selectionCommands().paste());
     QCOMPARE(f.state().Mode, emNone);
 }
 
@@ -475,7 +473,7 @@ void SelectionToolsTest::pasteFromText()
     f.document.SetCell(6, 5, 99);
     f.document.setModified(false);
     QGuiApplication::clipboard()->setText(QStringLiteral("1\t2\t3\n4\t\t6\n"));
-    f.editor->EditPasteClick();
+    f.editor->selectionCommands().paste();
     clickAt(f, QPoint(5, 4));
     QCOMPARE(f.document.Cell(5, 4), 1);
     QCOMPARE(f.document.Cell(7, 4), 3);
@@ -487,7 +485,7 @@ void SelectionToolsTest::pasteFromText()
     // Text that is no grid of tile numbers is refused with a message.
     QGuiApplication::clipboard()->setText(QStringLiteral("a level"));
     try {
-        f.editor->EditPasteClick();
+        f.editor->selectionCommands().paste();
         QFAIL("pasted");
     } catch (const TError& error) {
         QCOMPARE(error.message(),
@@ -531,7 +529,7 @@ void SelectionToolsTest::pasteKeepsObjectsInTheMap()
     for (const QPoint& at : objects)
         block.objects.push_back({2, 0, at.x(), at.y()});
     putOnClipboard(block);
-    f.editor->chooseTool(emFloodFill);
+    f.editor->tools().chooseTool(emFloodFill);
 
     pasteAt(f, to);
 
@@ -551,7 +549,7 @@ void SelectionToolsTest::pasteKeepsObjectsInTheMap()
     QCOMPARE(f.editor->history().count(), 1);
 
     // A block of nothing but such objects changes nothing at all.
-    f.editor->EditUndoClick();
+    f.editor->history().undo();
     block = TLevelBlock();
     block.objects.push_back({2, 0, INT32_MIN, 0});
     putOnClipboard(block);
@@ -570,7 +568,7 @@ void SelectionToolsTest::pasteAndPlaceStopAtTheObjectLimit()
 {
     SurfaceFixture f;
     addObjectInfo(f.catalogue, objectInfo(1, "box", 16, 16));
-    f.editor->RefillObjectBox();
+    f.editor->tools().refillObjectBox();
     // A level one object short of the limit, opened as Open reads it.
     {
         TLevelDocument many;
@@ -587,7 +585,7 @@ void SelectionToolsTest::pasteAndPlaceStopAtTheObjectLimit()
     TLevelBlock block;
     block.objects.assign(2, TLevelObject{1, 0, 0, 0});
     putOnClipboard(block);
-    f.editor->chooseTool(emFloodFill);
+    f.editor->tools().chooseTool(emFloodFill);
     pasteAt(f, QPoint(1, 1));
     QCOMPARE(refusal(f), QStringLiteral("Pasting the block's 2 objects would give the level "
                                         "1048577, more than the 1048576 a level file holds. "
@@ -603,7 +601,7 @@ void SelectionToolsTest::pasteAndPlaceStopAtTheObjectLimit()
     QCOMPARE(refusal(f), QString());
     QCOMPARE(f.document.ObjectListCount(), MaxLevelObjects);
     f.objectBox->setCurrentIndex(0);
-    f.editor->ObjectBoxChange();
+    f.editor->tools().chooseObject();
     QCOMPARE(f.state().Mode, emPutObject);
     clickAt(f, QPoint(3, 3));
     QCOMPARE(refusal(f), QStringLiteral("The level holds 1048576 objects, the most a level file "
@@ -611,7 +609,7 @@ void SelectionToolsTest::pasteAndPlaceStopAtTheObjectLimit()
     QCOMPARE(f.document.ObjectListCount(), MaxLevelObjects);
     QCOMPARE(f.editor->history().count(), 1);
     // Below the limit again, it places as before.
-    f.editor->EditUndoClick();
+    f.editor->history().undo();
     clickAt(f, QPoint(3, 3));
     QCOMPARE(refusal(f), QString());
     QCOMPARE(f.document.ObjectListCount(), MaxLevelObjects);

@@ -42,9 +42,9 @@ void TilePaletteTest::slotUnderPointer()
     f.itemBar->setValue(position);
     f.state().Dragging = true;
     f.state().Mode = emDeleteObject;
-    f.editor->ItemBoxMouseMove(x);
+    f.editor->palette().pointAt(x);
     QCOMPARE(f.hint, QStringLiteral("Current item %1").arg(tile));
-    f.editor->ItemBoxClick();
+    f.editor->palette().chooseTile();
     QCOMPARE(f.state().CurrentTile, tile);
     QCOMPARE(f.state().Mode, emPutTile);
     QVERIFY(!f.state().Dragging);
@@ -76,7 +76,7 @@ void TilePaletteTest::paintShowsFiveStretchedTiles()
     f.tiles().TileBitmap = numberedTiles(tileWidth, tileHeight);
     f.state().CurrentTile = position + 5; // not among them: no frame
     f.itemBar->setValue(position);
-    f.editor->ItemBoxPaint();
+    f.editor->palette().paint();
     const QImage& s = f.itemBox->surface();
     for (int slot = 0; slot < 5; ++slot) {
         const int left = 48 * slot;
@@ -115,10 +115,10 @@ void TilePaletteTest::currentTileIsFramed()
     QFETCH(int, slot);
     SurfaceFixture f;
     f.itemBar->setValue(position);
-    f.editor->ItemBoxMouseMove(48 * (tile - position) + 10);
-    f.editor->ItemBoxClick();
+    f.editor->palette().pointAt(48 * (tile - position) + 10);
+    f.editor->palette().chooseTile();
     f.state().CurrentTile = tile; // also when clicked in another slot
-    f.editor->ItemBoxPaint();
+    f.editor->palette().paint();
     const QImage& s = f.itemBox->surface();
     for (int i = 0; i < 5; ++i) {
         // Dark outside, light inside: it shows on any tile. The rest of the slot is the tile.

@@ -52,17 +52,15 @@ QPoint middleOf(QPoint cell)
 void drag(SurfaceFixture& f, QPoint from, QPoint to)
 {
     f.moveTo(middleOf(from).x(), middleOf(from).y());
-    f.editor->PaintBoxMouseDown(Qt::LeftButton);
+    f.press(Qt::LeftButton);
     f.moveTo(middleOf(to).x(), middleOf(to).y());
-    f.editor->PaintBoxMouseUp();
+    f.release();
 }
 
 void clickAt(SurfaceFixture& f, QPoint cell, Qt::KeyboardModifiers modifiers = {})
 {
     f.moveTo(middleOf(cell).x(), middleOf(cell).y());
-    f.editor->tools().setModifiers(modifiers);
-    f.leftClick();
-    f.editor->tools().setModifiers({});
+    f.leftClick(modifiers);
 }
 
 // A level whose cells tell their place, so that any stray write shows.
@@ -191,7 +189,7 @@ void TileToolsTest::brushDragPaintsTheLine()
         g.document.SetCell(cell.x(), cell.y(), 9);
     QVERIFY(mapBytes(f.document) == mapBytes(g.document));
     QCOMPARE(f.editor->history().count(), 1);
-    f.editor->EditUndoClick();
+    f.editor->history().undo();
     QCOMPARE(f.savedLevel(), before);
 }
 
@@ -212,10 +210,10 @@ void TileToolsTest::shiftClickPaintsFromTheLastCell()
     clickAt(f, QPoint(12, 16), Qt::ShiftModifier);
     QCOMPARE(f.document.Cell(12, 11), 11);
     QCOMPARE(f.editor->history().count(), 3);
-    f.editor->EditUndoClick();
-    f.editor->EditUndoClick();
+    f.editor->history().undo();
+    f.editor->history().undo();
     QCOMPARE(f.savedLevel(), one);
-    f.editor->EditUndoClick();
+    f.editor->history().undo();
     QCOMPARE(f.savedLevel(), before);
 }
 
@@ -239,11 +237,11 @@ void TileToolsTest::rectangleFill()
     f.bottom->setValue(40);
     const QByteArray before = f.savedLevel();
     f.state().CurrentTile = 200;
-    f.editor->chooseTool(emRectangleFill);
+    f.editor->tools().chooseTool(emRectangleFill);
     QCOMPARE(f.state().Mode, emRectangleFill);
 
     f.moveTo(middleOf(from).x(), middleOf(from).y());
-    f.editor->PaintBoxMouseDown(Qt::LeftButton);
+    f.press(Qt::LeftButton);
     f.moveTo(middleOf(to).x(), middleOf(to).y());
     const QRect cells(QPoint(std::min(from.x(), to.x()), std::min(from.y(), to.y())),
                       QPoint(std::max(from.x(), to.x()), std::max(from.y(), to.y())));
@@ -261,7 +259,7 @@ void TileToolsTest::rectangleFill()
                          .arg(cells.y())
                          .arg(cells.width())
                          .arg(cells.height()));
-    f.editor->PaintBoxMouseUp();
+    f.release();
 
     const QRect level = cells.translated(40, 0);
     SurfaceFixture g;
@@ -283,7 +281,7 @@ void TileToolsTest::rectangleFillEdges()
     SurfaceFixture f;
     f.bottom->setValue(1023); // as far right as the view goes: column 1023 is its 37th
     QCOMPARE(f.state().ScrollX, 987);
-    f.editor->chooseTool(emRectangleFill);
+    f.editor->tools().chooseTool(emRectangleFill);
     f.state().CurrentTile = 3;
     // A rectangle that reaches beyond the map writes the part inside it.
     drag(f, QPoint(36, 0), QPoint(40, 2));
@@ -301,10 +299,10 @@ void TileToolsTest::rectangleFillEdges()
     QCOMPARE(f.editor->history().count(), 1);
     // The right button ends the drag without a fill.
     f.moveTo(middleOf({36, 5}).x(), middleOf({36, 5}).y());
-    f.editor->PaintBoxMouseDown(Qt::LeftButton);
+    f.press(Qt::LeftButton);
     f.moveTo(middleOf({36, 8}).x(), middleOf({36, 8}).y());
-    f.editor->PaintBoxMouseDown(Qt::RightButton);
-    f.editor->PaintBoxMouseUp();
+    f.press(Qt::RightButton);
+    f.release();
     QCOMPARE(f.state().Mode, emIdle);
     QCOMPARE(f.document.Cell(1023, 6), 0);
     QCOMPARE(f.editor->history().count(), 1);
@@ -353,7 +351,7 @@ void TileToolsTest::floodFill()
     const std::vector<std::uint8_t> expected = searchedFill(f.document.Map(), click, 1);
 
     f.state().CurrentTile = 1;
-    f.editor->chooseTool(emFloodFill);
+    f.editor->tools().chooseTool(emFloodFill);
     f.bottom->setValue(std::max(0, click.x() - 2));
     f.right->setValue(std::max(0, click.y() - 2));
     clickAt(f, click - QPoint(f.state().ScrollX, f.state().ScrollY));
@@ -371,10 +369,10 @@ void TileToolsTest::floodFill()
     QCOMPARE(f.editor->history().count(), 1);
     QCOMPARE(f.editor->history().undoText(), QStringLiteral("Flood Fill"));
     QVERIFY(f.document.Modified());
-    f.editor->EditUndoClick();
+    f.editor->history().undo();
     QCOMPARE(f.savedLevel(), before);
     QVERIFY(!f.document.Modified());
-    f.editor->EditRedoClick();
+    f.editor->history().redo();
     QVERIFY(mapBytes(f.document) == after);
 }
 
@@ -427,8 +425,8 @@ void TileToolsTest::eyedropperTool()
     SurfaceFixture f;
     f.document.SetCell(4, 3, 200);
     f.document.setModified(false);
-    f.editor->chooseTool(TEditMode(before));
-    f.editor->chooseTool(emEyedropper);
+    f.editor->tools().chooseTool(TEditMode(before));
+    f.editor->tools().chooseTool(emEyedropper);
     f.moveTo(middleOf({4, 3}).x(), middleOf({4, 3}).y());
     QCOMPARE(f.hint, QStringLiteral("|Pick tile     x=4     y=3     tile=200"));
     f.leftClick();
@@ -442,7 +440,7 @@ void TileToolsTest::eyedropperTool()
     QCOMPARE(f.editor->history().count(), 0);
     QVERIFY(!f.document.Modified());
     // Picking a tile shown already leaves the palette where it is.
-    f.editor->chooseTool(emEyedropper);
+    f.editor->tools().chooseTool(emEyedropper);
     f.moveTo(middleOf({0, 0}).x(), middleOf({0, 0}).y());
     f.leftClick();
     QCOMPARE(f.state().CurrentTile, 0);
@@ -466,7 +464,7 @@ void TileToolsTest::altClickPicks()
     f.document.setModified(false);
     const QByteArray before = f.savedLevel();
     f.state().CurrentTile = 5;
-    f.editor->chooseTool(TEditMode(mode));
+    f.editor->tools().chooseTool(TEditMode(mode));
     clickAt(f, QPoint(6, 6), Qt::AltModifier);
     QCOMPARE(f.state().CurrentTile, 77);
     QCOMPARE(int(f.state().Mode), mode);
@@ -481,16 +479,16 @@ void TileToolsTest::altClickPicks()
 void TileToolsTest::escapeDropsTheTool()
 {
     SurfaceFixture f;
-    f.editor->chooseTool(emRectangleFill);
+    f.editor->tools().chooseTool(emRectangleFill);
     f.state().CurrentTile = 3;
     f.moveTo(middleOf({1, 1}).x(), middleOf({1, 1}).y());
-    f.editor->PaintBoxMouseDown(Qt::LeftButton);
+    f.press(Qt::LeftButton);
     f.moveTo(middleOf({5, 5}).x(), middleOf({5, 5}).y());
     // The key comes to the view, which leaves it to its window, where the tools hear it.
     QTest::keyClick(f.view, Qt::Key_Escape);
     QCOMPARE(f.state().Mode, emIdle);
     QCOMPARE(f.hint, QString());
-    f.editor->PaintBoxMouseUp();
+    f.release();
     QCOMPARE(f.document.Cell(3, 3), 0);
     QCOMPARE(tileAt(f.surface(), 16, 16 + 3), 0); // no frame left
     QCOMPARE(f.editor->history().count(), 0);
@@ -514,7 +512,7 @@ void TileToolsTest::statusTexts()
     f.bottom->setValue(10);
     f.right->setValue(20);
     f.state().CurrentTile = 42;
-    f.editor->chooseTool(TEditMode(mode));
+    f.editor->tools().chooseTool(TEditMode(mode));
     f.moveTo(3 * 16 + 2, 4 * 16 + 9);
     QTEST(f.hint, "text");
 }

@@ -84,18 +84,13 @@ struct Session
     void press(QPoint level, Qt::KeyboardModifiers modifiers = {})
     {
         move(level);
-        f.editor->tools().setModifiers(modifiers);
-        f.editor->PaintBoxMouseDown(Qt::LeftButton);
+        f.press(Qt::LeftButton, modifiers);
     }
-    void release()
-    {
-        f.editor->PaintBoxMouseUp();
-        f.editor->tools().setModifiers({});
-    }
+    void release() { f.release(); }
     void click(QPoint level, Qt::KeyboardModifiers modifiers = {})
     {
         press(level, modifiers);
-        f.editor->PaintBoxClick();
+        f.click();
         release();
     }
     // In steps of a few level pixels, so that every zoom sees the cells between.
@@ -111,13 +106,13 @@ struct Session
     {
         // The palette's slot 0 shows tile PaletteFirst.
         f.itemBar->setValue(tile);
-        f.editor->ItemBoxMouseMove(1);
-        f.editor->ItemBoxClick();
+        f.editor->palette().pointAt(1);
+        f.editor->palette().chooseTile();
     }
     void chooseObject(int index)
     {
         f.objectBox->setCurrentIndex(index);
-        f.editor->ObjectBoxChange();
+        f.editor->tools().chooseObject();
     }
 };
 
@@ -148,19 +143,19 @@ void ViewZoomTest::toolsWriteTheSameAtEveryZoom_data()
         {"rectangle fill",
          [](Session& s) {
              s.chooseTile(3);
-             s.f.editor->chooseTool(emRectangleFill);
+             s.f.editor->tools().chooseTool(emRectangleFill);
              s.drag(in(3, 3), in(9, 7));
          }},
         {"flood fill",
          [](Session& s) {
              s.chooseTile(5);
-             s.f.editor->chooseTool(emFloodFill);
+             s.f.editor->tools().chooseTool(emFloodFill);
              s.click(in(14, 9));
          }},
         {"eyedropper, then the brush",
          [](Session& s) {
              s.chooseTile(1);
-             s.f.editor->chooseTool(emEyedropper);
+             s.f.editor->tools().chooseTool(emEyedropper);
              s.click(in(6, 2)); // tile 7 there
              s.click(in(10, 10));
          }},
@@ -168,35 +163,35 @@ void ViewZoomTest::toolsWriteTheSameAtEveryZoom_data()
          [](Session& s) {
              s.chooseObject(0);
              s.click(QPoint(100, 68));
-             s.f.editor->VTopClick();
-             s.f.editor->HLeftClick();
+             s.f.editor->tools().setVerticalAlignment(TVerticalAlign::Top);
+             s.f.editor->tools().setHorizontalAlignment(THorizontalAlign::Left);
              s.click(QPoint(37 * 4, 37 * 4));
-             s.f.editor->VBottomClick();
-             s.f.editor->HRightClick();
+             s.f.editor->tools().setVerticalAlignment(TVerticalAlign::Bottom);
+             s.f.editor->tools().setHorizontalAlignment(THorizontalAlign::Right);
              s.click(QPoint(200, 120));
          }},
         {"delete object",
          [](Session& s) {
-             s.f.editor->DeleteObjectButtonClick();
+             s.f.editor->tools().chooseTool(emDeleteObject);
              s.click(QPoint(92, 84));
          }},
         {"rectangle select, erase",
          [](Session& s) {
-             s.f.editor->chooseTool(emRectangleSelect);
+             s.f.editor->tools().chooseTool(emRectangleSelect);
              s.drag(in(4, 4), in(9, 7));
-             s.f.editor->EditEraseSelectionClick();
+             s.f.editor->selectionCommands().eraseSelection();
          }},
         {"move objects",
          [](Session& s) {
-             s.f.editor->chooseTool(emMoveObjects);
+             s.f.editor->tools().chooseTool(emMoveObjects);
              s.drag(QPoint(92, 84), QPoint(160, 132));
          }},
         {"copy and paste",
          [](Session& s) {
-             s.f.editor->chooseTool(emRectangleSelect);
+             s.f.editor->tools().chooseTool(emRectangleSelect);
              s.drag(in(5, 5), in(8, 7));
-             s.f.editor->EditCopyClick();
-             s.f.editor->EditPasteClick();
+             s.f.editor->selectionCommands().copy();
+             s.f.editor->selectionCommands().paste();
              s.move(in(14, 3));
              s.click(in(14, 3));
          }},
@@ -213,7 +208,7 @@ void ViewZoomTest::toolsWriteTheSameAtEveryZoom()
     const auto run = [&](TZoom zoom, QPoint pan, QByteArray& saved, QString& hint) {
         SurfaceFixture f;
         addObjectInfo(f.catalogue, objectInfo(4, "crate", 24, 12));
-        f.editor->RefillObjectBox();
+        f.editor->tools().refillObjectBox();
         for (int y = 0; y < 40; ++y)
             for (int x = 0; x < 40; ++x)
                 f.document.SetCell(x, y, std::uint8_t((x + y) % 3 == 0 ? 2 : 7));
@@ -222,7 +217,7 @@ void ViewZoomTest::toolsWriteTheSameAtEveryZoom()
         f.bottom->setValue(2);
         f.right->setValue(1);
         f.editor->restoreZoom(zoom);
-        f.editor->PaintBoxPaint();
+        f.editor->view().paint();
         f.editor->view().panBy(pan);
         QCOMPARE(QPoint(f.state().ScrollX, f.state().ScrollY), QPoint(2, 1));
         QCOMPARE(QPoint(f.state().OffsetX, f.state().OffsetY), pan);
@@ -249,7 +244,7 @@ void ViewZoomTest::wheelZoomKeepsThePointUnderThePointer()
     SurfaceFixture f;
     f.bottom->setValue(500);
     f.right->setValue(500);
-    f.editor->PaintBoxPaint();
+    f.editor->view().paint();
     int changes = 0;
     QObject::connect(f.editor.get(), &TLevelEditor::zoomChanged, [&] { ++changes; });
     const struct
@@ -293,7 +288,7 @@ void ViewZoomTest::wheelZoomKeepsThePointUnderThePointer()
     QCOMPARE(changes, before);
     // The view drawn at the new zoom is the whole redraw of it.
     const QImage shown = f.view->shown();
-    f.editor->PaintBoxPaint();
+    f.editor->view().paint();
     QCOMPARE(shown, f.view->shown());
 }
 
@@ -303,7 +298,7 @@ void ViewZoomTest::zoomStepsKeepTheMiddle()
     SurfaceFixture f;
     f.bottom->setValue(400);
     f.right->setValue(300);
-    f.editor->PaintBoxPaint();
+    f.editor->view().paint();
     const QPoint middle(585 / 2, 289 / 2);
     const QPoint level = viewportOf(f).levelPixel(middle);
     const std::pair<void (TLevelEditor::*)(), int> steps[] = {
@@ -432,7 +427,7 @@ void ViewZoomTest::draggingMovesTheView()
     QCOMPARE(f.bottom->value(), f.state().ScrollX);
     // The view shows what a whole redraw at its place shows.
     const QImage shown = f.view->shown();
-    f.editor->PaintBoxPaint();
+    f.editor->view().paint();
     QCOMPARE(shown, f.view->shown());
     // Without Space the left button paints again.
     QTest::mouseMove(f.view, QPoint(40, 40));
@@ -521,7 +516,7 @@ void ViewZoomTest::smallCellsFollowTheLevel()
     QVERIFY(matchesPlainDrawing());
     // Other tiles: the colours are made anew.
     f.tiles().TileBitmap = numberedTiles(tile, tile).mirrored();
-    f.editor->PaintBoxPaint();
+    f.editor->view().paint();
     QVERIFY(matchesPlainDrawing());
     f.document.Reset(tile, tile, 4);
     QVERIFY(matchesPlainDrawing());
@@ -545,7 +540,7 @@ void ViewZoomTest::objectsAreFoundWhereTheyShow()
     const TZoom zoom = TZoom::fromExponent(exponent);
     f.editor->setZoom(zoom);
     f.editor->view().moveTo(0, 0);
-    f.editor->DeleteObjectButtonClick();
+    f.editor->tools().chooseTool(emDeleteObject);
     // The view pixels the object is drawn on.
     const QRect drawn(QPoint(int(zoom.toView(21)), int(zoom.toView(37))),
                       QPoint(int(zoom.toView(21 + 13)) - 1, int(zoom.toView(37 + 11)) - 1));
@@ -653,7 +648,7 @@ void ViewZoomTest::scrollBarsShowTheCornersCell()
         QCOMPARE(QPoint(f.bottom->value(), f.right->value()),
                  QPoint(f.state().ScrollX, f.state().ScrollY));
         const TViewport before = viewportOf(f);
-        f.editor->PaintBoxPaint();
+        f.editor->view().paint();
         QCOMPARE(viewportOf(f).zoomedOriginX(), before.zoomedOriginX());
         QCOMPARE(viewportOf(f).zoomedOriginY(), before.zoomedOriginY());
     }

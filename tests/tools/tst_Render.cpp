@@ -160,12 +160,12 @@ void RenderToolTest::matchesTheView()
     f.tiles().LoadTileBitmap(tiles.isEmpty() ? f.document.TileBitmapFileName() : tiles);
     f.catalogue.Load(f.document.ObjectFileName());
     if (grid)
-        f.editor->ViewGridClick();
+        f.editor->view().toggleGrid();
     if (!objects)
-        f.editor->ViewLevelObjectClick();
+        f.editor->view().toggleObjects();
     f.bottom->setValue(cells.x());
     f.right->setValue(cells.y());
-    f.editor->PaintBoxPaint();
+    f.editor->view().paint();
     const bool viewReaches = f.state().ScrollX == cells.x() && f.state().ScrollY == cells.y();
     if (zoom == TZoom() && viewReaches) {
         QCOMPARE(drawn.convertToFormat(QImage::Format_RGB32), f.surface());
