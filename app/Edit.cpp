@@ -111,7 +111,7 @@ TEditObjectForm::TEditObjectForm(QWidget* parent) : QDialog(parent)
     connect(okButton, &QPushButton::clicked, this, [this] {
         // The dialog closes with OK also when storing fails.
         try {
-            BitBtn1Click();
+            OkButtonClick();
         } catch (const std::exception& error) {
             showError(error);
         }
@@ -161,7 +161,7 @@ void TEditObjectForm::BmpEditChange()
     bitmapSizeCheckBox->setEnabled(!bitmapEdit->text().isEmpty());
 }
 
-void TEditObjectForm::BitBtn1Click()
+void TEditObjectForm::OkButtonClick()
 {
     if (!m_catalogue)
         return;

@@ -40,7 +40,7 @@ public:
     void FormShow();
     void NameEditChange();
     void BmpEditChange();
-    void BitBtn1Click();
+    void OkButtonClick();
 
     // Low 8 bits of a width or height; 0 stands for 16.
     static quint8 sizeByte(int value);

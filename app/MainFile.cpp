@@ -153,14 +153,14 @@ void TMainForm::readChosenLevel(const QString& fileName)
     loadOrFind(
         this, m_level.TileBitmapFileName(), fileName,
         "Не найден файл рисунка \n%1.\nПопробуйте найти его сами.",
-        QStringLiteral("Ошибка загрузки рисунка"),
-        Options ? &Options->OpenPictureDialog1() : nullptr,
+        QStringLiteral("Ошибка загрузки рисунка"), Options ? &Options->TileBitmapDialog() : nullptr,
         [this](const QString& name) { m_level.setTileBitmapFileName(name); },
         [&tiles](const QString& name) { tiles.LoadTileBitmap(name); });
     loadOrFind(
         this, m_level.ObjectFileName(), fileName,
         "Не найден файл описаний объектов \n%1.\nПопробуйте найти его сами.",
-        QStringLiteral("Ошибка загрузки объектов"), Options ? &Options->OpenDialog2() : nullptr,
+        QStringLiteral("Ошибка загрузки объектов"),
+        Options ? &Options->ObjectFileDialog() : nullptr,
         [this](const QString& name) { m_level.setObjectFileName(name); },
         [this](const QString& name) { m_catalogue.Load(name); });
 

@@ -154,16 +154,16 @@ TOptions::TOptions(QWidget* parent) : QDialog(parent)
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 
-    m_openPictureDialog1.kind = FileDialogKind::OpenPicture;
+    m_tileBitmapDialog.kind = FileDialogKind::OpenPicture;
     // The reader takes more formats than the classic ones; the pictures' and the files' own
     // entries come after them.
-    m_openPictureDialog1.filter = withFallbackFilters(
+    m_tileBitmapDialog.filter = withFallbackFilters(
         QStringLiteral(
             "All (*.bmp;*.ico;*.emf;*.wmf)|*.bmp;*.ico;*.emf;*.wmf|Bitmaps (*.bmp)|*.bmp|Icons "
             "(*.ico)|*.ico|Enhanced Metafiles (*.emf)|*.emf|Metafiles (*.wmf)|*.wmf"),
         FilterFallback::PicturesAndAllFiles);
-    m_openDialog2.kind = FileDialogKind::Open;
-    m_openDialog2.filter = QStringLiteral("Object Files (*.lbj)|*.lbj");
+    m_objectFileDialog.kind = FileDialogKind::Open;
+    m_objectFileDialog.filter = QStringLiteral("Object Files (*.lbj)|*.lbj");
     m_saveObjectAsDialog.kind = FileDialogKind::Save;
     m_saveObjectAsDialog.filter = QStringLiteral("Ordelin Object File (*.lbj)|*.lbj");
     m_saveObjectAsDialog.defaultExt = QStringLiteral("lbj");
@@ -171,9 +171,9 @@ TOptions::TOptions(QWidget* parent) : QDialog(parent)
     connect(tileBitmapBrowseButton, &QPushButton::clicked, this, &TOptions::ItemBrowseButtonClick);
     connect(objectFileBrowseButton, &QPushButton::clicked, this, &TOptions::ObjBrowseButtonClick);
     connect(fixedHeightCheckBox, &QCheckBox::toggled, this, &TOptions::HeightCheckBoxClick);
-    connect(fixedWidthCheckBox, &QCheckBox::toggled, this, &TOptions::WidhtCheckBoxClick);
+    connect(fixedWidthCheckBox, &QCheckBox::toggled, this, &TOptions::WidthCheckBoxClick);
     // A failure inside OK leaves through the event loop, whose error box reports it.
-    connect(okButton, &QPushButton::clicked, this, &TOptions::BitBtn1Click);
+    connect(okButton, &QPushButton::clicked, this, &TOptions::OkButtonClick);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(helpButton, &QPushButton::clicked, this, [this] { helpButtonClick(helpButton); });
 }
@@ -207,16 +207,16 @@ void TOptions::FormShow()
 
 void TOptions::ItemBrowseButtonClick()
 {
-    if (const std::optional<QString> chosen = dialogs().fileDialog(this, m_openPictureDialog1)) {
-        m_openPictureDialog1.fileName = *chosen;
+    if (const std::optional<QString> chosen = dialogs().fileDialog(this, m_tileBitmapDialog)) {
+        m_tileBitmapDialog.fileName = *chosen;
         tileBitmapEdit->setText(*chosen);
     }
 }
 
 void TOptions::ObjBrowseButtonClick()
 {
-    if (const std::optional<QString> chosen = dialogs().fileDialog(this, m_openDialog2)) {
-        m_openDialog2.fileName = *chosen;
+    if (const std::optional<QString> chosen = dialogs().fileDialog(this, m_objectFileDialog)) {
+        m_objectFileDialog.fileName = *chosen;
         objectFileEdit->setText(*chosen);
     }
 }
@@ -226,7 +226,7 @@ void TOptions::HeightCheckBoxClick()
     heightLimitEdit->setEnabled(fixedHeightCheckBox->isChecked());
 }
 
-void TOptions::WidhtCheckBoxClick()
+void TOptions::WidthCheckBoxClick()
 {
     widthLimitEdit->setEnabled(fixedWidthCheckBox->isChecked());
 }
@@ -263,7 +263,7 @@ private:
 
 } // namespace
 
-void TOptions::BitBtn1Click()
+void TOptions::OkButtonClick()
 {
     if (!m_tiles || !m_document || !m_catalogue) {
         accept();

@@ -29,8 +29,8 @@ public:
               TEditHistory* history = nullptr);
 
     // The file dialogs; Open borrows the first two to find a missing tile bitmap or catalogue.
-    FileDialogRequest& OpenPictureDialog1() { return m_openPictureDialog1; }
-    FileDialogRequest& OpenDialog2() { return m_openDialog2; }
+    FileDialogRequest& TileBitmapDialog() { return m_tileBitmapDialog; }
+    FileDialogRequest& ObjectFileDialog() { return m_objectFileDialog; }
     FileDialogRequest& SaveObjectAsDialog() { return m_saveObjectAsDialog; }
 
     QGroupBox* tilesGroupBox = nullptr;
@@ -55,10 +55,10 @@ public:
     void ItemBrowseButtonClick();
     void ObjBrowseButtonClick();
     void HeightCheckBoxClick();
-    void WidhtCheckBoxClick();
+    void WidthCheckBoxClick();
     // Validates, applies and closes. A file that cannot be read or written throws, with the
     // steps before it applied and the dialog left open; the application's error box shows it.
-    void BitBtn1Click();
+    void OkButtonClick();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -71,8 +71,8 @@ private:
     TLevelDocument* m_document = nullptr;
     TEditHistory* m_history = nullptr;
     TObjectCatalogue* m_catalogue = nullptr;
-    FileDialogRequest m_openPictureDialog1;
-    FileDialogRequest m_openDialog2;
+    FileDialogRequest m_tileBitmapDialog;
+    FileDialogRequest m_objectFileDialog;
     FileDialogRequest m_saveObjectAsDialog;
 };
 

@@ -93,7 +93,7 @@ TObjectProp::TObjectProp(QWidget* parent) : QDialog(parent)
         setTabOrder(order[i - 1], order[i]);
 
     connect(okButton, &QPushButton::clicked, this, [this] {
-        BitBtn1Click();
+        OkButtonClick();
         accept();
     });
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
@@ -133,7 +133,7 @@ void TObjectProp::FormShow()
         byteEdits[i]->setValue(int((ParamValue >> (8 * i)) & 0xff));
 }
 
-void TObjectProp::BitBtn1Click()
+void TObjectProp::OkButtonClick()
 {
     if (!hasObject())
         return;

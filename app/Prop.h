@@ -42,7 +42,7 @@ public:
     QPushButton* helpButton = nullptr;
 
     void FormShow();
-    void BitBtn1Click();
+    void OkButtonClick();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -68,7 +68,7 @@ TTestLevelForm::TTestLevelForm(QWidget* parent, const QString& iniPath)
         accept();
     });
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(browseButton, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(browseButton, &QPushButton::clicked, this, [this] { BrowseButtonClick(); });
 
     exeEdit->setEditText(IniFile(m_iniPath).readString(settingsSection, gameExeKey, QString()));
 }
@@ -90,7 +90,7 @@ void TTestLevelForm::FormShow()
     paramsEdit->setText(level.isEmpty() ? QString() : quoteParameter(level));
 }
 
-void TTestLevelForm::Button1Click()
+void TTestLevelForm::BrowseButtonClick()
 {
     FileDialogRequest request;
     request.kind = FileDialogKind::Open;

@@ -30,7 +30,7 @@ public:
     QPushButton* browseButton = nullptr;
 
     void FormShow();
-    void Button1Click();
+    void BrowseButtonClick();
     void okbuttonClick();
     void FormDestroy();
 

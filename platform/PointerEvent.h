@@ -11,8 +11,8 @@ struct TPointerEvent
 {
     QPoint position;
     Qt::MouseButton button = Qt::NoButton;
-    Qt::KeyboardModifiers modifiers;
-    Qt::MouseButtons buttons;
+    Qt::KeyboardModifiers modifiers = {};
+    Qt::MouseButtons buttons = {};
 
     static TPointerEvent from(const QMouseEvent& event)
     {

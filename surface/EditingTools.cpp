@@ -315,14 +315,9 @@ void TEditingTools::doubleClick(const TPointerEvent& event)
     finishEvent();
 }
 
-int TEditingTools::FindObjectAt(int x, int y)
+int TEditingTools::findObjectAt(int x, int y)
 {
     return ::FindObjectAt(m_context.objects, QPoint(x, y));
-}
-
-void TEditingTools::SnapPreview()
-{
-    TPutObjectTool::SnapPreview(m_context);
 }
 
 void TEditingTools::chooseObject()

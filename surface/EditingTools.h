@@ -47,9 +47,7 @@ public:
 
     // Index of the first placed object whose rectangle, all four edges included, holds the
     // level pixel (x, y); -1 when none does.
-    int FindObjectAt(int x, int y);
-    // Applies the alignment settings to PreviewX and PreviewY.
-    void SnapPreview();
+    int findObjectAt(int x, int y);
 
     // The user's choice in the object box (connect to QComboBox::activated): the put-object
     // tool with the chosen type.

@@ -23,7 +23,7 @@ QPoint TPutObjectTool::track(QPoint view)
     const QPoint fromCorner = m_context.viewport().fromCorner(view);
     s.PreviewX = fromCorner.x();
     s.PreviewY = fromCorner.y();
-    SnapPreview(m_context);
+    snapPreview(m_context);
     return m_context.previewLevel();
 }
 
@@ -83,7 +83,7 @@ QString TPutObjectTool::statusText() const
     return TEditingTools::putObjectText(s.PreviewX, s.PreviewY, s.ObjectType, s.ObjectParam);
 }
 
-void TPutObjectTool::SnapPreview(TSurfaceContext& context)
+void TPutObjectTool::snapPreview(TSurfaceContext& context)
 {
     TEditorState& s = context.state;
     const TViewport viewport = context.viewport();

@@ -21,7 +21,7 @@ public:
     void leave() override { m_outline = QRect(); }
 
     // Applies the alignment settings to the state's PreviewX and PreviewY.
-    static void SnapPreview(TSurfaceContext& context);
+    static void snapPreview(TSurfaceContext& context);
 
 private:
     QRect m_outline; // level pixels

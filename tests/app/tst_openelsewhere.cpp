@@ -179,7 +179,7 @@ private Q_SLOTS:
         QCOMPARE(m_dialogs->fileDialogs.at(1).folder, path(QStringLiteral("levels")));
         QCOMPARE(MainForm->level().TileBitmapFileName(), chosen);
         // The options dialog's own Browse starts where the user left it.
-        QVERIFY(Options->OpenPictureDialog1().folder.isEmpty());
+        QVERIFY(Options->TileBitmapDialog().folder.isEmpty());
     }
 
     // Edit › Options › Browse offers every picture the readers take; a PNG chosen there is the

@@ -239,20 +239,20 @@ private slots:
         for (const auto& [edit, range] : ranges)
             QCOMPARE((QPair<int, int>{edit->minValue(), edit->maxValue()}), range);
 
-        QCOMPARE(f.OpenPictureDialog1().kind, FileDialogKind::OpenPicture);
+        QCOMPARE(f.TileBitmapDialog().kind, FileDialogKind::OpenPicture);
         // The classic entries first, then every picture the readers take, then every file.
         const QString classic =
             QStringLiteral("All (*.bmp;*.ico;*.emf;*.wmf)|*.bmp;*.ico;*.emf;*.wmf|Bitmaps "
                            "(*.bmp)|*.bmp|Icons (*.ico)|*.ico|Enhanced Metafiles "
                            "(*.emf)|*.emf|Metafiles (*.wmf)|*.wmf");
-        const QString filter = f.OpenPictureDialog1().filter;
+        const QString filter = f.TileBitmapDialog().filter;
         QVERIFY2(filter.startsWith(classic + QStringLiteral("|All pictures|")), qPrintable(filter));
         QVERIFY2(filter.endsWith(QStringLiteral("|All files (*)|*")), qPrintable(filter));
         const QStringList pictures = filter.split(QLatin1Char('|')).at(11).split(QLatin1Char(';'));
         for (const char* pattern : {"*.png", "*.bmp", "*.jpg", "*.gif"})
             QVERIFY2(pictures.contains(QLatin1String(pattern)), qPrintable(filter));
-        QCOMPARE(f.OpenDialog2().kind, FileDialogKind::Open);
-        QCOMPARE(f.OpenDialog2().filter, QStringLiteral("Object Files (*.lbj)|*.lbj"));
+        QCOMPARE(f.ObjectFileDialog().kind, FileDialogKind::Open);
+        QCOMPARE(f.ObjectFileDialog().filter, QStringLiteral("Object Files (*.lbj)|*.lbj"));
         QCOMPARE(f.SaveObjectAsDialog().kind, FileDialogKind::Save);
         QCOMPARE(f.SaveObjectAsDialog().filter,
                  QStringLiteral("Ordelin Object File (*.lbj)|*.lbj"));
@@ -320,7 +320,7 @@ private slots:
         // Confirming writes back what was shown; the names are unchanged, so nothing is read.
         ScriptedDialogs script;
         m_tiles.TileBitmap = QImage();
-        f.BitBtn1Click();
+        f.OkButtonClick();
         QVERIFY(script.messages.isEmpty());
         QCOMPARE(f.result(), int(QDialog::Accepted));
         const TLevelHeader& h = m_document.Header();
@@ -371,7 +371,7 @@ private slots:
         if (enter)
             QTest::keyClick(edits[control]->lineEdit(), Qt::Key_Return);
         else
-            f.BitBtn1Click();
+            f.OkButtonClick();
         QVERIFY(!f.isVisible());
         QCOMPARE(f.result(), int(QDialog::Accepted));
         const std::int32_t values[] = {m_tiles.TileHeight, m_tiles.TileWidth, m_tiles.TilesPerRow,
@@ -470,7 +470,7 @@ private slots:
         QVERIFY(writeBitmap(QStringLiteral("red.bmp"), Qt::yellow));
         m_form->tileBitmapEdit->setText(typed);
         ScriptedDialogs script;
-        m_form->BitBtn1Click();
+        m_form->OkButtonClick();
         QVERIFY(!m_form->isVisible());
         QCOMPARE(bitmapPixel(), pixel);
         QCOMPARE(m_document.TileBitmapFileName(), typed);
@@ -506,7 +506,7 @@ private slots:
 
         ScriptedDialogs script;
         try {
-            f.BitBtn1Click();
+            f.OkButtonClick();
             QFAIL("OK went on past a bitmap that cannot be read");
         } catch (const TError& error) {
             QCOMPARE(error.message(), message);
@@ -676,7 +676,7 @@ private slots:
         m_form->tileWidthEdit->setValue(8);
         m_form->tileBitmapEdit->setText(QStringLiteral("blue.bmp"));
         m_form->objectFileEdit->setText(QStringLiteral("gone.lbj"));
-        QVERIFY_THROWS_EXCEPTION(TError, m_form->BitBtn1Click());
+        QVERIFY_THROWS_EXCEPTION(TError, m_form->OkButtonClick());
         QVERIFY(m_form->isVisible());
         QCOMPARE(m_tiles.TileWidth, 8);
         QCOMPARE(bitmapPixel(), QColor(Qt::blue).rgb());
@@ -764,7 +764,7 @@ private slots:
             script.answer(MsgResult(answer));
         if (!saveAs.isEmpty())
             script.chooseFile(saveAs);
-        QVERIFY_THROWS_EXCEPTION(TError, m_form->BitBtn1Click());
+        QVERIFY_THROWS_EXCEPTION(TError, m_form->OkButtonClick());
         QVERIFY(script.scriptDone());
         QVERIFY(m_form->isVisible());
         QCOMPARE(m_document.ObjectFileName(), fileNameAfter);
@@ -829,7 +829,7 @@ private slots:
                           Qt::LeftButton);
         QCOMPARE(script.fileDialogs.size(), 1);
         const FileDialogRequest& shown = script.fileDialogs[0];
-        const FileDialogRequest& own = bitmapButton ? f.OpenPictureDialog1() : f.OpenDialog2();
+        const FileDialogRequest& own = bitmapButton ? f.TileBitmapDialog() : f.ObjectFileDialog();
         QCOMPARE(shown.kind, own.kind);
         QCOMPARE(shown.filter, own.filter);
         QCOMPARE(edit->text(), confirmed ? picked : before);

@@ -269,7 +269,7 @@ void EditingToolsTest::hitTest()
     f.placeObject(1, 100, 100);
     f.placeObject(1, 110, 110);
     f.editor->view().toggleObjects(); // hidden objects are found too
-    QTEST(f.editor->tools().FindObjectAt(point.x(), point.y()), "index");
+    QTEST(f.editor->tools().findObjectAt(point.x(), point.y()), "index");
 }
 
 void EditingToolsTest::deleteTool()
