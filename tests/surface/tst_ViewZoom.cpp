@@ -34,6 +34,8 @@ private Q_SLOTS:
     void objectsAreFoundWhereTheyShow_data();
     void objectsAreFoundWhereTheyShow();
     void aToolsButtonIsNoViewDrag();
+    void aPressThatWentToTheDragBringsNoClick_data();
+    void aPressThatWentToTheDragBringsNoClick();
     void wheelKeepsToCellsAtZoomOne();
     void scrollBarsShowTheCornersCell_data();
     void scrollBarsShowTheCornersCell();
@@ -598,6 +600,42 @@ void ViewZoomTest::aToolsButtonIsNoViewDrag()
     QCOMPARE(viewportOf(f).zoomedOriginX(), 100 * 16 + 50);
     QTest::mouseMove(f.view, QPoint(100, 200));
     QCOMPARE(paintedCells(), stroke);
+}
+
+void ViewZoomTest::aPressThatWentToTheDragBringsNoClick_data()
+{
+    QTest::addColumn<bool>("space");
+    QTest::newRow("left while the middle button drags") << false;
+    QTest::newRow("left with Space, released after Space") << true;
+}
+
+// The left press that waited for a view drag, or dragged with Space, brings no click with its
+// release, also when the drag ended before it.
+void ViewZoomTest::aPressThatWentToTheDragBringsNoClick()
+{
+    QFETCH(bool, space);
+    SurfaceFixture f;
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    Session session{f};
+    session.chooseTile(9);
+    const QByteArray before = f.savedLevel();
+    QTest::mouseMove(f.view, QPoint(100, 100));
+    if (space) {
+        QTest::keyPress(&f.window, Qt::Key_Space);
+        QTest::mousePress(f.view, Qt::LeftButton, {}, QPoint(100, 100));
+        QTest::keyRelease(&f.window, Qt::Key_Space);
+    } else {
+        QTest::mousePress(f.view, Qt::MiddleButton, {}, QPoint(100, 100));
+        QTest::mousePress(f.view, Qt::LeftButton, {}, QPoint(100, 100));
+        QTest::mouseRelease(f.view, Qt::MiddleButton, {}, QPoint(100, 100));
+    }
+    QTest::mouseRelease(f.view, Qt::LeftButton, {}, QPoint(100, 100));
+    QVERIFY(!f.state().Dragging);
+    QCOMPARE(f.savedLevel(), before);
+    // The next click paints.
+    QTest::mouseClick(f.view, Qt::LeftButton, {}, QPoint(100, 100));
+    QVERIFY(f.savedLevel() != before);
 }
 
 // At zoom 1 the wheel moves the view by whole cells, as far as the scroll bars go, and leaves a
