@@ -125,11 +125,6 @@ void TEditingTools::finishEvent()
 void TEditingTools::chooseTool(TEditMode mode)
 {
     m_context.state.Mode = mode;
-    modeChanged();
-}
-
-void TEditingTools::modeChanged()
-{
     activeTool();
     // The new tool's status text and outline, where the pointer is.
     const PaintBox* box = m_context.controls.paintBox;

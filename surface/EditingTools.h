@@ -22,7 +22,8 @@ class TTool;
 // The level view's pointer events, each whole, handed to the tool the editor state's mode
 // chooses, and what every mode shares: the left button's drag flag, the right button dropping
 // the tool, the double click that opens an object's properties. Also the object box and the
-// alignment settings. Every change of tool ends in chooseTool.
+// alignment settings. A tool chosen by a control (menu, key, tool bar, palette, delete button)
+// is chosen in chooseTool.
 class TEditingTools
 {
 public:
@@ -65,8 +66,6 @@ public:
     // The one way to change the tool: the Tools menu, the tool keys, the tool bar, the palette
     // click and the delete button come here. The mode's tool takes over at once.
     void chooseTool(TEditMode mode);
-    // Something besides the view set the state's mode: the mode's tool takes over at once.
-    void modeChanged();
     // Esc: drops the tool, as the right button does; a paste in progress is cancelled instead,
     // and the tool before it takes over again.
     void escape();
