@@ -67,7 +67,7 @@ private Q_SLOTS:
         QCOMPARE(MainForm->toolBar->actions(), MainForm->ToolGroup->actions());
         for (QAction* item : MainForm->ToolGroup->actions()) {
             QVERIFY(buttonOf(item));
-            QVERIFY(!item->icon().isNull());
+            QVERIFY(!item->icon().pixmap(QSize(16, 16)).isNull());
         }
         QTRY_VERIFY(MainForm->toolBar->geometry().bottom() <
                     MainForm->Panel->mapTo(MainForm, QPoint()).y());
