@@ -336,11 +336,6 @@ void TEditingTools::chooseObject()
     forgetPointer();
 }
 
-bool TEditingTools::objectBoxIsCurrent() const
-{
-    return m_boxGeneration == m_context.catalogue.generation();
-}
-
 void TEditingTools::addObject()
 {
     if (showObjectDescription)
@@ -360,7 +355,7 @@ void TEditingTools::refillObjectBox()
         box->addItem(QString::fromLocal8Bit(FieldText(info.Name, sizeof info.Name)), i);
     }
     box->setCurrentIndex(-1);
-    m_boxGeneration = m_context.catalogue.generation();
+    m_boxStale = false;
 }
 
 void TEditingTools::setVerticalAlignment(TVerticalAlign alignment)

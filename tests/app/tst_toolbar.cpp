@@ -35,7 +35,7 @@ class TestToolBar : public QObject
     bool restart()
     {
         MainForm->level().setModified(false);
-        MainForm->catalogue().Modified = false;
+        MainForm->level().setCatalogueModified(false);
         if (!MainForm->close())
             return false;
         m_session.close();
