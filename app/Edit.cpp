@@ -6,6 +6,7 @@
 #include "FormFont.h"
 #include "FormLayout.h"
 #include "Help.h"
+#include "LevelDocument.h"
 #include "ObjectCatalogue.h"
 #include "SpinEdit.h"
 
@@ -121,9 +122,10 @@ TEditObjectForm::TEditObjectForm(QWidget* parent) : QDialog(parent)
     connect(helpButton, &QPushButton::clicked, this, [this] { helpButtonClick(helpButton); });
 }
 
-void TEditObjectForm::Bind(TObjectCatalogue& catalogue, QImage& scratchImage)
+void TEditObjectForm::Bind(TLevelDocument& document, QImage& scratchImage)
 {
-    m_catalogue = &catalogue;
+    m_document = &document;
+    m_catalogue = &document.catalogue();
     m_scratchImage = &scratchImage;
 }
 
@@ -191,7 +193,7 @@ void TEditObjectForm::BitBtn1Click()
     }
     SetFieldText(info.Name, MaxTextBytes + 1, name);
     SetFieldText(info.BitmapFile, MaxTextBytes + 1, bitmap);
-    m_catalogue->AddOrReplace(info, name);
+    m_document->addOrReplaceObjectInfo(info, name);
 }
 
 quint8 TEditObjectForm::sizeByte(int value)

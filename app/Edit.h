@@ -10,6 +10,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class SpinEdit;
+class TLevelDocument;
 class TObjectCatalogue;
 
 // "Add/Edit Object Info": adds a description to the catalogue or replaces one of the same name.
@@ -19,8 +20,8 @@ class TEditObjectForm : public QDialog
 public:
     explicit TEditObjectForm(QWidget* parent = nullptr);
 
-    // The catalogue it edits and the scratch image it measures pictures with.
-    void Bind(TObjectCatalogue& catalogue, QImage& scratchImage);
+    // The document whose catalogue it edits, and the scratch image it measures pictures with.
+    void Bind(TLevelDocument& document, QImage& scratchImage);
 
     int LastItemIndex = -1;
 
@@ -51,7 +52,8 @@ protected:
 private:
     void showError(const std::exception& error);
 
-    TObjectCatalogue* m_catalogue = nullptr;
+    TLevelDocument* m_document = nullptr;
+    const TObjectCatalogue* m_catalogue = nullptr;
     QImage* m_scratchImage = nullptr;
 };
 

@@ -82,7 +82,7 @@ void TMainForm::createEditor()
     controls.hNone = HNone;
     controls.hLeft = HLeft;
     controls.hRight = HRight;
-    m_editor = std::make_unique<TLevelEditor>(m_level, m_catalogue, controls,
+    m_editor = std::make_unique<TLevelEditor>(m_level, controls,
                                               [this](const QString& text) { setHint(text); });
     // The dialogs are created after the main window; by the time a user can ask, they exist.
     m_editor->setShowObjectProperties([] {

@@ -39,7 +39,7 @@ public:
     ~TMainForm() override;
 
     TLevelDocument& level() { return m_level; }
-    TObjectCatalogue& catalogue() { return m_catalogue; }
+    const TObjectCatalogue& catalogue() const { return m_level.catalogue(); }
     // The editing surface: tile set, scratch object image, grid image, editor state, handlers.
     TLevelEditor& editor() { return *m_editor; }
     const QString& iniPath() const { return m_iniPath; }
@@ -274,7 +274,6 @@ private:
 
     QString m_iniPath;
     TLevelDocument m_level;
-    TObjectCatalogue m_catalogue;
     std::unique_ptr<TLevelEditor> m_editor;
     std::unique_ptr<TRecentLevels> m_recent;
     FileDialogRequest m_openDialog;

@@ -92,8 +92,7 @@ void TMainForm::FileExportLevelClick()
     const QString& bitmap = m_level.TileBitmapFileName();
     if (ResolveLevelPath(bitmap, level) != bitmap)
         context.namesFolder = LevelFolder(level);
-    context.catalogue = &m_catalogue;
+    context.catalogue = &m_level.catalogue();
     context.sidesAsSaved = true;
-    format->write(m_level, m_editor->tileSet().storedMetrics(), TFileName::fromText(*chosen),
-                  context);
+    format->write(m_level, m_level.tileMetrics(), TFileName::fromText(*chosen), context);
 }

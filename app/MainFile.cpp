@@ -88,7 +88,7 @@ void TMainForm::FileNewClick()
                 return;
             }
         }
-        if (m_catalogue.Modified) {
+        if (m_level.catalogue().Modified()) {
             const MsgResult answer =
                 askToSave(this, QStringLiteral("The object's data was modified. Save changes?"));
             if (answer == MsgResult::Cancel) {
@@ -105,10 +105,9 @@ void TMainForm::FileNewClick()
     }
 
     m_saveDialog.fileName.clear();
-    const TTileMetrics metrics = m_editor->tileSet().storedMetrics();
-    m_level.Reset(metrics.TileWidth, metrics.TileHeight, metrics.TilesPerRow);
-    m_catalogue.Clear();
-    m_catalogue.Modified = false;
+    m_level.Reset();
+    m_level.clearCatalogue();
+    m_level.setCatalogueModified(false);
     m_editor->resetForNewLevel();
     postPaint();
     emit savedOrCleared();
@@ -139,7 +138,7 @@ void TMainForm::readChosenLevel(const QString& fileName)
     const TLevelFormat* format = LevelFormatFor(fileName);
     if (!format)
         format = &NativeLevelFormat();
-    const TTileMetrics metrics = readLevelThrough(*format, fileName);
+    readLevelThrough(*format, fileName);
     // The name is taken after the read, so that a refused file leaves an unnamed level, which a
     // later Save cannot write over the file. A level read from another format keeps no name: its
     // file is no level file, so Save asks for one.
@@ -148,7 +147,6 @@ void TMainForm::readChosenLevel(const QString& fileName)
     m_saveDialog.fileName = m_level.LevelFileName();
     rememberLevel(fileName);
     TTileSet& tiles = m_editor->tileSet();
-    tiles.setMetrics(metrics);
 
     loadOrFind(
         this, m_level.TileBitmapFileName(), fileName,
@@ -162,7 +160,7 @@ void TMainForm::readChosenLevel(const QString& fileName)
         "Не найден файл описаний объектов \n%1.\nПопробуйте найти его сами.",
         QStringLiteral("Ошибка загрузки объектов"), Options ? &Options->OpenDialog2() : nullptr,
         [this](const QString& name) { m_level.setObjectFileName(name); },
-        [this](const QString& name) { m_catalogue.Load(name); });
+        [this](const QString& name) { m_level.loadCatalogue(name); });
 
     m_editor->RefillObjectBox();
     postPaint();
@@ -175,12 +173,12 @@ TTileMetrics TMainForm::readLevelThrough(const TLevelFormat& format, const QStri
     // A map's names are made to lead from the current folder, as the level's are looked up.
     TLevelFileContext context;
     context.namesFolder = QDir::currentPath();
+    const TTileMetrics before = m_level.tileMetrics();
     try {
         return format.read(TFileName::fromText(fileName), context, m_level);
     } catch (const EReadError&) {
         // What a map that makes no level left half read is not shown: the level is New's again.
-        const TTileMetrics metrics = m_editor->tileSet().storedMetrics();
-        m_level.Reset(metrics.TileWidth, metrics.TileHeight, metrics.TilesPerRow);
+        m_level.Reset(before.TileWidth, before.TileHeight, before.TilesPerRow);
         m_editor->resetForNewLevel();
         postPaint();
         throw;
@@ -189,19 +187,19 @@ TTileMetrics TMainForm::readLevelThrough(const TLevelFormat& format, const QStri
 
 void TMainForm::SaveLevelFile()
 {
-    WriteLevel(m_level, m_editor->tileSet().storedMetrics());
+    WriteLevel(m_level);
     m_editor->history().markSaved();
     rememberLevel(m_level.LevelFileName());
-    if (!m_catalogue.Modified)
+    if (!m_level.catalogue().Modified())
         return;
     if (!m_level.ObjectFileName().isEmpty()) {
-        m_catalogue.Save(ResolveLevelPath(m_level.ObjectFileName(), m_level.LevelFileName()));
+        m_level.saveCatalogue(ResolveLevelPath(m_level.ObjectFileName(), m_level.LevelFileName()));
         return;
     }
     if (const std::optional<QString> chosen =
             runFileDialog(this, m_saveObjectAsDialog, QStringLiteral("Save Objects info"))) {
         m_level.setObjectFileName(*chosen);
-        m_catalogue.Save(m_level.ObjectFileName());
+        m_level.saveCatalogue(m_level.ObjectFileName());
     }
 }
 
@@ -232,7 +230,7 @@ void TMainForm::saveCatalogueBeforeDiscard()
             runFileDialog(this, m_saveObjectAsDialog, QStringLiteral("Save Objects data"));
         m_level.setObjectFileName(chosen.value_or(DefaultCatalogueName));
     }
-    m_catalogue.Save(ResolveLevelPath(m_level.ObjectFileName(), m_level.LevelFileName()));
+    m_level.saveCatalogue(ResolveLevelPath(m_level.ObjectFileName(), m_level.LevelFileName()));
 }
 
 void TMainForm::FileSaveClick()
@@ -251,7 +249,7 @@ void TMainForm::FileSaveObjectsAsClick()
 {
     if (const std::optional<QString> chosen =
             runFileDialog(this, m_saveObjectAsDialog, QStringLiteral("Save Objects Data As"))) {
-        m_catalogue.Save(*chosen);
+        m_level.saveCatalogue(*chosen);
         emit savedOrCleared();
     }
 }
@@ -275,7 +273,7 @@ bool TMainForm::FormCloseQuery()
             if (answer == MsgResult::Cancel || (answer == MsgResult::Yes && !saveLevel()))
                 mayClose = false;
         }
-        if (m_catalogue.Modified) {
+        if (m_level.catalogue().Modified()) {
             const MsgResult answer = confirm(
                 this, QStringLiteral("Would you like to save changes to the object's data?"));
             if (answer == MsgResult::Cancel)

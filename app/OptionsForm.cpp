@@ -178,22 +178,21 @@ TOptions::TOptions(QWidget* parent) : QDialog(parent)
     connect(helpButton, &QPushButton::clicked, this, [this] { helpButtonClick(helpButton); });
 }
 
-void TOptions::Bind(TTileSet& tiles, TLevelDocument& document, TObjectCatalogue& catalogue,
-                    TEditHistory* history)
+void TOptions::Bind(TTileSet& tiles, TLevelDocument& document, TEditHistory* history)
 {
     m_history = history;
     m_tiles = &tiles;
     m_document = &document;
-    m_catalogue = &catalogue;
 }
 
 void TOptions::FormShow()
 {
-    if (!m_tiles || !m_document || !m_catalogue)
+    if (!m_tiles || !m_document)
         return;
-    tileHeightEdit->setValue(m_tiles->TileHeight);
-    tileWidthEdit->setValue(m_tiles->TileWidth);
-    tilesPerRowEdit->setValue(m_tiles->TilesPerRow);
+    const TTileMetrics metrics = m_document->tileMetrics();
+    tileHeightEdit->setValue(metrics.TileHeight);
+    tileWidthEdit->setValue(metrics.TileWidth);
+    tilesPerRowEdit->setValue(metrics.TilesPerRow);
     tileBitmapEdit->setText(m_document->TileBitmapFileName());
     objectFileEdit->setText(m_document->ObjectFileName());
     const TLevelHeader& header = m_document->Header();
@@ -265,7 +264,7 @@ private:
 
 void TOptions::BitBtn1Click()
 {
-    if (!m_tiles || !m_document || !m_catalogue) {
+    if (!m_tiles || !m_document) {
         accept();
         return;
     }
@@ -293,7 +292,7 @@ void TOptions::BitBtn1Click()
 
     // The settings are filled in one by one, and OK may end part-way (a refused catalogue, an
     // unreadable bitmap): whatever was filled in by then is one step of the history.
-    TSettingsStep step(m_history, {m_document, m_tiles, m_catalogue});
+    TSettingsStep step(m_history, {m_document, m_tiles});
     TLevelSettings& after = step.after;
     after.metrics.TileHeight = tileHeightEdit->value();
     after.metrics.TileWidth = tileWidthEdit->value();
@@ -317,7 +316,7 @@ void TOptions::BitBtn1Click()
 
 bool TOptions::switchCatalogue(TLevelSettings& after)
 {
-    if (m_catalogue->Modified) {
+    if (m_document->catalogue().Modified()) {
         MessageRequest question;
         question.text = QStringLiteral("The object's data was modified. Save changes?");
         question.caption = QStringLiteral("Ordelin");
@@ -336,8 +335,9 @@ bool TOptions::switchCatalogue(TLevelSettings& after)
                 after.objectFileName = chosen ? *chosen : DefaultObjectFile;
             }
             // Saving is a file's business, made at once: the catalogue as it stands is saved.
-            m_catalogue->Save(ResolveLevelPath(after.objectFileName, m_document->LevelFileName()));
-            after.catalogueModified = m_catalogue->Modified;
+            m_document->saveCatalogue(
+                ResolveLevelPath(after.objectFileName, m_document->LevelFileName()));
+            after.catalogueModified = m_document->catalogue().Modified();
         }
     }
     const QString objectName = objectFileEdit->text();

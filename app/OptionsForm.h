@@ -25,8 +25,7 @@ public:
     explicit TOptions(QWidget* parent = nullptr);
 
     // With a history, what OK changes of the level's settings is a step of it.
-    void Bind(TTileSet& tiles, TLevelDocument& document, TObjectCatalogue& catalogue,
-              TEditHistory* history = nullptr);
+    void Bind(TTileSet& tiles, TLevelDocument& document, TEditHistory* history = nullptr);
 
     // The file dialogs; Open borrows the first two to find a missing tile bitmap or catalogue.
     FileDialogRequest& OpenPictureDialog1() { return m_openPictureDialog1; }
@@ -70,7 +69,6 @@ private:
     TTileSet* m_tiles = nullptr;
     TLevelDocument* m_document = nullptr;
     TEditHistory* m_history = nullptr;
-    TObjectCatalogue* m_catalogue = nullptr;
     FileDialogRequest m_openPictureDialog1;
     FileDialogRequest m_openDialog2;
     FileDialogRequest m_saveObjectAsDialog;

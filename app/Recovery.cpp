@@ -156,7 +156,7 @@ void TRecovery::writeCopy()
 {
     TLevelDocument& level = m_form.level();
     const TObjectCatalogue& catalogue = m_form.catalogue();
-    if (m_intervalSeconds <= 0 || (!level.Modified() && !catalogue.Modified))
+    if (m_intervalSeconds <= 0 || (!level.Modified() && !catalogue.Modified()))
         return;
     try {
         claimSlot();
@@ -172,7 +172,7 @@ void TRecovery::writeCopy()
         constexpr auto Replace = TSafeSaveFile::Links::Replace;
         {
             TSafeSaveFile file(path(m_slot, LevelCopy), Replace);
-            WriteLevelData(level, m_form.editor().tileSet().storedMetrics(), file);
+            WriteLevelData(level, level.tileMetrics(), file);
             file.commit();
         }
         {
@@ -182,7 +182,7 @@ void TRecovery::writeCopy()
         }
         const QByteArray state = "[Recovery]\nLevelFileName=" + encodedName(level.LevelFileName()) +
                                  "\nLevelModified=" + (level.Modified() ? "1" : "0") +
-                                 "\nCatalogueModified=" + (catalogue.Modified ? "1" : "0") + "\n";
+                                 "\nCatalogueModified=" + (catalogue.Modified() ? "1" : "0") + "\n";
         TSafeSaveFile file(path(m_slot, StateFile), Replace);
         file.write(state.constData(), state.size());
         file.commit();
@@ -199,7 +199,7 @@ void TRecovery::writeCopy()
 
 void TRecovery::settle()
 {
-    if (m_form.level().Modified() || m_form.catalogue().Modified)
+    if (m_form.level().Modified() || m_form.catalogue().Modified())
         writeCopy();
     else
         remove();
@@ -277,11 +277,10 @@ void TRecovery::offer()
 void TRecovery::clearLevel()
 {
     // As New leaves the editor, without its questions: nothing is unsaved yet at start.
-    TTileSet& tiles = m_form.editor().tileSet();
-    const TTileMetrics metrics = tiles.storedMetrics();
-    m_form.level().Reset(metrics.TileWidth, metrics.TileHeight, metrics.TilesPerRow);
-    m_form.catalogue().Clear();
-    m_form.catalogue().Modified = false;
+    TLevelDocument& level = m_form.level();
+    level.Reset();
+    level.clearCatalogue();
+    level.setCatalogueModified(false);
     m_form.editor().resetForNewLevel();
     m_form.SaveDialog().fileName.clear();
 }
@@ -290,17 +289,15 @@ void TRecovery::restore(const QString& slot)
 {
     const IniFile state(path(slot, StateFile));
     TLevelDocument& level = m_form.level();
-    TObjectCatalogue& catalogue = m_form.catalogue();
     TLevelEditor& editor = m_form.editor();
 
     QFile file(path(slot, LevelCopy));
     OpenForReading(file);
     clearLevel();
-    const TTileMetrics metrics = ReadLevel(file, level);
+    ReadLevel(file, level);
     file.close();
-    catalogue.Load(path(slot, CatalogueCopy));
-    catalogue.Modified = state.readBool(Section, QStringLiteral("CatalogueModified"), true);
-    editor.tileSet().setMetrics(metrics);
+    level.loadCatalogue(path(slot, CatalogueCopy));
+    level.setCatalogueModified(state.readBool(Section, QStringLiteral("CatalogueModified"), true));
 
     level.setLevelFileName(
         decodedName(state.readString(Section, QStringLiteral("LevelFileName"), {})));

@@ -42,8 +42,8 @@ void createForms(const QString& iniPath)
     }
     TestLevelForm->Bind(MainForm->level());
     TLevelEditor& editor = MainForm->editor();
-    Options->Bind(editor.tileSet(), MainForm->level(), MainForm->catalogue(), &editor.history());
-    EditObjectForm->Bind(MainForm->catalogue(), editor.objectImage());
+    Options->Bind(editor.tileSet(), MainForm->level(), &editor.history());
+    EditObjectForm->Bind(MainForm->level(), editor.objectImage());
     ObjectProp->Bind(
         MainForm->level(), [&editor] { return editor.state().PropertiesIndex; }, &editor.history());
 }

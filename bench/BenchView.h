@@ -27,7 +27,6 @@ struct BenchView
     QScrollBar* itemBar = new QScrollBar(Qt::Horizontal, &window);
     QComboBox* objectBox = new QComboBox(&window);
     TLevelDocument document;
-    TObjectCatalogue catalogue;
     std::unique_ptr<TLevelEditor> editor;
 
     // helpers: the editor's drawing helper threads (< 0: as many as the machine spares).
@@ -55,14 +54,14 @@ struct BenchView
         }
         k.viewLevelObject->setChecked(true);
         editor = std::make_unique<TLevelEditor>(
-            document, catalogue, k, [](const QString&) {}, nullptr, helpers);
+            document, k, [](const QString&) {}, nullptr, helpers);
         editor->connectControls();
     }
 };
 
 // Ten pictured 24 x 24 types, "object 1" to "object 10"; their pictures are written as
 // <prefix>p1.bmp and on.
-inline void addPicturedTypes(TObjectCatalogue& catalogue, const QString& prefix)
+inline void addPicturedTypes(TLevelDocument& document, const QString& prefix)
 {
     for (int i = 1; i <= 10; ++i) {
         QImage picture(24, 24, QImage::Format_RGB32);
@@ -75,6 +74,6 @@ inline void addPicturedTypes(TObjectCatalogue& catalogue, const QString& prefix)
         info.Width = 24;
         info.Height = 24;
         SetFieldText(info.BitmapFile, sizeof info.BitmapFile, QFile::encodeName(file));
-        catalogue.AddOrReplace(info, FieldText(info.Name, sizeof info.Name));
+        document.addOrReplaceObjectInfo(info, FieldText(info.Name, sizeof info.Name));
     }
 }

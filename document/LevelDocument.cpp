@@ -27,8 +27,15 @@ void TLevelDocument::setHeader(const TLevelHeader& header)
     if (std::memcmp(&next, &m_header, sizeof next) == 0)
         return;
     m_header = next;
-    markModified();
-    Q_EMIT headerChanged();
+    report(TDocumentChange::Kind::Header);
+}
+
+void TLevelDocument::setTileMetrics(const TTileMetrics& metrics)
+{
+    if (metrics == m_tileMetrics)
+        return;
+    m_tileMetrics = metrics;
+    report(TDocumentChange::Kind::TileMetrics);
 }
 
 void TLevelDocument::setLevelFileName(const QString& name)
@@ -36,7 +43,7 @@ void TLevelDocument::setLevelFileName(const QString& name)
     if (name == m_levelFileName)
         return;
     m_levelFileName = name;
-    Q_EMIT headerChanged();
+    report(TDocumentChange::Kind::Names);
 }
 
 void TLevelDocument::setObjectFileName(const QString& name)
@@ -44,7 +51,7 @@ void TLevelDocument::setObjectFileName(const QString& name)
     if (name == m_objectFileName)
         return;
     m_objectFileName = name;
-    Q_EMIT headerChanged();
+    report(TDocumentChange::Kind::Names);
 }
 
 void TLevelDocument::setTileBitmapFileName(const QString& name)
@@ -52,7 +59,7 @@ void TLevelDocument::setTileBitmapFileName(const QString& name)
     if (name == m_tileBitmapFileName)
         return;
     m_tileBitmapFileName = name;
-    Q_EMIT headerChanged();
+    report(TDocumentChange::Kind::Names);
 }
 
 void TLevelDocument::setModified(bool modified)
@@ -60,22 +67,28 @@ void TLevelDocument::setModified(bool modified)
     if (modified == m_modified)
         return;
     m_modified = modified;
-    Q_EMIT modifiedChanged(modified);
+    report(TDocumentChange::Kind::Modified);
 }
 
-void TLevelDocument::Reset(std::int32_t tileWidth, std::int32_t tileHeight,
-                           std::int32_t tilesPerRow)
+void TLevelDocument::Reset()
 {
     m_levelFileName.clear();
     m_objectFileName.clear();
     std::fill_n(m_map.data(), TTileMap::ByteCount, std::uint8_t(0));
     m_objects.clear();
-    m_header.TileWidth = tileWidth;
-    m_header.TileHeight = tileHeight;
-    m_header.TilesPerRow = tilesPerRow;
+    m_header.TileWidth = m_tileMetrics.TileWidth;
+    m_header.TileHeight = m_tileMetrics.TileHeight;
+    m_header.TilesPerRow = m_tileMetrics.TilesPerRow;
     m_header.ObjectCount = 0;
     setModified(false);
-    Q_EMIT levelReset();
+    report(TDocumentChange::Kind::Reset);
+}
+
+void TLevelDocument::Reset(std::int32_t tileWidth, std::int32_t tileHeight,
+                           std::int32_t tilesPerRow)
+{
+    m_tileMetrics = {tileWidth, tileHeight, tilesPerRow};
+    Reset();
 }
 
 std::uint8_t TLevelDocument::Cell(int x, int y) const
@@ -88,8 +101,7 @@ void TLevelDocument::SetCell(int x, int y, std::uint8_t tile)
     if (!insideMap(x, y) || m_map.row(y)[x] == tile)
         return;
     m_map.row(y)[x] = tile;
-    markModified();
-    Q_EMIT cellsChanged(QRect(x, y, 1, 1));
+    Q_EMIT changed(TDocumentChange{TDocumentChange::Kind::Cells, QRect(x, y, 1, 1), -1, {}});
 }
 
 bool TLevelDocument::ColumnHasContent(int x) const
@@ -124,8 +136,7 @@ void TLevelDocument::ReplaceObject(int index, const TLevelObject& object)
         return;
     const TLevelObject before = slot;
     slot = object;
-    markModified();
-    Q_EMIT objectReplaced(index, before);
+    Q_EMIT changed(TDocumentChange{TDocumentChange::Kind::ObjectReplaced, {}, index, before});
 }
 
 void TLevelDocument::AppendObject(const TLevelObject& object)
@@ -138,8 +149,7 @@ void TLevelDocument::InsertObject(int index, const TLevelObject& object)
     checkIndex(index, ObjectListCount(), "InsertObject");
     m_objects.insert(m_objects.begin() + std::ptrdiff_t(index), object);
     m_header.ObjectCount = ObjectListCount();
-    markModified();
-    Q_EMIT objectInserted(index);
+    Q_EMIT changed(TDocumentChange{TDocumentChange::Kind::ObjectInserted, {}, index, object});
 }
 
 void TLevelDocument::DeleteObject(int index)
@@ -148,8 +158,7 @@ void TLevelDocument::DeleteObject(int index)
     const TLevelObject removed = m_objects[std::size_t(index)];
     m_objects.erase(m_objects.begin() + std::ptrdiff_t(index));
     m_header.ObjectCount = ObjectListCount();
-    markModified();
-    Q_EMIT objectRemoved(index, removed);
+    Q_EMIT changed(TDocumentChange{TDocumentChange::Kind::ObjectRemoved, {}, index, removed});
 }
 
 TCellEdit::~TCellEdit()
@@ -184,6 +193,65 @@ void TCellEdit::finish()
         return;
     const QRect touched = m_touched;
     m_touched = QRect();
-    m_document.markModified();
-    Q_EMIT m_document.cellsChanged(touched);
+    Q_EMIT m_document.changed(TDocumentChange{TDocumentChange::Kind::Cells, touched, -1, {}});
+}
+
+template <typename Operation>
+void TLevelDocument::changeCatalogue(CatalogueChange change, Operation&& operation)
+{
+    const bool modified = m_catalogue.Modified();
+    try {
+        operation(m_catalogue);
+    } catch (...) {
+        // A load that fails leaves the catalogue empty; every other operation changes nothing.
+        if (change == CatalogueChange::EntriesEvenOnFailure)
+            report(TDocumentChange::Kind::Catalogue);
+        throw;
+    }
+    if (change != CatalogueChange::State)
+        report(TDocumentChange::Kind::Catalogue);
+    if (modified != m_catalogue.Modified())
+        report(TDocumentChange::Kind::CatalogueModified);
+}
+
+void TLevelDocument::loadCatalogue(const QString& fileName)
+{
+    if (fileName.isEmpty())
+        return;
+    changeCatalogue(CatalogueChange::EntriesEvenOnFailure,
+                    [&](TObjectCatalogue& c) { c.Load(fileName); });
+}
+
+void TLevelDocument::saveCatalogue(const QString& fileName)
+{
+    changeCatalogue(CatalogueChange::State, [&](TObjectCatalogue& c) { c.Save(fileName); });
+}
+
+void TLevelDocument::clearCatalogue()
+{
+    changeCatalogue(CatalogueChange::Entries, [](TObjectCatalogue& c) { c.Clear(); });
+}
+
+void TLevelDocument::addOrReplaceObjectInfo(const TObjectInfo& record, const QByteArray& nameText)
+{
+    changeCatalogue(CatalogueChange::Entries,
+                    [&](TObjectCatalogue& c) { c.AddOrReplace(record, nameText); });
+}
+
+void TLevelDocument::appendObjectInfo(const TObjectInfo& record)
+{
+    changeCatalogue(CatalogueChange::Entries, [&](TObjectCatalogue& c) { c.appendEntry(record); });
+}
+
+void TLevelDocument::replaceCatalogueEntries(const std::vector<TObjectInfo>& entries)
+{
+    if (m_catalogue.sameEntries(entries))
+        return;
+    changeCatalogue(CatalogueChange::Entries,
+                    [&](TObjectCatalogue& c) { c.replaceEntries(entries); });
+}
+
+void TLevelDocument::setCatalogueModified(bool modified)
+{
+    changeCatalogue(CatalogueChange::State, [&](TObjectCatalogue& c) { c.setModified(modified); });
 }

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "DocumentChange.h"
+#include "LevelObject.h"
+#include "ObjectCatalogue.h"
+
 #include <QObject>
 #include <QRect>
 #include <QString>
@@ -62,23 +66,22 @@ static_assert(offsetof(TLevelHeader, TileBitmapFile) == 36);
 static_assert(offsetof(TLevelHeader, ObjectFile) == 164);
 static_assert(offsetof(TLevelHeader, Trailer) == 292);
 
-// One placed object; X and Y are level pixels of its top-left corner.
-struct TLevelObject
+// The tile set's three numbers, as the level header carries them.
+struct TTileMetrics
 {
-    std::int32_t Type = 0;
-    std::int32_t Param = 0;
-    std::int32_t X = 0;
-    std::int32_t Y = 0;
+    std::int32_t TileWidth = 16;
+    std::int32_t TileHeight = 16;
+    std::int32_t TilesPerRow = 4;
 
-    friend bool operator==(const TLevelObject&, const TLevelObject&) = default;
+    friend bool operator==(const TTileMetrics&, const TTileMetrics&) = default;
 };
 
-static_assert(sizeof(TLevelObject) == 16);
-
-// The level being edited. Its data is reached through the operations below only: each keeps
-// the level's invariants (the header's ObjectCount follows the object list), marks the level
-// modified when it changes what the next save writes, and reports what changed to whoever
-// listens (the view, the edit history, the object index).
+// The level being edited, with its tile metrics (the one copy that saves, recovery copies and
+// exports write) and the object catalogue it names. Its data is reached through the operations
+// below only: each keeps the level's invariants (the header's ObjectCount follows the object list)
+// and reports what it changed as one TDocumentChange to whoever listens (the view, the object
+// index, the selection, the editor). No operation that edits the level marks it modified: the edit
+// history and the file commands decide that (setModified).
 class TLevelDocument : public QObject
 {
     Q_OBJECT
@@ -86,8 +89,19 @@ public:
     TLevelDocument();
     ~TLevelDocument() override;
 
+    // Connects listener to every change report, for as long as context lives: a listener is
+    // always connected with its own lifetime.
+    template <typename Listener>
+    QMetaObject::Connection listen(const QObject* context, Listener&& listener) const
+    {
+        return QObject::connect(this, &TLevelDocument::changed, context,
+                                std::forward<Listener>(listener));
+    }
+
     const TLevelHeader& Header() const { return m_header; }
-    // Takes every field but ObjectCount, which stays the length of the object list.
+    // The header as the level file last read or written holds it: its tile metrics are those of
+    // that file (see tileMetrics() for the level's own). setHeader takes every field but
+    // ObjectCount, which stays the length of the object list.
     void setHeader(const TLevelHeader& header);
     // Changes a copy of the header, then takes it as setHeader does.
     template <typename Change> void editHeader(Change&& change)
@@ -97,8 +111,11 @@ public:
         setHeader(header);
     }
 
-    // The file names. They are set by the file commands and by the edit history, whose own
-    // rules decide whether the level counts as modified, so setting one marks nothing.
+    // The tile metrics as stored, also those nothing can divide by (see UsableMetrics).
+    const TTileMetrics& tileMetrics() const { return m_tileMetrics; }
+    void setTileMetrics(const TTileMetrics& metrics);
+
+    // The file names. They are set by the file commands and by the edit history.
     const QString& LevelFileName() const { return m_levelFileName; }
     const QString& ObjectFileName() const { return m_objectFileName; }
     const QString& TileBitmapFileName() const { return m_tileBitmapFileName; }
@@ -106,11 +123,15 @@ public:
     void setObjectFileName(const QString& name);
     void setTileBitmapFileName(const QString& name);
 
+    // Written by the edit history (its clean state) and the file commands only.
     bool Modified() const { return m_modified; }
     void setModified(bool modified);
 
     // Every cell 0, no objects, no level or catalogue name, not modified, the header's tile
-    // metrics the given ones; the rest of the header and the tile bitmap name stay.
+    // metrics the level's; the tile metrics, the rest of the header and the tile bitmap name
+    // stay. The catalogue is the file commands' business and stays too.
+    void Reset();
+    // As Reset(), with these tile metrics.
     void Reset(std::int32_t tileWidth, std::int32_t tileHeight, std::int32_t tilesPerRow);
 
     std::uint8_t Cell(int x, int y) const;
@@ -128,32 +149,43 @@ public:
     void InsertObject(int index, const TLevelObject& object);
     void DeleteObject(int index);
 
+    // The object catalogue, changed through the operations below, each as TObjectCatalogue's
+    // namesake does (and throws); each reports Catalogue when the entries may have changed and
+    // CatalogueModified when its Modified changed.
+    const TObjectCatalogue& catalogue() const { return m_catalogue; }
+    void loadCatalogue(const QString& fileName);
+    void saveCatalogue(const QString& fileName);
+    void clearCatalogue();
+    void addOrReplaceObjectInfo(const TObjectInfo& record, const QByteArray& nameText);
+    void appendObjectInfo(const TObjectInfo& record);
+    // Replaced only when they differ, so that the object box keeps its choice otherwise.
+    void replaceCatalogueEntries(const std::vector<TObjectInfo>& entries);
+    // The file commands': a newly chosen catalogue counts as modified, Save Objects As clears it.
+    void setCatalogueModified(bool modified);
+
 Q_SIGNALS:
-    // Cells inside this rectangle (in cells, within the map) may hold other tiles.
-    void cellsChanged(const QRect& cells);
-    void objectInserted(int index);
-    void objectRemoved(int index, const TLevelObject& removed);
-    void objectReplaced(int index, const TLevelObject& before);
-    // The header or one of the names.
-    void headerChanged();
-    void modifiedChanged(bool modified);
-    // Everything may have changed: New, or a level read from a file.
-    void levelReset();
+    void changed(const TDocumentChange& change);
 
 private:
     friend class TLevelFileAccess;
     friend class TCellEdit;
 
-    void markModified() { setModified(true); }
+    void report(TDocumentChange::Kind kind) { Q_EMIT changed(TDocumentChange{kind, {}, -1, {}}); }
     void checkIndex(int index, int last, const char* operation) const;
+    // Runs a catalogue operation, then reports what it changed.
+    enum class CatalogueChange { State, Entries, EntriesEvenOnFailure };
+    template <typename Operation>
+    void changeCatalogue(CatalogueChange change, Operation&& operation);
 
     TTileMap m_map;
     TLevelHeader m_header{};
+    TTileMetrics m_tileMetrics;
     QString m_levelFileName;
     QString m_objectFileName;
     QString m_tileBitmapFileName;
     bool m_modified = false;
     std::vector<TLevelObject> m_objects;
+    TObjectCatalogue m_catalogue;
 };
 
 // Writes many cells and reports them as one change when done: the rows are reached directly,
@@ -174,7 +206,7 @@ public:
     // Row y (0..1023) to write into; the caller names the written cells with touch().
     std::uint8_t* row(int y) { return m_document.m_map.row(y); }
     void touch(const QRect& cells);
-    // Reports the cells written so far and marks the level modified when any changed.
+    // Reports the cells written so far, when any changed.
     void finish();
 
 private:

@@ -121,12 +121,12 @@ public:
         doc.m_header.ObjectCount = doc.ObjectListCount();
         doc.m_tileBitmapFileName = nameText(header.TileBitmapFile);
         doc.m_objectFileName = nameText(header.ObjectFile);
-        Q_EMIT doc.levelReset();
+        doc.m_tileMetrics = {header.TileWidth, header.TileHeight, header.TilesPerRow};
+        doc.report(TDocumentChange::Kind::Reset);
     }
     static void written(TLevelDocument& doc, const TLevelHeader& header)
     {
-        doc.m_header = header;
-        Q_EMIT doc.headerChanged();
+        doc.setHeader(header);
         doc.setModified(false);
     }
 };
@@ -234,6 +234,11 @@ void WriteLevel(TLevelDocument& doc, const TTileMetrics& metrics)
     file.commit();
 
     TLevelFileAccess::written(doc, header);
+}
+
+void WriteLevel(TLevelDocument& doc)
+{
+    WriteLevel(doc, doc.tileMetrics());
 }
 
 TTileMetrics ReadLevel(QFile& file, TLevelDocument& doc)

@@ -7,16 +7,6 @@
 class QFile;
 class TSafeSaveFile;
 
-// The tile set's three numbers, as the level header carries them.
-struct TTileMetrics
-{
-    std::int32_t TileWidth = 16;
-    std::int32_t TileHeight = 16;
-    std::int32_t TilesPerRow = 4;
-
-    friend bool operator==(const TTileMetrics&, const TTileMetrics&) = default;
-};
-
 // Metrics read from a file may be 0, negative or absurd; everything that divides by them or
 // multiplies level coordinates with them uses this form, each value brought into 1..MaxTileMetric.
 constexpr std::int32_t MaxTileMetric = 4096;
@@ -53,6 +43,8 @@ constexpr std::int32_t MaxLevelObjects = MapColumns * MapRows;
 // holds more than MaxLevelObjects objects; on any failure the previous file on disk is left as
 // it was and Modified keeps its value.
 void WriteLevel(TLevelDocument& doc, const TTileMetrics& metrics);
+// The save of the level being edited: with the document's own tile metrics.
+void WriteLevel(TLevelDocument& doc);
 
 // Writes the level as WriteLevel does into file, which the caller commits, and returns the
 // header as stored; the document is left alone (no header change, Modified as it was). Throws

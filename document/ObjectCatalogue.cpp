@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QtEndian>
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 
 namespace {
@@ -100,7 +99,6 @@ void TObjectCatalogue::LoadFrom(QFile& file)
     }
     // Bytes behind the last announced record are not part of the catalogue and are ignored.
     m_entries = std::move(entries);
-    changed();
 }
 
 void TObjectCatalogue::Save(const QString& fileName)
@@ -110,7 +108,7 @@ void TObjectCatalogue::Save(const QString& fileName)
     TSafeSaveFile file(fileName);
     SaveTo(file);
     file.commit();
-    Modified = false;
+    m_modified = false;
 }
 
 void TObjectCatalogue::SaveTo(TSafeSaveFile& file) const
@@ -130,7 +128,6 @@ void TObjectCatalogue::SaveTo(TSafeSaveFile& file) const
 void TObjectCatalogue::Clear()
 {
     m_entries.clear();
-    changed();
 }
 
 std::vector<TObjectInfo> TObjectCatalogue::entries() const
@@ -147,13 +144,16 @@ void TObjectCatalogue::replaceEntries(const std::vector<TObjectInfo>& entries)
     m_entries.clear();
     for (const TObjectInfo& entry : entries)
         m_entries.push_back(std::make_unique<TObjectInfo>(entry));
-    changed();
 }
 
-void TObjectCatalogue::changed()
+bool TObjectCatalogue::sameEntries(const std::vector<TObjectInfo>& entries) const
 {
-    static std::atomic<std::uint64_t> last{0};
-    m_generation = ++last;
+    if (entries.size() != m_entries.size())
+        return false;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (std::memcmp(&entries[i], m_entries[i].get(), sizeof(TObjectInfo)) != 0)
+            return false;
+    return true;
 }
 
 void TObjectCatalogue::AddOrReplace(const TObjectInfo& record, const QByteArray& nameText)
@@ -166,8 +166,7 @@ void TObjectCatalogue::AddOrReplace(const TObjectInfo& record, const QByteArray&
         throw catalogueFull();
     std::erase_if(m_entries, named);
     m_entries.push_back(std::make_unique<TObjectInfo>(record));
-    Modified = true;
-    changed();
+    m_modified = true;
 }
 
 void TObjectCatalogue::appendEntry(const TObjectInfo& record)
@@ -175,8 +174,7 @@ void TObjectCatalogue::appendEntry(const TObjectInfo& record)
     if (Count() >= MaxEntries)
         throw catalogueFull();
     m_entries.push_back(std::make_unique<TObjectInfo>(record));
-    Modified = true;
-    changed();
+    m_modified = true;
 }
 
 const TObjectInfo* TObjectCatalogue::FindByType(std::int32_t type) const

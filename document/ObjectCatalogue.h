@@ -42,7 +42,9 @@ public:
     // The count in a catalogue file has 16 bits.
     static constexpr int MaxEntries = 65535;
 
-    bool Modified = false;
+    // Set by the editing operations, cleared by Save; the file commands set it either way.
+    bool Modified() const { return m_modified; }
+    void setModified(bool modified) { m_modified = modified; }
 
     // Replaces the entries with those of the file; an empty name does nothing.
     // Throws EFOpenError when the file cannot be opened and EReadError when it is shorter than
@@ -71,14 +73,9 @@ public:
     std::vector<TObjectInfo> entries() const;
     void replaceEntries(const std::vector<TObjectInfo>& entries);
 
-    // Changes whenever the entries do, to a value no catalogue of this run had before: who keeps
-    // an entry's index (the object box) keeps the generation with it, and an index whose
-    // generation is gone stands for nothing.
-    std::uint64_t generation() const { return m_generation; }
+    bool sameEntries(const std::vector<TObjectInfo>& entries) const;
 
 private:
-    void changed();
-
     std::vector<std::unique_ptr<TObjectInfo>> m_entries;
-    std::uint64_t m_generation = 0;
+    bool m_modified = false;
 };

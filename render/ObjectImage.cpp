@@ -15,6 +15,12 @@ TObjectImages::TObjectImages(const TObjectCatalogue& catalogue, const TTileSet& 
 {
 }
 
+void TObjectImages::forget()
+{
+    m_thisPass.clear();
+    m_sizesStale = true;
+}
+
 void TObjectImages::beginPass()
 {
     m_cache.beginPass();
@@ -27,9 +33,8 @@ QRect TObjectImages::RenderObjectImage(std::int32_t type, QImage& image)
     // reused by every later object of that type, until the catalogue or the tile size changes.
     const TTileMetrics m = m_tiles.metrics();
     const QSize tile(m.TileWidth, m.TileHeight);
-    if (m_passGeneration != m_catalogue.generation() || m_passTile != tile) {
+    if (m_passTile != tile) {
         m_thisPass.clear();
-        m_passGeneration = m_catalogue.generation();
         m_passTile = tile;
     }
     if (auto it = m_thisPass.constFind(type); it != m_thisPass.constEnd()) {
@@ -64,7 +69,7 @@ void TObjectImages::refreshSizes()
 {
     const TTileMetrics m = m_tiles.metrics();
     const QSize tile(m.TileWidth, m.TileHeight);
-    if (m_sizesGeneration == m_catalogue.generation() && m_tileSize == tile)
+    if (!m_sizesStale && m_tileSize == tile)
         return;
     m_sizes.clear();
     for (int i = 0; i < m_catalogue.Count(); ++i) {
@@ -72,7 +77,7 @@ void TObjectImages::refreshSizes()
         m_sizes.insert(info.Type, QSize(info.Width, info.Height)); // the last one decides
     }
     m_tileSize = tile;
-    m_sizesGeneration = m_catalogue.generation();
+    m_sizesStale = false;
     ++m_sizesKey;
 }
 

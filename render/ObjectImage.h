@@ -23,6 +23,10 @@ public:
 
     // A whole drawing starts a pass (a redraw of parts of a view keeps the last one).
     void beginPass();
+    // The catalogue's entries changed: the sizes and the pictures of this pass are made again.
+    // The level document's owner calls it on the document's Catalogue report; the tile size is
+    // read off the tile set at each use.
+    void forget();
 
     // Fills image with the object's picture and returns (0, 0, width, height), the part of it
     // that shows the object. Walks the whole catalogue: when several descriptions share the
@@ -91,14 +95,13 @@ private:
     TPictureCache m_cache;
     FailureHandler m_onFailure;
     LevelFileName m_levelFileName;
-    QHash<std::int32_t, Rendered> m_thisPass;           // types already rendered in this pass
-    std::uint64_t m_passGeneration = ~std::uint64_t(0); // the catalogue m_thisPass was made of
+    QHash<std::int32_t, Rendered> m_thisPass; // types already rendered in this pass
     QSize m_passTile;
     QHash<QString, QImage> m_numbers; // number images by type and size
-    // Sizes by type, as of a catalogue generation and tile metrics.
+    // Sizes by type, as of the catalogue's last report and the tile metrics.
     void refreshSizes();
     QHash<std::int32_t, QSize> m_sizes;
     QSize m_tileSize;
-    std::uint64_t m_sizesGeneration = ~std::uint64_t(0);
+    bool m_sizesStale = true;
     std::uint64_t m_sizesKey = 0;
 };

@@ -34,30 +34,37 @@ TObjectIndex::TObjectIndex(const TLevelDocument& document, TObjectImages& sizes)
     m_extra.resize(std::size_t(Buckets) * Buckets);
     const TLevelDocument* d = &document;
     const auto current = [this] { return !m_stale && m_sizesKey == m_sizes.sizesKey(); };
-    QObject::connect(d, &TLevelDocument::objectInserted, &m_receiver, [this, current](int index) {
-        // Placing appends; anything else renumbers the objects after it.
-        if (current() && index == m_document.ObjectListCount() - 1)
-            add(index);
-        else
+    d->listen(&m_receiver, [this, current](const TDocumentChange& change) {
+        using Kind = TDocumentChange::Kind;
+        switch (change.kind) {
+        case Kind::ObjectInserted:
+            // Placing appends; anything else renumbers the objects after it.
+            if (current() && change.index == m_document.ObjectListCount() - 1)
+                add(change.index);
+            else
+                m_stale = true;
+            break;
+        case Kind::ObjectRemoved:
+            if (current() && change.index == m_document.ObjectListCount())
+                remove(change.index, change.object);
+            else
+                m_stale = true;
+            break;
+        case Kind::ObjectReplaced:
+            if (!current()) {
+                m_stale = true;
+                break;
+            }
+            remove(change.index, change.object);
+            add(change.index);
+            break;
+        case Kind::Reset:
             m_stale = true;
+            break;
+        default:
+            break;
+        }
     });
-    QObject::connect(d, &TLevelDocument::objectRemoved, &m_receiver,
-                     [this, current](int index, const TLevelObject& removed) {
-                         if (current() && index == m_document.ObjectListCount())
-                             remove(index, removed);
-                         else
-                             m_stale = true;
-                     });
-    QObject::connect(d, &TLevelDocument::objectReplaced, &m_receiver,
-                     [this, current](int index, const TLevelObject& before) {
-                         if (!current()) {
-                             m_stale = true;
-                             return;
-                         }
-                         remove(index, before);
-                         add(index);
-                     });
-    QObject::connect(d, &TLevelDocument::levelReset, &m_receiver, [this] { m_stale = true; });
 }
 
 inline QSize TObjectIndex::sizeOf(std::int32_t type)

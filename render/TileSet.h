@@ -7,26 +7,26 @@
 #include <QString>
 #include <cstdint>
 
-// The tile bitmap and its metrics. The three numbers are kept as the options dialog or a level
-// file gave them; everything that divides by them reads metrics(), which is always usable.
+// The tile bitmap's pixels and the metrics to cut it with, in the form everything that divides
+// by them can use. The metrics as stored are the level document's (TLevelDocument::tileMetrics);
+// the editor hands them over at each TileMetrics report.
 class TTileSet
 {
 public:
     QImage TileBitmap; // Format_RGB32 once loaded; empty until then
-    std::int32_t TileWidth = 16;
-    std::int32_t TileHeight = 16;
-    std::int32_t TilesPerRow = 4;
 
     // Replaces the bitmap with the file's pixels, converted once to the view's format.
     // Throws as LoadBitmapFile does, keeping the previous bitmap.
     void LoadTileBitmap(const QString& fileName);
 
-    void setMetrics(const TTileMetrics& metrics);
-    TTileMetrics storedMetrics() const { return {TileWidth, TileHeight, TilesPerRow}; }
-    // The metrics with each value brought into 1..MaxTileMetric.
-    TTileMetrics metrics() const;
+    // Takes the metrics as stored, keeping each value brought into 1..MaxTileMetric.
+    void setMetrics(const TTileMetrics& metrics) { m_metrics = UsableMetrics(metrics); }
+    const TTileMetrics& metrics() const { return m_metrics; }
 
     // Where tile n (0..255, or any non-negative number) lies in the tile bitmap; may reach
     // beyond the bitmap, which copies as black.
     QRect TileSourceRect(int n) const;
+
+private:
+    TTileMetrics m_metrics;
 };

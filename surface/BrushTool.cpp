@@ -79,9 +79,8 @@ void TBrushTool::leave()
 
 void TBrushTool::paintLine(QPoint from, QPoint to, bool withFrom)
 {
-    TLevelDocument& document = m_context.document;
     // Every try marks the level, also one outside the map.
-    document.setModified(true);
+    m_context.history.markTried();
     std::vector<QPoint> cells = LineCells(from, to);
     std::erase_if(cells, [&](QPoint cell) {
         return (cell == from && !withFrom) || cell.x() < 0 || cell.x() >= MapColumns ||
@@ -94,8 +93,8 @@ void TBrushTool::paintLine(QPoint from, QPoint to, bool withFrom)
     m_pushing = true;
     try {
         m_context.history.push(TChangeCellsCommand::paint(
-            document, cells, m_fixedTile.value_or(std::uint8_t(m_context.state.CurrentTile & 0xff)),
-            m_stroke));
+            m_context.document, cells,
+            m_fixedTile.value_or(std::uint8_t(m_context.state.CurrentTile & 0xff)), m_stroke));
     } catch (...) {
         m_pushing = false;
         throw;

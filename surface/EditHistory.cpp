@@ -16,6 +16,11 @@ void TEditHistory::followStack()
     m_document.setModified(!m_stack.isClean());
 }
 
+void TEditHistory::markTried()
+{
+    m_document.setModified(true);
+}
+
 void TEditHistory::push(QUndoCommand* command)
 {
     if (beforeChange && !m_changing) {

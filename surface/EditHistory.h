@@ -31,6 +31,10 @@ public:
     // state of it is what the file holds, so the level stays modified until it is saved.
     void clearUnsaved();
 
+    // A stroke that changed no byte but counts all the same (one over the map's edge): the level
+    // is modified until the stack next comes to its clean state.
+    void markTried();
+
     bool canUndo() const { return m_stack.canUndo(); }
     bool canRedo() const { return m_stack.canRedo(); }
     QString undoText() const { return m_stack.undoText(); }

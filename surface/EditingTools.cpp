@@ -335,11 +335,6 @@ void TEditingTools::ObjectBoxChange()
     forgetPointer();
 }
 
-bool TEditingTools::objectBoxIsCurrent() const
-{
-    return m_boxGeneration == m_context.catalogue.generation();
-}
-
 void TEditingTools::AddObjectSpeedButtonClick()
 {
     if (showObjectDescription)
@@ -364,7 +359,7 @@ void TEditingTools::RefillObjectBox()
         box->addItem(QString::fromLocal8Bit(FieldText(info.Name, sizeof info.Name)), i);
     }
     box->setCurrentIndex(-1);
-    m_boxGeneration = m_context.catalogue.generation();
+    m_boxStale = false;
 }
 
 namespace {

@@ -50,7 +50,9 @@ public:
     void DeleteObjectButtonClick();
     void RefillObjectBox();
     // Whether the object box's items stand for the catalogue's entries as they are.
-    bool objectBoxIsCurrent() const;
+    bool objectBoxIsCurrent() const { return !m_boxStale; }
+    // The document reported other catalogue entries: the box's items may stand for nothing.
+    void catalogueChanged() { m_boxStale = true; }
 
     void VNoneClick();
     void VTopClick();
@@ -127,8 +129,8 @@ private:
     std::optional<QPoint> m_lastPosition;
     std::optional<QPoint> m_pointer; // the pointer's last position over the view
     std::optional<TViewport>
-        m_pointerView;                 // where the view stood when the tool last heard the pointer
-    bool m_pointerOutside = false;     // the pointer left the view since its last move there
-    bool m_offMap = false;             // the pointer's last position lay beyond the map
-    std::uint64_t m_boxGeneration = 0; // the catalogue's, when the object box was filled
+        m_pointerView;             // where the view stood when the tool last heard the pointer
+    bool m_pointerOutside = false; // the pointer left the view since its last move there
+    bool m_offMap = false;         // the pointer's last position lay beyond the map
+    bool m_boxStale = false;       // the catalogue changed since the object box was filled
 };

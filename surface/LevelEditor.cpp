@@ -20,14 +20,16 @@ constexpr int NotchDelta = 120; // QWheelEvent's angle delta of one wheel notch
 
 } // namespace
 
-TLevelEditor::TLevelEditor(TLevelDocument& document, const TObjectCatalogue& catalogue,
-                           const TEditorControls& controls, HintSetter setHint, QObject* parent,
-                           int drawingHelpers)
-    : QObject(parent), m_objectImage(1, 1, QImage::Format_RGB32), m_images(catalogue, m_tiles),
-      m_index(document, m_images), m_history(document),
-      m_selection(document), m_context{document,  catalogue,     m_tiles,  m_images,
-                                       m_index,   m_cellColours, m_state,  m_objectImage,
-                                       m_history, m_selection,   controls, std::move(setHint)},
+TLevelEditor::TLevelEditor(TLevelDocument& document, const TEditorControls& controls,
+                           HintSetter setHint, QObject* parent, int drawingHelpers)
+    : QObject(parent), m_objectImage(1, 1, QImage::Format_RGB32),
+      m_images(document.catalogue(), m_tiles), m_index(document, m_images), m_history(document),
+      m_selection(document), m_context{document,  document.catalogue(),
+                                       m_tiles,   m_images,
+                                       m_index,   m_cellColours,
+                                       m_state,   m_objectImage,
+                                       m_history, m_selection,
+                                       controls,  std::move(setHint)},
       m_view(m_context, drawingHelpers), m_palette(m_context), m_tools(m_context, m_view),
       m_commands(m_context, m_tools)
 {
@@ -50,25 +52,35 @@ TLevelEditor::TLevelEditor(TLevelDocument& document, const TObjectCatalogue& cat
     // A stroke whose button is still held becomes a step before the history moves.
     m_history.beforeChange = [this] { m_tools.finishEdits(); };
     m_history.afterChange = [this] { afterUndoOrRedo(); };
-    // What lies under the pointer may have changed: the next movement reaches the tool.
-    const auto forget = [this] { m_tools.forgetPointer(); };
-    connect(&document, &TLevelDocument::cellsChanged, this, forget);
-    connect(&document, &TLevelDocument::objectInserted, this, forget);
-    connect(&document, &TLevelDocument::objectRemoved, this, forget);
-    connect(&document, &TLevelDocument::objectReplaced, this, forget);
-    connect(&document, &TLevelDocument::headerChanged, this, forget);
-    connect(&document, &TLevelDocument::levelReset, this, forget);
-    // The colours follow the cells; the tiles' colours are made again at the next whole redraw
-    // after the tiles changed.
-    connect(&document, &TLevelDocument::cellsChanged, this, [this](const QRect& cells) {
-        if (!m_cellColours.isValid())
+    m_tiles.setMetrics(document.tileMetrics());
+    document.listen(this, [this](const TDocumentChange& change) {
+        using Kind = TDocumentChange::Kind;
+        switch (change.kind) {
+        case Kind::Modified:
+        case Kind::CatalogueModified:
             return;
-        m_cellColours.cellsChanged(m_context.document, cells);
-        Q_EMIT cellColoursChanged(cells);
-    });
-    connect(&document, &TLevelDocument::levelReset, this, [this] {
-        m_cellColours.levelReset(m_context.document);
-        Q_EMIT cellColoursReset();
+        case Kind::TileMetrics:
+        case Kind::Reset:
+            m_tiles.setMetrics(m_context.document.tileMetrics());
+            break;
+        case Kind::Catalogue:
+            m_images.forget();
+            m_tools.catalogueChanged();
+            break;
+        default:
+            break;
+        }
+        // What lies under the pointer may have changed: the next movement reaches the tool.
+        m_tools.forgetPointer();
+        // The colours follow the cells; the tiles' colours are made again at the next whole
+        // redraw after the tiles changed.
+        if (change.kind == Kind::Cells && m_cellColours.isValid()) {
+            m_cellColours.cellsChanged(m_context.document, change.cells);
+            Q_EMIT cellColoursChanged(change.cells);
+        } else if (change.kind == Kind::Reset) {
+            m_cellColours.levelReset(m_context.document);
+            Q_EMIT cellColoursReset();
+        }
     });
     m_view.onColoursRedrawn = [this] { Q_EMIT cellColoursReset(); };
     // The tool hears of the level point now under the pointer, and the window of the new place.

@@ -41,9 +41,8 @@ public:
 
     // drawingHelpers: threads that share large redraws of the view; < 0 picks as many as the
     // machine has processors to spare.
-    TLevelEditor(TLevelDocument& document, const TObjectCatalogue& catalogue,
-                 const TEditorControls& controls, HintSetter setHint, QObject* parent = nullptr,
-                 int drawingHelpers = -1);
+    TLevelEditor(TLevelDocument& document, const TEditorControls& controls, HintSetter setHint,
+                 QObject* parent = nullptr, int drawingHelpers = -1);
 
     TTileSet& tileSet() { return m_tiles; }
     TEditorState& state() { return m_state; }

@@ -27,20 +27,20 @@ bool TLevelSettings::sameAs(const TLevelSettings& other) const
 
 TLevelSettings TLevelSettingsTarget::capture() const
 {
-    return {tiles->storedMetrics(),     tiles->TileBitmap,    document->TileBitmapFileName(),
-            document->ObjectFileName(), catalogue->entries(), catalogue->Modified,
+    const TObjectCatalogue& catalogue = document->catalogue();
+    return {document->tileMetrics(),    tiles->TileBitmap,   document->TileBitmapFileName(),
+            document->ObjectFileName(), catalogue.entries(), catalogue.Modified(),
             document->Header()};
 }
 
 void TLevelSettingsTarget::apply(const TLevelSettings& settings) const
 {
-    tiles->setMetrics(settings.metrics);
     tiles->TileBitmap = settings.tileBitmap;
     // Replaced only when they differ, so that the object box keeps its choice otherwise.
-    if (!sameEntries(catalogue->entries(), settings.catalogueEntries))
-        catalogue->replaceEntries(settings.catalogueEntries);
-    catalogue->Modified = settings.catalogueModified;
+    document->replaceCatalogueEntries(settings.catalogueEntries);
+    document->setCatalogueModified(settings.catalogueModified);
     document->setTileBitmapFileName(settings.tileBitmapFileName);
     document->setObjectFileName(settings.objectFileName);
     document->setHeader(settings.header);
+    document->setTileMetrics(settings.metrics);
 }

@@ -34,7 +34,6 @@ struct TLevelSettingsTarget
 {
     TLevelDocument* document = nullptr;
     TTileSet* tiles = nullptr;
-    TObjectCatalogue* catalogue = nullptr;
 
     TLevelSettings capture() const;
     void apply(const TLevelSettings& settings) const;

@@ -46,28 +46,39 @@ TRenderArea areaOf(const TViewport& viewport, QSize size)
 TLevelView::TLevelView(TSurfaceContext& context, int drawingHelpers)
     : m_context(context), m_renderer(drawingHelpers)
 {
-    TLevelDocument* document = &context.document;
-    QObject::connect(document, &TLevelDocument::cellsChanged, &m_receiver,
-                     [this](const QRect& cells) { cellsChanged(cells); });
-    QObject::connect(document, &TLevelDocument::objectInserted, &m_receiver, [this](int index) {
-        levelRectChanged(m_context.objects.drawnRect(m_context.document.ObjectAt(index)));
+    context.document.listen(&m_receiver, [this](const TDocumentChange& change) {
+        using Kind = TDocumentChange::Kind;
+        switch (change.kind) {
+        case Kind::Cells:
+            cellsChanged(change.cells);
+            break;
+        case Kind::ObjectInserted:
+            levelRectChanged(m_context.objects.drawnRect(change.object));
+            break;
+        case Kind::ObjectRemoved:
+            levelRectChanged(m_context.objects.drawnRect(change.object));
+            break;
+        case Kind::ObjectReplaced:
+            levelRectChanged(m_context.objects.drawnRect(change.object));
+            levelRectChanged(
+                m_context.objects.drawnRect(m_context.document.ObjectAt(change.index)));
+            break;
+        case Kind::Catalogue:
+        case Kind::TileMetrics:
+        case Kind::Reset:
+            // Every object, or every cell, may look otherwise: no part fits the last drawing.
+            m_drawn.valid = false;
+            [[fallthrough]];
+        case Kind::Header:
+        case Kind::Names:
+            m_extent.reset();
+            markStale();
+            break;
+        case Kind::Modified:
+        case Kind::CatalogueModified:
+            break;
+        }
     });
-    QObject::connect(document, &TLevelDocument::objectRemoved, &m_receiver,
-                     [this](int, const TLevelObject& removed) {
-                         levelRectChanged(m_context.objects.drawnRect(removed));
-                     });
-    QObject::connect(document, &TLevelDocument::objectReplaced, &m_receiver,
-                     [this](int index, const TLevelObject& before) {
-                         levelRectChanged(m_context.objects.drawnRect(before));
-                         levelRectChanged(
-                             m_context.objects.drawnRect(m_context.document.ObjectAt(index)));
-                     });
-    const auto reset = [this] {
-        m_extent.reset();
-        markStale();
-    };
-    QObject::connect(document, &TLevelDocument::headerChanged, &m_receiver, reset);
-    QObject::connect(document, &TLevelDocument::levelReset, &m_receiver, reset);
 }
 
 void TLevelView::cellsChanged(const QRect& cells)
@@ -187,8 +198,7 @@ bool TLevelView::partsFit() const
     // view stands now, so the surface must hold what it showed there.
     const TSurfaceContext& c = m_context;
     const TTileMetrics m = c.tiles.metrics();
-    return m_drawn.valid && m_drawn.catalogue == c.catalogue.generation() && m_drawn.metrics == m &&
-           m_drawn.bitmap == c.tiles.TileBitmap.cacheKey() &&
+    return m_drawn.valid && m_drawn.bitmap == c.tiles.TileBitmap.cacheKey() &&
            m_drawn.surface == c.controls.paintBox->surface().size() && m_shownAt == c.viewport() &&
            (!c.state.ShowGrid || (m_grid.stepX == m.TileWidth && m_grid.stepY == m.TileHeight));
 }
@@ -548,8 +558,7 @@ void TLevelView::drawWhole()
     // Unwrapped here (see plain): the surface's top-left pixel is the view's.
     drawEdge(box->surface(), viewport);
     if (wholeView) {
-        m_drawn = {true, c.catalogue.generation(), m, c.tiles.TileBitmap.cacheKey(),
-                   box->surface().size()};
+        m_drawn = {true, c.tiles.TileBitmap.cacheKey(), box->surface().size()};
         m_shownAt = viewport;
     }
 }

@@ -127,12 +127,10 @@ private:
     bool m_whole = false;
     std::vector<QRect> m_parts;
     // What the last whole drawing drew with: parts are drawn over it only while all of it
-    // holds (see partsFit).
+    // holds (see partsFit). A report of another catalogue or other tile metrics ends it.
     struct Drawn
     {
         bool valid = false;
-        std::uint64_t catalogue = 0;
-        TTileMetrics metrics;
         qint64 bitmap = 0;
         QSize surface;
     };

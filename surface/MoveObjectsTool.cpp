@@ -214,9 +214,7 @@ void TMoveObjectsTool::finishDrag()
 void TMoveObjectsTool::leave()
 {
     if (m_drag == Drag::Moving) {
-        moveTo(QPoint());
-        // Back where they were: the level is what the history says it is.
-        m_context.document.setModified(!m_context.history.stack().isClean());
+        moveTo(QPoint()); // back where they were
     }
     m_drag = Drag::None;
 }

@@ -6,10 +6,21 @@
 
 TSelection::TSelection(TLevelDocument& document, QObject* parent) : QObject(parent)
 {
-    connect(&document, &TLevelDocument::objectInserted, this, &TSelection::objectInserted);
-    connect(&document, &TLevelDocument::objectRemoved, this,
-            [this](int index, const TLevelObject&) { objectRemoved(index); });
-    connect(&document, &TLevelDocument::levelReset, this, &TSelection::clear);
+    document.listen(this, [this](const TDocumentChange& change) {
+        switch (change.kind) {
+        case TDocumentChange::Kind::ObjectInserted:
+            objectInserted(change.index);
+            break;
+        case TDocumentChange::Kind::ObjectRemoved:
+            objectRemoved(change.index);
+            break;
+        case TDocumentChange::Kind::Reset:
+            clear();
+            break;
+        default:
+            break;
+        }
+    });
 }
 
 void TSelection::setCells(const QRegion& cells)

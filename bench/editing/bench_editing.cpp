@@ -48,7 +48,7 @@ struct View : BenchView
         for (int y = 0; y < MapRows; ++y)
             for (int x = 0; x < MapColumns; ++x)
                 document.SetCell(x, y, std::uint8_t(random.bounded(256)));
-        addPicturedTypes(catalogue, folder + QLatin1Char('/'));
+        addPicturedTypes(document, folder + QLatin1Char('/'));
         // Objects all over the level.
         for (int i = 0; i < 10000; ++i)
             document.AppendObject(TLevelObject{1 + i % 10, i, random.bounded(MapColumns * 16),

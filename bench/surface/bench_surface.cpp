@@ -52,7 +52,7 @@ struct View : BenchView
 {
     View(QSize size, int tileSize, const QString& tileFile, int helpers) : BenchView(size, helpers)
     {
-        editor->tileSet().setMetrics({tileSize, tileSize, 4});
+        document.setTileMetrics({tileSize, tileSize, 4});
         editor->tileSet().LoadTileBitmap(tileFile);
         QRandomGenerator random(7);
         TCellEdit edit(document);
@@ -79,7 +79,7 @@ struct View : BenchView
     // view, the others over the rest of the map.
     void placeObjects(int count, int inView)
     {
-        addPicturedTypes(catalogue, QString());
+        addPicturedTypes(document, QString());
         QRandomGenerator random(11);
         const QSize size = box->size();
         const QRect view(origin(), size);

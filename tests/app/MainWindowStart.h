@@ -26,6 +26,6 @@ inline void startWithLevel(ScriptedDialogs& dialogs, const QString& iniPath, con
 inline void closeWithoutQuestions()
 {
     MainForm->level().setModified(false);
-    MainForm->catalogue().Modified = false;
+    MainForm->level().setCatalogueModified(false);
     destroyForms();
 }

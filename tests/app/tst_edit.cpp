@@ -1,6 +1,7 @@
 #include "Application.h"
 #include "Edit.h"
 #include "Help.h"
+#include "LevelDocument.h"
 #include "ObjectCatalogue.h"
 #include "ScriptedDialogs.h"
 #include "SpinEdit.h"
@@ -54,7 +55,8 @@ class TestEditObjectForm : public QObject
 
 private:
     QTemporaryDir m_dir;
-    TObjectCatalogue m_catalogue;
+    TLevelDocument m_document;
+    const TObjectCatalogue& m_catalogue = m_document.catalogue();
     QImage m_scratch;
     std::unique_ptr<TEditObjectForm> m_form;
     QString m_picture; // 300 x 20 pixels
@@ -106,13 +108,13 @@ private slots:
 
     void init()
     {
-        m_catalogue.Clear();
-        m_catalogue.AddOrReplace(entry("Door", 7, -3, 32, 48), "Door");
-        m_catalogue.AddOrReplace(entry("Lamp", 12, 99, 20, 30, "lamp.bmp"), "Lamp");
-        m_catalogue.AddOrReplace(entry("Key", 3, 0, 8, 8), "Key");
-        m_catalogue.Modified = false;
+        m_document.clearCatalogue();
+        m_document.addOrReplaceObjectInfo(entry("Door", 7, -3, 32, 48), "Door");
+        m_document.addOrReplaceObjectInfo(entry("Lamp", 12, 99, 20, 30, "lamp.bmp"), "Lamp");
+        m_document.addOrReplaceObjectInfo(entry("Key", 3, 0, 8, 8), "Key");
+        m_document.setCatalogueModified(false);
         m_form = std::make_unique<TEditObjectForm>();
-        m_form->Bind(m_catalogue, m_scratch);
+        m_form->Bind(m_document, m_scratch);
     }
 
     void cleanup() { m_form.reset(); }
@@ -196,7 +198,7 @@ private slots:
         QCOMPARE(stored.Type, 3);
         QCOMPARE(int(stored.Width), 40);
         QCOMPARE(int(stored.Height), 50);
-        QVERIFY(m_catalogue.Modified);
+        QVERIFY(m_catalogue.Modified());
     }
 
     void chooseWithPicture()
@@ -456,7 +458,7 @@ private slots:
         // Windows-1251 "Враг" and "враг.bmp": not valid UTF-8, so the texts the dialog shows do
         // not encode back to these bytes.
         const QByteArray name("\xC2\xF0\xE0\xE3"), picture("\xE2\xF0\xE0\xE3.bmp");
-        m_catalogue.AddOrReplace(entry(name, 9, 1, 10, 12, picture), name);
+        m_document.addOrReplaceObjectInfo(entry(name, 9, 1, 10, 12, picture), name);
         m_form->show();
         pick(3);
         m_form->bitmapSizeCheckBox->setChecked(false);
@@ -493,7 +495,7 @@ private slots:
         m_form->reject();
 
         // A remembered position beyond the list selects nothing.
-        m_catalogue.Clear();
+        m_document.clearCatalogue();
         m_form->show();
         QCOMPARE(m_form->nameEdit->currentIndex(), -1);
         QCOMPARE(m_form->nameEdit->currentText(), QString());
@@ -507,13 +509,13 @@ private slots:
         QTest::mouseClick(m_form->cancelButton, Qt::LeftButton);
         QCOMPARE(m_form->result(), int(QDialog::Rejected));
         QCOMPARE(names(m_catalogue), (QList<QByteArray>{"Door", "Lamp", "Key"}));
-        QVERIFY(!m_catalogue.Modified);
+        QVERIFY(!m_catalogue.Modified());
 
         m_form->show();
         QTest::keyClick(m_form.get(), Qt::Key_Escape);
         QVERIFY(!m_form->isVisible());
         QCOMPARE(m_catalogue.Count(), 3);
-        QVERIFY(!m_catalogue.Modified);
+        QVERIFY(!m_catalogue.Modified());
         // What the pick loaded stays for the next showing.
         QCOMPARE(m_form->typeEdit->value(), 12);
         QCOMPARE(m_form->bitmapEdit->text(), QStringLiteral("lamp.bmp"));
@@ -548,7 +550,7 @@ private slots:
         // The entry of that name is kept: nothing is removed when the picture cannot be read.
         QCOMPARE(names(m_catalogue), (QList<QByteArray>{"Door", "Lamp", "Key"}));
         QCOMPARE(FieldText(m_catalogue.ObjectAt(1).BitmapFile, 34), QByteArray("lamp.bmp"));
-        QVERIFY(!m_catalogue.Modified);
+        QVERIFY(!m_catalogue.Modified());
     }
 
     void helpButton()

@@ -208,7 +208,7 @@ class TestFileCommands : public QObject
 
     TMainForm& form() { return *MainForm; }
     TLevelDocument& level() { return MainForm->level(); }
-    TObjectCatalogue& catalogue() { return MainForm->catalogue(); }
+    const TObjectCatalogue& catalogue() { return MainForm->catalogue(); }
 
     // Words for the script: Yes, No, Cancel, Ok answer a message; "-" cancels a file dialog;
     // anything else is the file chosen.
@@ -294,8 +294,8 @@ class TestFileCommands : public QObject
     void editCatalogue(const QString& fileName = QString())
     {
         level().setObjectFileName(fileName);
-        catalogue().AddOrReplace(entry("Door", 5), "Door");
-        QVERIFY(catalogue().Modified);
+        level().addOrReplaceObjectInfo(entry("Door", 5), "Door");
+        QVERIFY(catalogue().Modified());
     }
 
 private Q_SLOTS:
@@ -323,7 +323,7 @@ private Q_SLOTS:
     void newWithoutChangesAsksNothingAndStartsOver()
     {
         TTileSet& tiles = form().editor().tileSet();
-        tiles.setMetrics({24, 20, 8});
+        level().setTileMetrics({24, 20, 8});
         QVERIFY(writeBitmap(QStringLiteral("tiles.bmp"), Qt::red));
         tiles.LoadTileBitmap(QStringLiteral("tiles.bmp"));
         level().setTileBitmapFileName(QStringLiteral("tiles.bmp"));
@@ -333,8 +333,8 @@ private Q_SLOTS:
         level().editHeader([&](TLevelHeader& h) { h.FixedWidth = 1; });
         level().editHeader([&](TLevelHeader& h) { h.Width = 30; });
         level().setModified(false);
-        catalogue().AddOrReplace(entry("Door", 5), "Door");
-        catalogue().Modified = false;
+        level().addOrReplaceObjectInfo(entry("Door", 5), "Door");
+        level().setCatalogueModified(false);
         form().editor().RefillObjectBox();
         form().SaveDialog().fileName = QStringLiteral("old.lev");
         form().OpenDialog().fileName = QStringLiteral("picked.lev");
@@ -357,7 +357,7 @@ private Q_SLOTS:
         QCOMPARE(level().Header().TileHeight, 20);
         QCOMPARE(level().Header().TilesPerRow, 8);
         QCOMPARE(catalogue().Count(), 0);
-        QVERIFY(!catalogue().Modified);
+        QVERIFY(!catalogue().Modified());
         QCOMPARE(form().ObjectBox->count(), 0);
         QCOMPARE(state.Mode, emNone);
         QCOMPARE(state.CurrentTile, 0);
@@ -369,7 +369,7 @@ private Q_SLOTS:
         QCOMPARE(form().windowTitle(), QStringLiteral("old.lev - Ordelin"));
         QCOMPARE(level().TileBitmapFileName(), QStringLiteral("tiles.bmp"));
         QCOMPARE(tiles.TileBitmap.pixel(0, 0), QColor(Qt::red).rgb());
-        QCOMPARE(tiles.storedMetrics(), (TTileMetrics{24, 20, 8}));
+        QCOMPARE(level().tileMetrics(), (TTileMetrics{24, 20, 8}));
         QCOMPARE(level().Header().FixedWidth, 1);
         QCOMPARE(level().Header().Width, 30);
         QVERIFY(filesHere().isEmpty());
@@ -465,7 +465,7 @@ private Q_SLOTS:
         if (!savedTo.isEmpty())
             QCOMPARE(catalogueInFile(savedTo), QList<QByteArray>{"Door"});
         QCOMPARE(catalogue().Count(), cancelled ? 1 : 0);
-        QCOMPARE(catalogue().Modified, cancelled);
+        QCOMPARE(catalogue().Modified(), cancelled);
         QCOMPARE(level().ObjectFileName(), cancelled ? catalogueName : QString());
     }
 
@@ -488,7 +488,7 @@ private Q_SLOTS:
         QVERIFY(!level().Modified());
         QCOMPARE(level().Cell(3, 2), 7);
         QCOMPARE(catalogue().Count(), 1);
-        QVERIFY(catalogue().Modified);
+        QVERIFY(catalogue().Modified());
     }
 
     void newAfterSavingANamedCatalogueWithTheLevelAsksOnce()
@@ -572,10 +572,10 @@ private Q_SLOTS:
         QCOMPARE(level().ObjectAt(0), (TLevelObject{2, 77, 40, 24}));
         QVERIFY(!level().Modified());
         TTileSet& tiles = form().editor().tileSet();
-        QCOMPARE(tiles.storedMetrics(), (TTileMetrics{8, 8, 4}));
+        QCOMPARE(level().tileMetrics(), (TTileMetrics{8, 8, 4}));
         QCOMPARE(tiles.TileBitmap.pixel(0, 0), QColor(Qt::blue).rgb());
         QCOMPARE(catalogue().Count(), 2);
-        QVERIFY(!catalogue().Modified);
+        QVERIFY(!catalogue().Modified());
         QCOMPARE(form().ObjectBox->count(), 2);
         QCOMPARE(form().ObjectBox->itemText(1), QStringLiteral("Key"));
         QCOMPARE(form().windowTitle(), path + QStringLiteral(" - Ordelin"));
@@ -800,7 +800,7 @@ private Q_SLOTS:
     void saveNamedLevel()
     {
         editLevel(QStringLiteral("a.lev"));
-        form().editor().tileSet().setMetrics({12, 10, 5});
+        form().level().setTileMetrics({12, 10, 5});
 
         form().FileSaveClick();
 
@@ -888,7 +888,7 @@ private Q_SLOTS:
         QCOMPARE(filesHere(), files);
         QVERIFY(holdsEdit(QStringLiteral("a.lev")));
         const bool saved = files.size() == 2;
-        QCOMPARE(catalogue().Modified, !saved);
+        QCOMPARE(catalogue().Modified(), !saved);
         if (!saved)
             return;
         QCOMPARE(level().ObjectFileName(), files.at(1));
@@ -938,7 +938,7 @@ private Q_SLOTS:
                  QStringList{catalogueDialog(QStringLiteral("Save Objects Data As"))});
         QCOMPARE(level().ObjectFileName(), catalogueName);
         const bool cancelled = chosen == QLatin1String("-");
-        QCOMPARE(catalogue().Modified, cancelled);
+        QCOMPARE(catalogue().Modified(), cancelled);
         QCOMPARE(filesHere(), cancelled ? QStringList() : QStringList{chosen});
         if (!cancelled)
             QCOMPARE(catalogueInFile(chosen), QList<QByteArray>{"Door"});
@@ -1029,7 +1029,7 @@ private Q_SLOTS:
             QVERIFY(form().NewCancelled);
         if (catalogueOnly) {
             QCOMPARE(catalogue().Count(), 1);
-            QVERIFY(catalogue().Modified);
+            QVERIFY(catalogue().Modified());
             QCOMPARE(level().ObjectFileName(), name);
         } else {
             verifyLevelKept();

@@ -2,14 +2,24 @@
 #include "LevelFile.h"
 #include "Main.h"
 #include "MainWindowDriver.h"
+#include "ObjectCatalogue.h"
+#include "OptionsForm.h"
 #include "PaintBox.h"
+#include "SpinEdit.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QtEndian>
 #include <memory>
+#include <utility>
 
 using namespace MainWindowDriver;
 
@@ -19,6 +29,24 @@ class TestHistory : public QObject
     Q_OBJECT
 
     ExampleSession m_session;
+
+    // Opens the menu with Alt and its letter, goes down to the item and takes it.
+    static void chooseFromMenu(QMenu* menu, Qt::Key letter, QAction* item)
+    {
+        // The offscreen platform gives the activation back from a closed menu only when told.
+        if (QApplication::activeWindow() != MainForm)
+            QApplication::setActiveWindow(MainForm);
+        QTest::keyClick(MainForm, letter, Qt::AltModifier);
+        QTRY_VERIFY(menu->isVisible());
+        for (int i = 0; i < 30 && menu->activeAction() != item; ++i)
+            QTest::keyClick(menu, Qt::Key_Down);
+        QCOMPARE(menu->activeAction(), item);
+        QTest::keyClick(menu, Qt::Key_Return);
+        QTRY_VERIFY(!menu->isVisible());
+        QCoreApplication::processEvents();
+        if (QApplication::activeWindow() != MainForm)
+            QApplication::setActiveWindow(MainForm);
+    }
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY(m_session.enterFolder()); }
@@ -90,6 +118,79 @@ private Q_SLOTS:
         QVERIFY(m_session.dialogs->messages.isEmpty());
         QVERIFY(!form.EditUndo->isEnabled());
         QVERIFY(!form.EditRedo->isEnabled());
+    }
+
+    // The level's Modified follows the history; the catalogue's is its own, kept by its editing
+    // and its file commands: an undo leaves it, Save Objects As clears it alone.
+    void theCataloguesModifiedStaysApart()
+    {
+        TMainForm& form = *MainForm;
+        TObjectInfo lamp;
+        lamp.Type = 9;
+        lamp.Width = lamp.Height = 8;
+        SetFieldText(lamp.Name, sizeof lamp.Name, "Lamp");
+        form.level().addOrReplaceObjectInfo(lamp, "Lamp"); // as Add/Edit Object Info does
+        QVERIFY(form.catalogue().Modified());
+        QVERIFY(!form.level().Modified());
+
+        click(form.ItemBox, QPoint(2 * 48 + 10, 10));
+        click(form.PaintBox, QPoint(8, 24));
+        QCOMPARE(form.level().Cell(0, 1), 2);
+        QVERIFY(form.level().Modified());
+        key(Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(!form.level().Modified());
+        QVERIFY(form.catalogue().Modified());
+        key(Qt::Key_Y, Qt::ControlModifier);
+        QVERIFY(form.level().Modified());
+
+        m_session.dialogs->chooseFile(QStringLiteral("saved.lbj"));
+        chooseFromMenu(form.File, Qt::Key_F, form.FileSaveObjectsAs);
+        QVERIFY(m_session.dialogs->scriptDone());
+        QVERIFY(QFile::exists(QStringLiteral("saved.lbj")));
+        QVERIFY(!form.catalogue().Modified());
+        QVERIFY(form.level().Modified());
+
+        // New asks about the level alone, and leaves both unmodified.
+        m_session.dialogs->answer(MsgResult::No);
+        key(Qt::Key_N, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        QVERIFY(m_session.dialogs->scriptDone());
+        QCOMPARE(m_session.dialogs->messages.size(), 1);
+        QVERIFY(!form.level().Modified());
+        QVERIFY(!form.catalogue().Modified());
+    }
+
+    // The tile metrics that Options sets are what a save writes, undone and done again: the
+    // file as opened but for the three numbers, then the file as opened.
+    void optionsMetricsAreWhatASaveWrites()
+    {
+        TMainForm& form = *MainForm;
+        const QByteArray original = bytesOf(QStringLiteral("level.lev"));
+        QByteArray expected = original;
+        for (const auto& [offset, value] : {std::pair{12, 24}, {16, 16}, {20, 2}})
+            qToLittleEndian(std::int32_t(value), expected.data() + offset);
+        QVERIFY(expected != original);
+
+        QTimer::singleShot(0, Options, [] {
+            Options->tileWidthEdit->setValue(24);
+            Options->tilesPerRowEdit->setValue(2);
+            QTest::mouseClick(Options->okButton, Qt::LeftButton);
+        });
+        chooseFromMenu(form.Edit, Qt::Key_E, form.EditOptions);
+        QCOMPARE(form.level().tileMetrics(), (TTileMetrics{24, 16, 2}));
+        QCOMPARE(form.editor().tileSet().metrics(), (TTileMetrics{24, 16, 2}));
+        save();
+        QCOMPARE(bytesOf(QStringLiteral("level.lev")), expected);
+
+        key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(form.editor().tileSet().metrics(), (TTileMetrics{16, 16, 4}));
+        QVERIFY(form.level().Modified());
+        save();
+        QCOMPARE(bytesOf(QStringLiteral("level.lev")), original);
+        key(Qt::Key_Y, Qt::ControlModifier);
+        save();
+        QCOMPARE(bytesOf(QStringLiteral("level.lev")), expected);
+        QVERIFY(!form.level().Modified());
     }
 
     void strokesAreOneStepEach()

@@ -497,7 +497,7 @@ private Q_SLOTS:
         // A catalogue entry, so that the refill after Add/Edit Object keeps one item.
         TObjectInfo rock;
         SetFieldText(rock.Name, sizeof rock.Name, "Rock");
-        m_form->catalogue().AddOrReplace(rock, "Rock");
+        m_form->level().addOrReplaceObjectInfo(rock, "Rock");
         m_form->editor().RefillObjectBox();
         // The file commands' questions and file dialogs, answered with Cancel, keep it there.
         ScriptedDialogs cancelling;

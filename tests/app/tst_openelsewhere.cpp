@@ -140,10 +140,10 @@ private Q_SLOTS:
         QCOMPARE(form.level().ObjectFileName(), QStringLiteral("objects.lbj"));
         QCOMPARE(bytesOf(levelName()), original);
         // A changed catalogue is saved where it was read from, not in the current folder.
-        form.catalogue().Modified = true;
+        form.level().setCatalogueModified(true);
         save();
         QVERIFY(!QFile::exists(QStringLiteral("objects.lbj")));
-        QVERIFY(!form.catalogue().Modified);
+        QVERIFY(!form.catalogue().Modified());
     }
 
     // A file in the current folder still comes first.

@@ -100,19 +100,19 @@ private:
     QString m_previousFolder;
     TTileSet m_tiles;
     TLevelDocument m_document;
-    TObjectCatalogue m_catalogue;
+    const TObjectCatalogue& m_catalogue = m_document.catalogue();
     std::unique_ptr<TOptions> m_form;
 
     SharedState state() const
     {
-        return {m_tiles.TileHeight,
-                m_tiles.TileWidth,
-                m_tiles.TilesPerRow,
+        return {m_document.tileMetrics().TileHeight,
+                m_document.tileMetrics().TileWidth,
+                m_document.tileMetrics().TilesPerRow,
                 m_tiles.TileBitmap,
                 m_document.TileBitmapFileName(),
                 m_document.ObjectFileName(),
                 names(m_catalogue),
-                m_catalogue.Modified,
+                m_catalogue.Modified(),
                 m_document.Modified(),
                 bytesOf(m_document.Header())};
     }
@@ -156,11 +156,11 @@ private slots:
         m_document.editHeader([&](TLevelHeader& h) { h.FixedWidth = 0; });
         m_document.editHeader([&](TLevelHeader& h) { h.Width = 200; });
         m_document.setModified(true);
-        m_catalogue.Load(QStringLiteral("one.lbj"));
-        m_catalogue.Modified = false;
+        m_document.loadCatalogue(QStringLiteral("one.lbj"));
+        m_document.setCatalogueModified(false);
 
         m_form = std::make_unique<TOptions>();
-        m_form->Bind(m_tiles, m_document, m_catalogue);
+        m_form->Bind(m_tiles, m_document);
         m_form->show();
     }
 
@@ -293,9 +293,7 @@ private slots:
         QFETCH(QList<int>, stored);
         QFETCH(QList<int>, shown);
         m_form->hide();
-        m_tiles.TileHeight = stored[0];
-        m_tiles.TileWidth = stored[1];
-        m_tiles.TilesPerRow = stored[2];
+        m_document.setTileMetrics({stored[1], stored[0], stored[2]});
         m_document.editHeader([&](TLevelHeader& h) { h.FixedHeight = quint8(stored[3]); });
         m_document.editHeader([&](TLevelHeader& h) { h.FixedWidth = quint8(stored[4]); });
         m_document.editHeader([&](TLevelHeader& h) { h.Height = stored[5]; });
@@ -324,9 +322,9 @@ private slots:
         QVERIFY(script.messages.isEmpty());
         QCOMPARE(f.result(), int(QDialog::Accepted));
         const TLevelHeader& h = m_document.Header();
-        const QList<int> written = {m_tiles.TileHeight,
-                                    m_tiles.TileWidth,
-                                    m_tiles.TilesPerRow,
+        const QList<int> written = {m_document.tileMetrics().TileHeight,
+                                    m_document.tileMetrics().TileWidth,
+                                    m_document.tileMetrics().TilesPerRow,
                                     h.FixedHeight,
                                     h.FixedWidth,
                                     h.Height,
@@ -374,7 +372,9 @@ private slots:
             f.BitBtn1Click();
         QVERIFY(!f.isVisible());
         QCOMPARE(f.result(), int(QDialog::Accepted));
-        const std::int32_t values[] = {m_tiles.TileHeight, m_tiles.TileWidth, m_tiles.TilesPerRow,
+        const std::int32_t values[] = {m_document.tileMetrics().TileHeight,
+                                       m_document.tileMetrics().TileWidth,
+                                       m_document.tileMetrics().TilesPerRow,
                                        m_document.Header().Height, m_document.Header().Width};
         QCOMPARE(values[control], applied);
         QVERIFY(script.messages.isEmpty());
@@ -394,7 +394,7 @@ private slots:
         clickOk();
         QVERIFY(script.messages.isEmpty());
         QVERIFY(!m_form->isVisible());
-        QCOMPARE(m_tiles.TilesPerRow, 9);
+        QCOMPARE(m_document.tileMetrics().TilesPerRow, 9);
     }
 
     void longNames_data()
@@ -440,7 +440,7 @@ private slots:
             QVERIFY(!f.isVisible());
             QCOMPARE(bitmapField ? m_document.TileBitmapFileName() : m_document.ObjectFileName(),
                      name);
-            QCOMPARE(m_tiles.TilesPerRow, 9);
+            QCOMPARE(m_document.tileMetrics().TilesPerRow, 9);
             return;
         }
         QCOMPARE(script.messages.size(), 1);
@@ -512,8 +512,8 @@ private slots:
             QCOMPARE(error.message(), message);
         }
         auto checkStopped = [&] {
-            QCOMPARE(m_tiles.TileHeight, 32);
-            QCOMPARE(m_tiles.TilesPerRow, 8);
+            QCOMPARE(m_document.tileMetrics().TileHeight, 32);
+            QCOMPARE(m_document.tileMetrics().TilesPerRow, 8);
             QCOMPARE(bitmapPixel(), QColor(Qt::red).rgb());
             QCOMPARE(m_document.TileBitmapFileName(), QStringLiteral("red.bmp"));
             QCOMPARE(m_document.ObjectFileName(), QStringLiteral("one.lbj"));
@@ -581,7 +581,7 @@ private slots:
         QFETCH(bool, modifiedAfter);
         m_form->hide();
         if (modified)
-            m_catalogue.AddOrReplace(entry("Extra", 9), "Extra");
+            m_document.addOrReplaceObjectInfo(entry("Extra", 9), "Extra");
         m_document.setObjectFileName(fileName);
         m_form->show();
         m_form->objectFileEdit->setText(typed);
@@ -624,7 +624,7 @@ private slots:
 
         QVERIFY(!m_form->isVisible());
         QCOMPARE(names(m_catalogue), entries);
-        QCOMPARE(m_catalogue.Modified, modifiedAfter);
+        QCOMPARE(m_catalogue.Modified(), modifiedAfter);
         QCOMPARE(m_document.ObjectFileName(), typed);
         QCOMPARE(m_document.Header().FixedWidth, quint8(1));
     }
@@ -634,7 +634,7 @@ private slots:
     void okIsOneStepOfTheHistory()
     {
         TEditHistory history(m_document);
-        m_form->Bind(m_tiles, m_document, m_catalogue, &history);
+        m_form->Bind(m_tiles, m_document, &history);
         m_document.setModified(false);
         const SharedState before = state();
         m_form->tileWidthEdit->setValue(8);
@@ -670,7 +670,7 @@ private slots:
     void okEndingPartWayIsOneStep()
     {
         TEditHistory history(m_document);
-        m_form->Bind(m_tiles, m_document, m_catalogue, &history);
+        m_form->Bind(m_tiles, m_document, &history);
         m_document.setModified(false);
         const SharedState before = state();
         m_form->tileWidthEdit->setValue(8);
@@ -678,7 +678,7 @@ private slots:
         m_form->objectFileEdit->setText(QStringLiteral("gone.lbj"));
         QVERIFY_THROWS_EXCEPTION(TError, m_form->BitBtn1Click());
         QVERIFY(m_form->isVisible());
-        QCOMPARE(m_tiles.TileWidth, 8);
+        QCOMPARE(m_document.tileMetrics().TileWidth, 8);
         QCOMPARE(bitmapPixel(), QColor(Qt::blue).rgb());
         QCOMPARE(m_document.ObjectFileName(), QStringLiteral("one.lbj"));
         QCOMPARE(history.count(), 1);
@@ -693,7 +693,7 @@ private slots:
 
     void catalogueQuestionCancelled()
     {
-        m_catalogue.AddOrReplace(entry("Extra", 9), "Extra");
+        m_document.addOrReplaceObjectInfo(entry("Extra", 9), "Extra");
         m_form->objectFileEdit->setText(QStringLiteral("two.lbj"));
         m_form->tileWidthEdit->setValue(40);
         m_form->tileBitmapEdit->setText(QStringLiteral("blue.bmp"));
@@ -706,12 +706,12 @@ private slots:
         QVERIFY(script.scriptDone());
         QVERIFY(m_form->isVisible());
         QCOMPARE(names(m_catalogue), (QList<QByteArray>{"Door", "Extra"}));
-        QVERIFY(m_catalogue.Modified);
+        QVERIFY(m_catalogue.Modified());
         QCOMPARE(m_document.ObjectFileName(), QStringLiteral("one.lbj"));
         QCOMPARE(bytesOf(m_document.Header()), header);
         QCOMPARE(namesInFile(QStringLiteral("one.lbj")), QList<QByteArray>{"Door"});
         // What came before the question is applied already.
-        QCOMPARE(m_tiles.TileWidth, 40);
+        QCOMPARE(m_document.tileMetrics().TileWidth, 40);
         QCOMPARE(bitmapPixel(), QColor(Qt::blue).rgb());
         QCOMPARE(m_document.TileBitmapFileName(), QStringLiteral("blue.bmp"));
     }
@@ -751,7 +751,7 @@ private slots:
         QFETCH(QString, fileNameAfter);
         m_form->hide();
         if (modified)
-            m_catalogue.AddOrReplace(entry("Extra", 9), "Extra");
+            m_document.addOrReplaceObjectInfo(entry("Extra", 9), "Extra");
         m_document.setObjectFileName(fileName);
         m_form->show();
         m_form->objectFileEdit->setText(typed);
@@ -768,7 +768,7 @@ private slots:
         QVERIFY(script.scriptDone());
         QVERIFY(m_form->isVisible());
         QCOMPARE(m_document.ObjectFileName(), fileNameAfter);
-        QCOMPARE(m_catalogue.Modified, modified);
+        QCOMPARE(m_catalogue.Modified(), modified);
         QCOMPARE(bytesOf(m_document.Header()), header);
         // The entries stay with the name that still stands for them: a later save of the
         // catalogue cannot replace the old file with an empty one.
@@ -847,7 +847,7 @@ private slots:
     void cancelAppliesNothing()
     {
         QFETCH(int, how);
-        m_catalogue.AddOrReplace(entry("Extra", 9), "Extra");
+        m_document.addOrReplaceObjectInfo(entry("Extra", 9), "Extra");
         const SharedState before = state();
         TOptions& f = *m_form;
         ScriptedDialogs script;

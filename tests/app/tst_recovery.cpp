@@ -1,4 +1,6 @@
 #include "Application.h"
+#include "EditCommands.h"
+#include "EditHistory.h"
 #include "LevelFile.h"
 #include "LevelFiles.h"
 #include "Main.h"
@@ -66,7 +68,7 @@ class TestRecovery : public QObject
             QDir::Files, QDir::Name);
     }
     TLevelDocument& level() { return MainForm->level(); }
-    TObjectCatalogue& catalogue() { return MainForm->catalogue(); }
+    const TObjectCatalogue& catalogue() { return MainForm->catalogue(); }
     std::unique_ptr<TRecovery> anotherEditor()
     {
         return std::make_unique<TRecovery>(*MainForm, path(QStringLiteral("ordelin.INI")),
@@ -93,11 +95,14 @@ class TestRecovery : public QObject
         level().setLevelFileName(path(QStringLiteral("mine.lev")));
         level().setObjectFileName(path(QStringLiteral("mine.lbj")));
         level().setTileBitmapFileName(QStringLiteral(ORDELIN_SOURCE_DIR "/examples/tiles.bmp"));
-        MainForm->editor().tileSet().setMetrics({8, 8, 2});
-        level().SetCell(7, 3, 9);
-        level().AppendObject({5, 77, 40, 24});
+        MainForm->level().setTileMetrics({8, 8, 2});
+        // As edits of the user's: steps of the history, which marks the level.
+        TEditHistory& history = MainForm->editor().history();
+        history.push(TChangeCellsCommand::paint(level(), {QPoint(7, 3)}, 9,
+                                                TChangeCellsCommand::newStroke()));
+        history.push(TObjectListCommand::place(level(), {5, 77, 40, 24}));
         QVERIFY(level().Modified());
-        catalogue().AddOrReplace(entry("Door", 5), "Door");
+        level().addOrReplaceObjectInfo(entry("Door", 5), "Door");
     }
 
     void click(QWidget* control, QPoint point)
@@ -173,7 +178,7 @@ private Q_SLOTS:
         m_recovery->writeCopy();
         QVERIFY(m_recovery->hasCopy());
         QVERIFY(level().Modified());
-        QVERIFY(catalogue().Modified);
+        QVERIFY(catalogue().Modified());
         QCOMPARE(std::memcmp(&level().Header(), &before, sizeof before), 0);
         QCOMPARE(level().LevelFileName(), path(QStringLiteral("mine.lev")));
         // The user's own files are not touched.
@@ -310,8 +315,8 @@ private Q_SLOTS:
         QCOMPARE(level().ObjectFileName(), path(QStringLiteral("mine.lbj")));
         QVERIFY(level().Modified());
         QCOMPARE(catalogue().Count(), 1);
-        QVERIFY(catalogue().Modified);
-        QCOMPARE(MainForm->editor().tileSet().storedMetrics(), (TTileMetrics{8, 8, 2}));
+        QVERIFY(catalogue().Modified());
+        QCOMPARE(MainForm->level().tileMetrics(), (TTileMetrics{8, 8, 2}));
         QCOMPARE(MainForm->windowTitle(), path(QStringLiteral("mine.lev")) + " - Ordelin");
         QCOMPARE(MainForm->ObjectBox->count(), 1);
         // Kept until the level is saved, in case this run ends the same way.

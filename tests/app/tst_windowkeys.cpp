@@ -53,7 +53,7 @@ private Q_SLOTS:
         player.Type = 7;
         player.Width = player.Height = 16;
         SetFieldText(player.Name, sizeof player.Name, "Player start");
-        MainForm->catalogue().AddOrReplace(player, "Player start");
+        MainForm->level().addOrReplaceObjectInfo(player, "Player start");
         MainForm->editor().RefillObjectBox();
     }
     void cleanup() { m_session.close(); }

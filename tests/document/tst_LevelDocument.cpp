@@ -1,8 +1,30 @@
 #include "LevelDocument.h"
 
+#include "Error.h"
+
+#include <QTemporaryDir>
 #include <QTest>
 #include <cstring>
+#include <functional>
+#include <map>
 #include <stdexcept>
+
+Q_DECLARE_METATYPE(TLevelObject)
+
+namespace {
+
+using Kind = TDocumentChange::Kind;
+
+TObjectInfo description(const char* name, std::int32_t type)
+{
+    TObjectInfo info;
+    info.Type = type;
+    SetFieldText(info.Name, sizeof info.Name, name);
+    info.Width = info.Height = 8;
+    return info;
+}
+
+} // namespace
 
 class TestLevelDocument : public QObject
 {
@@ -17,6 +39,8 @@ private slots:
     void resetClearsTheLevelAndKeepsTheSettings();
     void deleteObjectKeepsTheOrderOfTheRest();
     void deleteObjectOutsideTheListThrows();
+    void eachOperationReportsWhatItChanged_data();
+    void eachOperationReportsWhatItChanged();
 };
 
 void TestLevelDocument::cellOutsideTheGridIsZero_data()
@@ -150,6 +174,143 @@ void TestLevelDocument::deleteObjectOutsideTheListThrows()
     QVERIFY_THROWS_EXCEPTION(std::out_of_range, doc.DeleteObject(1));
     QVERIFY_THROWS_EXCEPTION(std::out_of_range, doc.DeleteObject(-1));
     QCOMPARE(doc.ObjectListCount(), 1);
+}
+
+void TestLevelDocument::eachOperationReportsWhatItChanged_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QList<int>>("kinds");
+    QTest::addColumn<QRect>("cells");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<TLevelObject>("object");
+    const auto row = [](const char* name, QList<Kind> kinds, QRect cells = {}, int index = -1,
+                        TLevelObject object = {}) {
+        QList<int> numbers;
+        for (Kind kind : kinds)
+            numbers << int(kind);
+        QTest::newRow(name) << QString::fromLatin1(name) << numbers << cells << index << object;
+    };
+    const TLevelObject placed{7, 70, 700, 7000};
+    row("set cell", {Kind::Cells}, QRect(3, 4, 1, 1));
+    row("set cell to its tile", {});
+    row("set cell beyond the map", {});
+    row("cell edit", {Kind::Cells}, QRect(1, 2, 10, 5));
+    row("insert object", {Kind::ObjectInserted}, {}, 1, placed);
+    row("delete object", {Kind::ObjectRemoved}, {}, 1, TLevelObject{2, 20, 200, 2000});
+    row("replace object", {Kind::ObjectReplaced}, {}, 2, TLevelObject{3, 30, 300, 3000});
+    row("replace object by itself", {});
+    row("header", {Kind::Header});
+    row("header as it is", {});
+    row("tile metrics", {Kind::TileMetrics});
+    row("tile metrics as they are", {});
+    row("level name", {Kind::Names});
+    row("tile bitmap name", {Kind::Names});
+    row("catalogue name", {Kind::Names});
+    row("modified", {Kind::Modified});
+    row("reset", {Kind::Reset});
+    // The catalogue starts modified: only its own editing operations and file commands touch that.
+    row("add description", {Kind::Catalogue});
+    row("append description", {Kind::Catalogue});
+    row("replace entries", {Kind::Catalogue});
+    row("replace entries by the same", {});
+    row("clear catalogue", {Kind::Catalogue});
+    row("load catalogue", {Kind::Catalogue});
+    row("load missing catalogue", {Kind::Catalogue});
+    row("save catalogue", {Kind::CatalogueModified});
+    row("catalogue not modified", {Kind::CatalogueModified});
+    row("add description to an unmodified catalogue", {Kind::Catalogue, Kind::CatalogueModified});
+}
+
+void TestLevelDocument::eachOperationReportsWhatItChanged()
+{
+    QFETCH(QString, operation);
+    QFETCH(QList<int>, kinds);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString saved = dir.filePath(QStringLiteral("saved.lbj"));
+    TLevelDocument doc;
+    doc.SetCell(3, 4, 5);
+    for (int i = 1; i <= 3; ++i)
+        doc.AppendObject({i, i * 10, i * 100, i * 1000});
+    doc.addOrReplaceObjectInfo(description("Door", 1), "Door");
+    doc.saveCatalogue(saved);
+    doc.addOrReplaceObjectInfo(description("Lamp", 2), "Lamp");
+    QVERIFY(doc.catalogue().Modified());
+    QVERIFY(!doc.Modified());
+
+    std::vector<TDocumentChange> reports;
+    QObject::connect(&doc, &TLevelDocument::changed,
+                     [&](const TDocumentChange& change) { reports.push_back(change); });
+    const std::map<QString, std::function<void()>> operations = {
+        {"set cell", [&] { doc.SetCell(3, 4, 9); }},
+        {"set cell to its tile", [&] { doc.SetCell(3, 4, 5); }},
+        {"set cell beyond the map", [&] { doc.SetCell(1024, 4, 5); }},
+        {"cell edit",
+         [&] {
+             TCellEdit edit(doc);
+             edit.set(1, 2, 8);
+             edit.set(10, 6, 8);
+             edit.set(3, 4, 5); // as it was
+         }},
+        {"insert object",
+         [&] {
+             doc.InsertObject(1, {7, 70, 700, 7000});
+         }},
+        {"delete object", [&] { doc.DeleteObject(1); }},
+        {"replace object",
+         [&] {
+             doc.ReplaceObject(2, {9, 9, 9, 9});
+         }},
+        {"replace object by itself", [&] { doc.ReplaceObject(2, doc.ObjectAt(2)); }},
+        {"header", [&] { doc.editHeader([](TLevelHeader& h) { h.FixedWidth = 1; }); }},
+        {"header as it is", [&] { doc.setHeader(doc.Header()); }},
+        {"tile metrics",
+         [&] {
+             doc.setTileMetrics({8, 8, 2});
+         }},
+        {"tile metrics as they are", [&] { doc.setTileMetrics(TTileMetrics{}); }},
+        {"level name", [&] { doc.setLevelFileName(QStringLiteral("a.lev")); }},
+        {"tile bitmap name", [&] { doc.setTileBitmapFileName(QStringLiteral("a.bmp")); }},
+        {"catalogue name", [&] { doc.setObjectFileName(QStringLiteral("a.lbj")); }},
+        {"modified", [&] { doc.setModified(true); }},
+        {"reset", [&] { doc.Reset(); }},
+        {"add description", [&] { doc.addOrReplaceObjectInfo(description("Key", 3), "Key"); }},
+        {"append description", [&] { doc.appendObjectInfo(description("Door", 4)); }},
+        {"replace entries", [&] { doc.replaceCatalogueEntries({description("Key", 3)}); }},
+        {"replace entries by the same",
+         [&] { doc.replaceCatalogueEntries(doc.catalogue().entries()); }},
+        {"clear catalogue", [&] { doc.clearCatalogue(); }},
+        {"load catalogue", [&] { doc.loadCatalogue(saved); }},
+        {"load missing catalogue",
+         [&] {
+             QVERIFY_THROWS_EXCEPTION(EFOpenError,
+                                      doc.loadCatalogue(dir.filePath(QStringLiteral("none"))));
+         }},
+        {"save catalogue", [&] { doc.saveCatalogue(saved); }},
+        {"catalogue not modified", [&] { doc.setCatalogueModified(false); }},
+        {"add description to an unmodified catalogue",
+         [&] {
+             doc.setCatalogueModified(false);
+             reports.clear();
+             doc.addOrReplaceObjectInfo(description("Key", 3), "Key");
+         }},
+    };
+    operations.at(operation)();
+
+    QList<int> reported;
+    for (const TDocumentChange& change : reports)
+        reported << int(change.kind);
+    QCOMPARE(reported, kinds);
+    if (!reports.empty()) {
+        QFETCH(QRect, cells);
+        QFETCH(int, index);
+        QFETCH(TLevelObject, object);
+        QCOMPARE(reports.front().cells, cells);
+        QCOMPARE(reports.front().index, index);
+        QVERIFY(reports.front().object == object);
+    }
+    // No edit of the level marks it: that is the history's and the file commands' business.
+    QCOMPARE(doc.Modified(), operation == QLatin1String("modified"));
 }
 
 QTEST_GUILESS_MAIN(TestLevelDocument)

@@ -514,6 +514,7 @@ void TestLevelFile::fullNameFieldIsReadButNotWritten()
              QString::fromLatin1(full));
     m_doc.setLevelFileName(path("full.lev"));
     m_doc.SetCell(1, 1, 4);
+    m_doc.setModified(true); // as the edit history marks an edit
     try {
         WriteLevel(m_doc, metrics);
         QFAIL("written");
@@ -549,6 +550,7 @@ void TestLevelFile::objectLimitRefusesTheSave()
     const QByteArray previous = fileBytes(m_doc.LevelFileName());
     for (int i = 0; i < count; ++i)
         m_doc.AppendObject({1, i, i % 1024, i / 1024});
+    m_doc.setModified(true); // as the edit history marks an edit
     const bool refused = count > MaxLevelObjects;
     try {
         WriteLevel(m_doc, {16, 16, 4});

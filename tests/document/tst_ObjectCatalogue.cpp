@@ -88,7 +88,7 @@ void TestObjectCatalogue::loadWithoutNameChangesNothing()
     catalogue.AddOrReplace(entry("a"), "a");
     catalogue.Load(QString());
     QCOMPARE(catalogue.Count(), 1);
-    QVERIFY(catalogue.Modified);
+    QVERIFY(catalogue.Modified());
 }
 
 void TestObjectCatalogue::loadReadsEntriesInFileOrder_data()
@@ -103,9 +103,9 @@ void TestObjectCatalogue::loadReadsEntriesInFileOrder()
     QFETCH(bool, modified);
     TObjectCatalogue catalogue;
     catalogue.AddOrReplace(entry("gone"), "gone");
-    catalogue.Modified = modified;
+    catalogue.setModified(modified);
     catalogue.Load(fixture("catalogue_two.lbj"));
-    QCOMPARE(catalogue.Modified, modified);
+    QCOMPARE(catalogue.Modified(), modified);
     QCOMPARE(catalogue.Count(), 2);
     const TObjectInfo& door = catalogue.ObjectAt(0);
     QCOMPARE(door.Type, 5);
@@ -159,11 +159,11 @@ void TestObjectCatalogue::addOrReplace()
     TObjectCatalogue catalogue;
     for (const QByteArray& n : before)
         catalogue.appendEntry(entry(n));
-    catalogue.Modified = false;
+    catalogue.setModified(false);
     catalogue.AddOrReplace(entry(name, 99), name);
     QCOMPARE(names(catalogue), after);
     QCOMPARE(catalogue.ObjectAt(catalogue.Count() - 1).Type, 99);
-    QVERIFY(catalogue.Modified);
+    QVERIFY(catalogue.Modified());
 }
 
 void TestObjectCatalogue::findByTypeTakesTheLastEntry()
@@ -183,9 +183,9 @@ void TestObjectCatalogue::saveClearsModifiedAndLoadKeepsIt()
     catalogue.AddOrReplace(entry("a", 1), "a");
     const QString fileName = m_dir.filePath("saved.lbj");
     catalogue.Save(fileName);
-    QVERIFY(!catalogue.Modified);
+    QVERIFY(!catalogue.Modified());
     catalogue.Load(fileName);
-    QVERIFY(!catalogue.Modified);
+    QVERIFY(!catalogue.Modified());
     QCOMPARE(names(catalogue), QList<QByteArray>{"a"});
 }
 
@@ -214,7 +214,7 @@ void TestObjectCatalogue::shortFileIsRefused()
                  QStringLiteral("Cannot read object catalogue %1: %2").arg(fileName, fault));
     }
     QCOMPARE(catalogue.Count(), 0);
-    QVERIFY(catalogue.Modified);
+    QVERIFY(catalogue.Modified());
 }
 
 void TestObjectCatalogue::missingFileLeavesTheCatalogueEmpty()
@@ -248,7 +248,7 @@ void TestObjectCatalogue::unwritableTargetRefusesTheSave()
     } catch (const EFCreateError& e) {
         QCOMPARE(e.message(), "Cannot create file " + fileName);
     }
-    QVERIFY(catalogue.Modified);
+    QVERIFY(catalogue.Modified());
     QCOMPARE(fileBytes(fileName), QByteArray("old"));
 }
 
@@ -257,11 +257,11 @@ void TestObjectCatalogue::catalogueStopsAtItsLimit()
     TObjectCatalogue catalogue;
     for (int i = 0; i < TObjectCatalogue::MaxEntries; ++i)
         catalogue.appendEntry(entry(QByteArray::number(i)));
-    catalogue.Modified = false;
+    catalogue.setModified(false);
     QVERIFY_THROWS_EXCEPTION(EWriteError, catalogue.AddOrReplace(entry("new"), "new"));
     QVERIFY_THROWS_EXCEPTION(EWriteError, catalogue.appendEntry(entry("new")));
     QCOMPARE(catalogue.Count(), TObjectCatalogue::MaxEntries);
-    QVERIFY(!catalogue.Modified);
+    QVERIFY(!catalogue.Modified());
 
     catalogue.AddOrReplace(entry("0", 42), "0");
     QCOMPARE(catalogue.Count(), TObjectCatalogue::MaxEntries);
@@ -303,7 +303,7 @@ void TestObjectCatalogue::fullDiskKeepsThePreviousFile()
             catalogue.Save(fileName);
             return "saved";
         } catch (const TError& e) {
-            return e.what() + QByteArray(catalogue.Modified ? " (modified)" : " (not modified)");
+            return e.what() + QByteArray(catalogue.Modified() ? " (modified)" : " (not modified)");
         }
     });
 
@@ -333,7 +333,7 @@ void TestObjectCatalogue::specialFilesAreRefused()
     } catch (const EFCreateError& e) {
         QCOMPARE(e.message(), "Cannot create file " + fifo + ": it is not a regular file");
     }
-    QVERIFY(catalogue.Modified);
+    QVERIFY(catalogue.Modified());
     QVERIFY(!QFileInfo(fifo).isFile());
 }
 

@@ -30,6 +30,12 @@ inline void addObjectInfo(TObjectCatalogue& catalogue, const TObjectInfo& info)
     catalogue.AddOrReplace(info, FieldText(info.Name, sizeof info.Name));
 }
 
+// The same for the catalogue a document owns.
+inline void addObjectInfo(TLevelDocument& document, const TObjectInfo& info)
+{
+    document.addOrReplaceObjectInfo(info, FieldText(info.Name, sizeof info.Name));
+}
+
 // A tile bitmap of 4 tiles per row whose every pixel tells its tile and place:
 // red = tile number, green = x inside the tile, blue = y inside the tile.
 inline QImage numberedTiles(int tileWidth, int tileHeight, int tilesPerRow = 4, int count = 256)

@@ -222,8 +222,10 @@ void CellColoursTest::changedCellsMatchAFreshPicture()
     fillPattern(document);
     TCellColours colours;
     colours.update(document, tiles);
-    QObject::connect(&document, &TLevelDocument::cellsChanged,
-                     [&](const QRect& cells) { colours.cellsChanged(document, cells); });
+    QObject::connect(&document, &TLevelDocument::changed, [&](const TDocumentChange& change) {
+        if (change.kind == TDocumentChange::Kind::Cells)
+            colours.cellsChanged(document, change.cells);
+    });
     {
         const QSignalBlocker blocker(document); // reported below, as given
         TCellEdit edit(document);
@@ -267,7 +269,10 @@ void CellColoursTest::levelResetRedrawsEveryCell()
     TLevelDocument document;
     TCellColours colours;
     colours.update(document, tiles);
-    QObject::connect(&document, &TLevelDocument::levelReset, [&] { colours.levelReset(document); });
+    QObject::connect(&document, &TLevelDocument::changed, [&](const TDocumentChange& change) {
+        if (change.kind == TDocumentChange::Kind::Reset)
+            colours.levelReset(document);
+    });
     // A level read: the cells change without reports, then the reset.
     {
         const QSignalBlocker blocker(document);

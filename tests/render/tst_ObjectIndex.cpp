@@ -119,6 +119,7 @@ void ObjectIndexTest::queriesAgreeWithTheList()
     s.document.InsertObject(5, anyObject());
     QCOMPARE(agree("renumbered"), QString());
     addObjectInfo(s.catalogue, objectInfo(1, "small", 40, 200)); // new sizes
+    s.images.forget(); // as the document's Catalogue report has the editor do
     QCOMPARE(agree("catalogue changed"), QString());
     s.tiles.setMetrics({tileSize * 2, tileSize, 4}); // undescribed types follow the tile
     QCOMPARE(agree("tile size changed"), QString());

@@ -48,11 +48,14 @@ void TileSetTest::tileSourceRect()
     QFETCH(int, tileHeight);
     QFETCH(int, tilesPerRow);
     QFETCH(int, tile);
+    // The metrics as stored are the document's, kept as given; the tile set cuts with them.
+    TLevelDocument document;
+    document.setTileMetrics({tileWidth, tileHeight, tilesPerRow});
     TTileSet tiles;
-    tiles.setMetrics({tileWidth, tileHeight, tilesPerRow});
+    tiles.setMetrics(document.tileMetrics());
     QFETCH(QRect, expected);
     QCOMPARE(tiles.TileSourceRect(tile), expected);
-    QCOMPARE(tiles.storedMetrics(), (TTileMetrics{tileWidth, tileHeight, tilesPerRow}));
+    QCOMPARE(document.tileMetrics(), (TTileMetrics{tileWidth, tileHeight, tilesPerRow}));
 }
 
 void TileSetTest::loadConvertsOnceToViewFormat()

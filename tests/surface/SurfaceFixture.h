@@ -38,7 +38,7 @@ struct SurfaceFixture
     QAction* hLeft = checkable(false);
     QAction* hRight = checkable(false);
     TLevelDocument document;
-    TObjectCatalogue catalogue;
+    const TObjectCatalogue& catalogue = document.catalogue();
     QString hint = QStringLiteral("(not set)");
     int paints = 0;
     std::unique_ptr<TLevelEditor> editor;
@@ -71,7 +71,7 @@ struct SurfaceFixture
         controls.hLeft = hLeft;
         controls.hRight = hRight;
         editor = std::make_unique<TLevelEditor>(
-            document, catalogue, controls, [this](const QString& text) { hint = text; }, nullptr,
+            document, controls, [this](const QString& text) { hint = text; }, nullptr,
             drawingHelpers);
         editor->connectControls();
         QObject::connect(view, &PaintBox::paint, [this] { ++paints; });
@@ -119,7 +119,7 @@ struct SurfaceFixture
     {
         const bool modified = document.Modified();
         document.setLevelFileName(QStringLiteral("level.lev"));
-        WriteLevel(document, tiles().storedMetrics());
+        WriteLevel(document);
         document.setModified(modified);
         QFile file(QStringLiteral("level.lev"));
         if (!file.open(QIODevice::ReadOnly))

@@ -98,9 +98,9 @@ void EditHistoryTest::perform(SurfaceFixture& f, Edit edit)
             new TChangeObjectCommand(f.document, 1, TLevelObject{7, -1, 300, 301}));
         break;
     case ChangeOptions: {
-        const TLevelSettingsTarget target{&f.document, &f.tiles(), &f.catalogue};
+        const TLevelSettingsTarget target{&f.document, &f.tiles()};
         const TLevelSettings before = target.capture();
-        f.tiles().setMetrics({8, 8, 16});
+        f.document.setTileMetrics({8, 8, 16});
         f.document.editHeader([](TLevelHeader& h) {
             h.FixedWidth = 1;
             h.Width = 12;
@@ -130,7 +130,7 @@ void EditHistoryTest::undoAndRedoGiveTheFileBack()
     QFETCH(int, edit);
     QFETCH(QString, step);
     SurfaceFixture f;
-    addObjectInfo(f.catalogue, objectInfo(4, "crate", 24, 24, "", 77));
+    addObjectInfo(f.document, objectInfo(4, "crate", 24, 24, "", 77));
     f.editor->RefillObjectBox();
     f.document.SetCell(0, 1, 9); // under the stroke, holding its tile already
     f.document.SetCell(2, 1, 3);
@@ -200,7 +200,7 @@ QUndoCommand* EditHistoryTest::made(SurfaceFixture& f, Command command)
                                      TCellChanges::compared(QRect(2, 1, 1, 1), {3}, {0}), {0, 2},
                                      {TLevelObject{1, 20, 64, 64}});
     case SettingsCommand: {
-        const TLevelSettingsTarget target{&d, &f.tiles(), &f.catalogue};
+        const TLevelSettingsTarget target{&d, &f.tiles()};
         TLevelSettings after = target.capture();
         after.metrics = {8, 8, 16};
         after.header.FixedHeight = 1;
@@ -366,10 +366,10 @@ void EditHistoryTest::strokeInProgressEndsBeforeUndo()
 void EditHistoryTest::staleObjectBoxItemIsIgnored()
 {
     SurfaceFixture f;
-    addObjectInfo(f.catalogue, objectInfo(4, "crate", 24, 24));
+    addObjectInfo(f.document, objectInfo(4, "crate", 24, 24));
     f.editor->RefillObjectBox();
-    f.catalogue.Clear();
-    addObjectInfo(f.catalogue, objectInfo(8, "lamp", 8, 8));
+    f.document.clearCatalogue();
+    addObjectInfo(f.document, objectInfo(8, "lamp", 8, 8));
     // The item was made for an entry that is gone: choosing it changes nothing.
     f.objectBox->setCurrentIndex(0);
     f.editor->ObjectBoxChange();

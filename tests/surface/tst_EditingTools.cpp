@@ -196,7 +196,7 @@ void EditingToolsTest::snapping()
     QFETCH(QString, ticks);
     QFETCH(QPoint, expected);
     SurfaceFixture f;
-    addObjectInfo(f.catalogue, objectInfo(4, "crate", 24, 24));
+    addObjectInfo(f.document, objectInfo(4, "crate", 24, 24));
     f.editor->RefillObjectBox();
     choose(f, 0);
     f.align(ticks);
@@ -208,7 +208,7 @@ void EditingToolsTest::snapping()
 void EditingToolsTest::putObject()
 {
     SurfaceFixture f;
-    addObjectInfo(f.catalogue, objectInfo(4, "crate", 24, 12, "", 77));
+    addObjectInfo(f.document, objectInfo(4, "crate", 24, 12, "", 77));
     f.editor->RefillObjectBox();
     choose(f, 0);
     QCOMPARE(f.state().Mode, emPutObject);
@@ -265,7 +265,7 @@ void EditingToolsTest::hitTest()
 {
     QFETCH(QPoint, point);
     SurfaceFixture f;
-    addObjectInfo(f.catalogue, objectInfo(1, "box", 16, 16));
+    addObjectInfo(f.document, objectInfo(1, "box", 16, 16));
     f.placeObject(1, 100, 100);
     f.placeObject(1, 110, 110);
     f.editor->ViewLevelObjectClick(); // hidden objects are found too
@@ -275,7 +275,7 @@ void EditingToolsTest::hitTest()
 void EditingToolsTest::deleteTool()
 {
     SurfaceFixture f;
-    addObjectInfo(f.catalogue, objectInfo(1, "box", 16, 16));
+    addObjectInfo(f.document, objectInfo(1, "box", 16, 16));
     f.placeObject(1, 200, 100, 5);
     f.placeObject(1, 208, 100, 6);
     f.bottom->setValue(10); // origin x 160
@@ -310,8 +310,8 @@ void EditingToolsTest::unreadablePictureInDeleteMode()
 {
     // The hit test takes an object's rectangle from its description: no picture is read.
     SurfaceFixture f;
-    addObjectInfo(f.catalogue, objectInfo(1, "box", 16, 16));
-    addObjectInfo(f.catalogue, objectInfo(2, "ghost", 16, 16, "ghost.bmp"));
+    addObjectInfo(f.document, objectInfo(1, "box", 16, 16));
+    addObjectInfo(f.document, objectInfo(2, "ghost", 16, 16, "ghost.bmp"));
     f.placeObject(1, 0, 0);
     f.placeObject(2, 50, 50);
     f.editor->ViewLevelObjectClick(); // not drawn, so no redraw reads the picture either
@@ -343,7 +343,7 @@ void EditingToolsTest::doubleClick()
     QFETCH(QPoint, pointer);
     QFETCH(int, shown);
     SurfaceFixture f;
-    addObjectInfo(f.catalogue, objectInfo(1, "box", 16, 16));
+    addObjectInfo(f.document, objectInfo(1, "box", 16, 16));
     f.editor->RefillObjectBox();
     choose(f, 0);
     f.placeObject(1, 100, 100);
@@ -366,7 +366,7 @@ void EditingToolsTest::doubleClick()
 void EditingToolsTest::doubleClickOpensTheTopmost()
 {
     SurfaceFixture f;
-    addObjectInfo(f.catalogue, objectInfo(1, "box", 16, 16));
+    addObjectInfo(f.document, objectInfo(1, "box", 16, 16));
     f.placeObject(1, 100, 100);
     f.placeObject(1, 108, 108);
     int shownIndex = -1;
@@ -404,8 +404,8 @@ void EditingToolsTest::rightButtonDropsTool()
 void EditingToolsTest::objectBoxAndRefill()
 {
     SurfaceFixture f;
-    addObjectInfo(f.catalogue, objectInfo(4, "crate", 24, 12, "", 77));
-    addObjectInfo(f.catalogue, objectInfo(-9, "door", 16, 32, "", -1));
+    addObjectInfo(f.document, objectInfo(4, "crate", 24, 12, "", 77));
+    addObjectInfo(f.document, objectInfo(-9, "door", 16, 32, "", -1));
     f.editor->RefillObjectBox();
     QCOMPARE(f.objectBox->count(), 2);
     QCOMPARE(f.objectBox->itemText(1), QStringLiteral("door"));
@@ -421,7 +421,7 @@ void EditingToolsTest::objectBoxAndRefill()
     bool shown = false;
     f.editor->setShowObjectDescription([&] {
         shown = true;
-        addObjectInfo(f.catalogue, objectInfo(5, "key", 8, 8));
+        addObjectInfo(f.document, objectInfo(5, "key", 8, 8));
     });
     f.editor->AddObjectSpeedButtonClick();
     QVERIFY(shown);
@@ -431,7 +431,7 @@ void EditingToolsTest::objectBoxAndRefill()
     QCOMPARE(f.state().ObjectType, -9);
 
     // An item whose entry the catalogue no longer holds chooses nothing.
-    f.catalogue.Clear();
+    f.document.clearCatalogue();
     choose(f, 0);
     QCOMPARE(f.state().Mode, emIdle);
     QVERIFY(!f.document.Modified());
@@ -440,7 +440,7 @@ void EditingToolsTest::objectBoxAndRefill()
 void EditingToolsTest::resetForNewLevel()
 {
     SurfaceFixture f;
-    addObjectInfo(f.catalogue, objectInfo(4, "crate", 24, 12, "", 77));
+    addObjectInfo(f.document, objectInfo(4, "crate", 24, 12, "", 77));
     f.editor->RefillObjectBox();
     choose(f, 0);
     TEditorState& s = f.state();

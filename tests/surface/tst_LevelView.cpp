@@ -66,7 +66,7 @@ void LevelViewTest::visibleCellsAndScrollMaxima()
     QFETCH(int, tileWidth);
     QFETCH(int, tileHeight);
     SurfaceFixture f(viewSize);
-    f.tiles().setMetrics({tileWidth, tileHeight, 4});
+    f.document.setTileMetrics({tileWidth, tileHeight, 4});
     QCOMPARE(f.bottom->maximum(), 1023);
     f.editor->PaintBoxPaint();
     QTEST(f.bottom->maximum(), "maxX");
@@ -115,7 +115,7 @@ void LevelViewTest::drawsEveryVisibleCell()
     QFETCH(int, tileWidth);
     QFETCH(int, tileHeight);
     SurfaceFixture f(viewSize);
-    f.tiles().setMetrics({tileWidth, tileHeight, 4});
+    f.document.setTileMetrics({tileWidth, tileHeight, 4});
     f.tiles().TileBitmap = numberedTiles(tileWidth, tileHeight);
     for (int y = 0; y < 1024; ++y)
         for (int x = 0; x < 1024; ++x)
@@ -201,7 +201,7 @@ void LevelViewTest::gridKeepsItsSizeUntilToggled()
     SurfaceFixture f(QSize(100, 100));
     f.editor->ViewGridClick();
     f.resizeView(QSize(200, 150));
-    f.tiles().setMetrics({8, 8, 4});
+    f.document.setTileMetrics({8, 8, 4});
     f.tiles().TileBitmap = numberedTiles(8, 8);
     f.editor->PaintBoxPaint();
     const QImage& s = f.surface();
@@ -252,7 +252,7 @@ void LevelViewTest::objectsDrawnInListOrderOverGrid()
 {
     SurfaceFixture f;
     f.editor->ViewGridClick();
-    f.tiles().setMetrics({16, 16, 4});
+    f.document.setTileMetrics({16, 16, 4});
     f.placeObject(1, 10, 10); // no description: a 16 x 16 number image, white around the digit
     f.placeObject(2, 20, 10);
     // A level that stores all of the map: no line of its extent crosses the objects.
@@ -282,7 +282,7 @@ void LevelViewTest::objectsCoverGridOfAnOlderSize()
     QImage red(16, 16, QImage::Format_RGB32);
     red.fill(qRgb(255, 0, 0));
     QVERIFY(red.save(QStringLiteral("red.bmp")));
-    addObjectInfo(f.catalogue, objectInfo(1, "Red", 16, 16, "red.bmp"));
+    addObjectInfo(f.document, objectInfo(1, "Red", 16, 16, "red.bmp"));
     f.placeObject(1, 10, 10);
     f.editor->PaintBoxPaint();
     const QImage& s = f.surface();
@@ -309,7 +309,7 @@ void LevelViewTest::objectsAcrossCellRowsMatchPlainDrawing()
     for (int y = 0; y < 80; ++y)
         for (int x = 0; x < 130; ++x)
             f.document.SetCell(x, y, std::uint8_t(x + 3 * y));
-    addObjectInfo(f.catalogue, objectInfo(7, "wide", 40, 20));
+    addObjectInfo(f.document, objectInfo(7, "wide", 40, 20));
     // Partly above and left of the view, across cell rows, overlapping, at the last row of
     // either view size, and many across the whole of the large one.
     const QPoint places[] = {{-5, -7},   {10, 12}, {18, 20},     {100, 30},
@@ -387,7 +387,7 @@ void LevelViewTest::sharedRedrawMatchesSerial()
     QFETCH(QRect, repaint);
     const auto scene = [&](int helpers) {
         SurfaceFixture f(viewSize, helpers);
-        f.tiles().setMetrics({tileWidth, tileHeight, 4});
+        f.document.setTileMetrics({tileWidth, tileHeight, 4});
         QImage bitmap = numberedTiles(tileWidth, tileHeight);
         if (cutBitmap)
             bitmap = bitmap.copy(0, 0, bitmap.width() - 3, bitmap.height() - tileHeight / 2);
@@ -395,7 +395,7 @@ void LevelViewTest::sharedRedrawMatchesSerial()
         for (int y = 0; y < 1024; ++y)
             for (int x = 0; x < 1024; ++x)
                 f.document.SetCell(x, y, std::uint8_t(x * 7 + y * 13));
-        addObjectInfo(f.catalogue, objectInfo(7, "wide", 40, 20));
+        addObjectInfo(f.document, objectInfo(7, "wide", 40, 20));
         // Objects across the edges of cell rows, partly outside the view, overlapping.
         for (int i = 0; i < 400; ++i)
             f.placeObject(1 + i % 7, 3 * tileWidth + (i * 397) % 1930 - 10,
@@ -429,7 +429,7 @@ void LevelViewTest::objectPositionTest()
 {
     // A missing picture tells whether the object was processed: its picture is read.
     SurfaceFixture f;
-    addObjectInfo(f.catalogue, objectInfo(3, "ghost", 8, 8, "ghost.bmp"));
+    addObjectInfo(f.document, objectInfo(3, "ghost", 8, 8, "ghost.bmp"));
     f.bottom->setValue(10);
     f.right->setValue(4);
     const int limitX = 10 * 16 + 585;
@@ -457,7 +457,7 @@ void LevelViewTest::unreadablePictureEndsRedrawAtThatObject()
 {
     SurfaceFixture f;
     f.editor->ViewGridClick(); // the copy mode must be back to a plain copy
-    addObjectInfo(f.catalogue, objectInfo(3, "ghost", 8, 8, "ghost.bmp"));
+    addObjectInfo(f.document, objectInfo(3, "ghost", 8, 8, "ghost.bmp"));
     f.placeObject(1, 0, 0);
     f.placeObject(3, 40, 0);
     f.placeObject(1, 80, 0);
@@ -479,7 +479,7 @@ void LevelViewTest::unreadablePictureIsToldOnceAndShownAsItsNumber()
     SurfaceFixture f;
     QStringList told;
     f.editor->setPictureFailureHandler([&told](const TError& error) { told << error.message(); });
-    addObjectInfo(f.catalogue, objectInfo(3, "ghost", 24, 24, "ghost.bmp"));
+    addObjectInfo(f.document, objectInfo(3, "ghost", 24, 24, "ghost.bmp"));
     f.placeObject(3, 0, 0);
     const auto redraws = [&](int count) {
         for (int i = 0; i < count; ++i) {
@@ -489,7 +489,7 @@ void LevelViewTest::unreadablePictureIsToldOnceAndShownAsItsNumber()
     };
     // What the same object shows when its description names no picture: its number.
     SurfaceFixture plain;
-    addObjectInfo(plain.catalogue, objectInfo(3, "ghost", 24, 24));
+    addObjectInfo(plain.document, objectInfo(3, "ghost", 24, 24));
     plain.placeObject(3, 0, 0);
     plain.editor->PaintBoxPaint();
     const QImage number = plain.surface().copy(0, 0, 24, 24);
@@ -518,13 +518,7 @@ void LevelViewTest::reportsEndWithTheEditor()
 {
     struct TCountedDocument : TLevelDocument
     {
-        int listeners() const
-        {
-            return receivers(SIGNAL(cellsChanged(QRect))) + receivers(SIGNAL(objectInserted(int))) +
-                   receivers(SIGNAL(objectRemoved(int, TLevelObject))) +
-                   receivers(SIGNAL(objectReplaced(int, TLevelObject))) +
-                   receivers(SIGNAL(headerChanged())) + receivers(SIGNAL(levelReset()));
-        }
+        int listeners() const { return receivers(SIGNAL(changed(TDocumentChange))); }
     };
     SurfaceFixture f;
     TCountedDocument document;
@@ -538,7 +532,7 @@ void LevelViewTest::reportsEndWithTheEditor()
     controls.viewLevelObject = f.viewLevelObject;
     controls.viewGrid = f.viewGrid;
     auto editor = std::make_unique<TLevelEditor>(
-        document, f.catalogue, controls, [](const QString&) {}, nullptr, 0);
+        document, controls, [](const QString&) {}, nullptr, 0);
     QVERIFY(document.listeners() > 0);
     editor.reset();
     // Every report first, so that one reaching the destroyed editor is a use-after-free that
@@ -588,14 +582,14 @@ void LevelViewTest::editsRedrawTheirCellsAsAWholeRedrawWould()
     QFETCH(int, zoom);
     QFETCH(QPoint, pan);
     SurfaceFixture f(QSize(301, 203));
-    f.tiles().setMetrics({tileWidth, tileHeight, 4});
+    f.document.setTileMetrics({tileWidth, tileHeight, 4});
     f.tiles().TileBitmap = numberedTiles(tileWidth, tileHeight);
     QImage picture(20, 14, QImage::Format_RGB32);
     picture.fill(qRgb(200, 30, 90));
     picture.setPixel(3, 3, qRgb(0, 0, 0));
     QVERIFY(picture.save(QStringLiteral("partial.bmp"), "BMP"));
-    addObjectInfo(f.catalogue, objectInfo(4, "crate", 20, 14, "partial.bmp"));
-    addObjectInfo(f.catalogue, objectInfo(6, "mark", 9, 30));
+    addObjectInfo(f.document, objectInfo(4, "crate", 20, 14, "partial.bmp"));
+    addObjectInfo(f.document, objectInfo(6, "mark", 9, 30));
     f.editor->RefillObjectBox();
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 40; ++x)
@@ -720,10 +714,10 @@ void LevelViewTest::editsRedrawTheirCellsAsAWholeRedrawWould()
     // outline move after any other change.
     moveTo(200, 150);
     QCOMPARE(check("delete outline gone"), QString());
-    addObjectInfo(f.catalogue, objectInfo(4, "crate", 11, 7, "partial.bmp"));
+    addObjectInfo(f.document, objectInfo(4, "crate", 11, 7, "partial.bmp"));
     moveTo(42, 40);
     QCOMPARE(check("an outline move after a description changed", Whole), QString());
-    addObjectInfo(f.catalogue, objectInfo(4, "crate", 30, 20, "partial.bmp"));
+    addObjectInfo(f.document, objectInfo(4, "crate", 30, 20, "partial.bmp"));
     f.editor->AddObjectSpeedButtonClick();
     QCOMPARE(check("the description dialog closed", Whole), QString());
 
@@ -738,10 +732,10 @@ void LevelViewTest::editsRedrawTheirCellsAsAWholeRedrawWould()
     };
     outlineMoves();
     QCOMPARE(check("delete tool again"), QString());
-    f.tiles().setMetrics({tileWidth, tileHeight, 8});
+    f.document.setTileMetrics({tileWidth, tileHeight, 8});
     outlineMoves();
     QCOMPARE(check("an outline move after tiles per row changed", Whole), QString());
-    f.tiles().setMetrics({tileWidth + 4, tileHeight, 8});
+    f.document.setTileMetrics({tileWidth + 4, tileHeight, 8});
     outlineMoves();
     QCOMPARE(check("an outline move after the tile size changed", Whole), QString());
     outlineMoves();
@@ -759,7 +753,7 @@ void LevelViewTest::editsRedrawTheirCellsAsAWholeRedrawWould()
 void LevelViewTest::outlineGoesWithThePointerLeavingTheView()
 {
     SurfaceFixture f;
-    addObjectInfo(f.catalogue, objectInfo(4, "crate", 20, 14));
+    addObjectInfo(f.document, objectInfo(4, "crate", 20, 14));
     f.editor->RefillObjectBox();
     f.editor->ViewGridClick();
     f.editor->PaintBoxPaint();
@@ -786,8 +780,10 @@ void LevelViewTest::storedExtentFollowsTheEdits()
 {
     TLevelDocument document;
     TStoredExtent kept;
-    QObject::connect(&document, &TLevelDocument::cellsChanged,
-                     [&](const QRect& cells) { kept.cellsChanged(document, cells); });
+    QObject::connect(&document, &TLevelDocument::changed, [&](const TDocumentChange& change) {
+        if (change.kind == TDocumentChange::Kind::Cells)
+            kept.cellsChanged(document, change.cells);
+    });
     const auto trimmed = [&] {
         const TLevelExtent e = TrimmedExtent(document.Map());
         return QSize(e.Width, e.Height);

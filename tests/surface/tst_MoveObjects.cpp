@@ -32,8 +32,8 @@ namespace {
 // Three 16 x 16 boxes; the second lies over part of the first.
 void placeBoxes(SurfaceFixture& f)
 {
-    addObjectInfo(f.catalogue, objectInfo(1, "box", 16, 16));
-    addObjectInfo(f.catalogue, objectInfo(2, "wide", 24, 8));
+    addObjectInfo(f.document, objectInfo(1, "box", 16, 16));
+    addObjectInfo(f.document, objectInfo(2, "wide", 24, 8));
     f.placeObject(1, 100, 100, 10);
     f.placeObject(1, 108, 108, 11);
     f.placeObject(2, 200, 40, 12);

@@ -46,13 +46,14 @@ struct OverviewFixture
         }
         colours.update(document, tiles);
         overview.allChanged();
-        QObject::connect(&document, &TLevelDocument::cellsChanged, [this](const QRect& cells) {
-            colours.cellsChanged(document, cells);
-            overview.cellsChanged(cells);
-        });
-        QObject::connect(&document, &TLevelDocument::levelReset, [this] {
-            colours.levelReset(document);
-            overview.allChanged();
+        QObject::connect(&document, &TLevelDocument::changed, [this](const TDocumentChange& c) {
+            if (c.kind == TDocumentChange::Kind::Cells) {
+                colours.cellsChanged(document, c.cells);
+                overview.cellsChanged(c.cells);
+            } else if (c.kind == TDocumentChange::Kind::Reset) {
+                colours.levelReset(document);
+                overview.allChanged();
+            }
         });
     }
 

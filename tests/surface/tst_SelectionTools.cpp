@@ -195,7 +195,7 @@ void SelectionToolsTest::copyAndPaste()
     QFETCH(bool, twoRectangles);
     QFETCH(QPoint, to);
     SurfaceFixture f;
-    addObjectInfo(f.catalogue, objectInfo(1, "box", 16, 16));
+    addObjectInfo(f.document, objectInfo(1, "box", 16, 16));
     fillPattern(f.document);
     f.document.SetCell(2, 2, 0);  // tile 0 is pasted as any other
     f.placeObject(1, 40, 40, 7);  // top-left in cell (2, 2): copied
@@ -278,7 +278,7 @@ void SelectionToolsTest::cutAndErase()
 {
     QFETCH(bool, cut);
     SurfaceFixture f;
-    addObjectInfo(f.catalogue, objectInfo(1, "box", 16, 16));
+    addObjectInfo(f.document, objectInfo(1, "box", 16, 16));
     fillPattern(f.document);
     f.placeObject(1, 10, 10, 1);
     f.placeObject(1, 70, 40, 2); // in cell (4, 2)
@@ -349,7 +349,7 @@ void SelectionToolsTest::selectedObjectsAlone()
 {
     // No cells selected: Copy and Erase take the objects the move tool selected.
     SurfaceFixture f;
-    addObjectInfo(f.catalogue, objectInfo(1, "box", 16, 16));
+    addObjectInfo(f.document, objectInfo(1, "box", 16, 16));
     f.placeObject(1, 45, 70, 1);
     f.placeObject(1, 300, 300, 2);
     f.placeObject(1, 37, 90, 3);
@@ -569,7 +569,7 @@ void SelectionToolsTest::pasteKeepsObjectsInTheMap()
 void SelectionToolsTest::pasteAndPlaceStopAtTheObjectLimit()
 {
     SurfaceFixture f;
-    addObjectInfo(f.catalogue, objectInfo(1, "box", 16, 16));
+    addObjectInfo(f.document, objectInfo(1, "box", 16, 16));
     f.editor->RefillObjectBox();
     // A level one object short of the limit, opened as Open reads it.
     {

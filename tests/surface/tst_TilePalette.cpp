@@ -72,7 +72,7 @@ void TilePaletteTest::paintShowsFiveStretchedTiles()
     QFETCH(int, tileHeight);
     QFETCH(int, position);
     SurfaceFixture f;
-    f.tiles().setMetrics({tileWidth, tileHeight, 4});
+    f.document.setTileMetrics({tileWidth, tileHeight, 4});
     f.tiles().TileBitmap = numberedTiles(tileWidth, tileHeight);
     f.state().CurrentTile = position + 5; // not among them: no frame
     f.itemBar->setValue(position);

@@ -212,7 +212,7 @@ void ViewZoomTest::toolsWriteTheSameAtEveryZoom()
     QFETCH(Scenario, scenario);
     const auto run = [&](TZoom zoom, QPoint pan, QByteArray& saved, QString& hint) {
         SurfaceFixture f;
-        addObjectInfo(f.catalogue, objectInfo(4, "crate", 24, 12));
+        addObjectInfo(f.document, objectInfo(4, "crate", 24, 12));
         f.editor->RefillObjectBox();
         for (int y = 0; y < 40; ++y)
             for (int x = 0; x < 40; ++x)
@@ -347,7 +347,7 @@ void ViewZoomTest::scrollBarsFollowTheZoom()
     QFETCH(int, tile);
     QFETCH(QPoint, maxima);
     SurfaceFixture f(view);
-    f.tiles().setMetrics({tile, tile, 4});
+    f.document.setTileMetrics({tile, tile, 4});
     f.editor->setZoom(TZoom::fromExponent(exponent));
     QCOMPARE(QPoint(f.bottom->maximum(), f.right->maximum()), maxima);
     // A scroll bar moved by the user takes the view to that cell's corner.
@@ -489,7 +489,7 @@ void ViewZoomTest::smallCellsFollowTheLevel()
     QFETCH(int, tile);
     QFETCH(QPoint, pan);
     SurfaceFixture f(QSize(401, 301));
-    f.tiles().setMetrics({tile, tile, 4});
+    f.document.setTileMetrics({tile, tile, 4});
     f.tiles().TileBitmap = numberedTiles(tile, tile);
     for (int y = 0; y < MapRows; y += 3)
         for (int x = 0; x < MapColumns; x += 2)
@@ -540,7 +540,7 @@ void ViewZoomTest::objectsAreFoundWhereTheyShow()
 {
     QFETCH(int, exponent);
     SurfaceFixture f;
-    addObjectInfo(f.catalogue, objectInfo(4, "box", 13, 11));
+    addObjectInfo(f.document, objectInfo(4, "box", 13, 11));
     f.placeObject(4, 21, 37);
     const TZoom zoom = TZoom::fromExponent(exponent);
     f.editor->setZoom(zoom);
@@ -644,7 +644,7 @@ void ViewZoomTest::scrollBarsShowTheCornersCell()
     QFETCH(int, tile);
     QFETCH(QSize, view);
     SurfaceFixture f(view);
-    f.tiles().setMetrics({tile, tile, 4});
+    f.document.setTileMetrics({tile, tile, 4});
     f.tiles().TileBitmap = numberedTiles(tile, tile);
     f.editor->setZoom(TZoom::fromExponent(exponent));
     for (const QPoint by : {QPoint(-5000, -5000), QPoint(3, 7), QPoint(50, 21), QPoint(1, 1),

@@ -156,9 +156,9 @@ void RenderToolTest::matchesTheView()
     SurfaceFixture f(scaleOne);
     QFile level(path("level.lev"));
     QVERIFY(level.open(QIODevice::ReadOnly));
-    f.tiles().setMetrics(ReadLevel(level, f.document));
+    ReadLevel(level, f.document);
     f.tiles().LoadTileBitmap(tiles.isEmpty() ? f.document.TileBitmapFileName() : tiles);
-    f.catalogue.Load(f.document.ObjectFileName());
+    f.document.loadCatalogue(f.document.ObjectFileName());
     if (grid)
         f.editor->ViewGridClick();
     if (!objects)
