@@ -1,5 +1,6 @@
 # make run   installs what is missing, builds and starts the editor
-# make test  installs what is missing, builds and runs every test
+# make test  installs what is missing, builds and runs every test, then make test-asan
+# make test-asan builds the tests of ASAN_AREAS in $(ASAN_BUILD) under ASan and UBSan and runs them
 # make bench builds and runs the benchmarks (ratios measured in one run)
 # make install PREFIX=/usr/local   builds and installs the editor as a desktop program
 # make deb   builds the Debian package $(BUILD)/ordelin_VERSION_ARCH.deb and checks it with lintian
@@ -10,6 +11,15 @@ JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
+# The sanitizer build: every target of the tree under ASan and UBSan, of which only the test
+# programs of these areas (tests/<area>) are built and run. ccache is used when
+# CMAKE_CXX_COMPILER_LAUNCHER names it (on the command line or in the environment).
+ASAN_BUILD ?= build-asan
+ASAN_AREAS ?= document formats render surface
+ASAN_CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+empty :=
+space := $(empty) $(empty)
+
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 600
 FUZZ_TARGETS ?= $(patsubst fuzz/fuzz_%.cpp,%,$(wildcard fuzz/fuzz_*.cpp))
@@ -17,7 +27,7 @@ FUZZ_TARGETS ?= $(patsubst fuzz/fuzz_%.cpp,%,$(wildcard fuzz/fuzz_*.cpp))
 # nested thousands deep.
 FUZZ_TMX_MAX_LEN ?= 1048576
 
-.PHONY: all deps configure build run test bench look install deb fuzz clean
+.PHONY: all deps configure build run test test-asan bench look install deb fuzz clean
 
 all: build
 
@@ -37,6 +47,15 @@ run: build
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	$(MAKE) test-asan
+
+# Configured on every run, so that the sanitizer and a launcher given later both hold.
+test-asan: deps
+	cmake -S . -B $(ASAN_BUILD) $(ASAN_CMAKE_FLAGS) -DORDELIN_SANITIZE=address \
+	    $(if $(CMAKE_CXX_COMPILER_LAUNCHER),-DCMAKE_CXX_COMPILER_LAUNCHER=$(CMAKE_CXX_COMPILER_LAUNCHER))
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target $(addprefix tests_,$(ASAN_AREAS))
+	cd $(ASAN_BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) \
+	    -R '^($(subst $(space),|,$(strip $(ASAN_AREAS))))_'
 
 bench: build
 	@bash scripts/install-deps --peer
@@ -68,4 +87,4 @@ fuzz:
 	done
 
 clean:
-	rm -rf $(BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -535,7 +535,8 @@ void LevelViewTest::reportsEndWithTheEditor()
         document, controls, [](const QString&) {}, nullptr, 0);
     QVERIFY(document.listeners() > 0);
     editor.reset();
-    QCOMPARE(document.listeners(), 0);
+    // Every report first, so that one reaching the destroyed editor is a use-after-free that
+    // the sanitizer build reports, before the count tells of a connection left behind.
     document.SetCell(3, 4, 9);
     document.AppendObject({1, 0, 16, 16});
     document.ReplaceObject(0, {1, 2, 32, 16});
@@ -543,6 +544,7 @@ void LevelViewTest::reportsEndWithTheEditor()
     document.editHeader([](TLevelHeader& header) { header.FixedWidth = 1; });
     document.Reset(16, 16, 4);
     QCOMPARE(document.Cell(3, 4), 0);
+    QCOMPARE(document.listeners(), 0);
 }
 
 #include "tst_LevelView.moc"
