@@ -8,6 +8,7 @@
 #include "Help.h"
 #include "Hints.h"
 #include "OptionsForm.h"
+#include "Panels.h"
 #include "Prop.h"
 #include "TestForm.h"
 
@@ -41,6 +42,7 @@ TMainForm::TMainForm(const QString& iniPath, QWidget* parent)
     createFileDialogs();
     createEditor();
     createOverview();
+    createPanels();
     connectHandlers();
     FormCreate();
 }
@@ -122,6 +124,7 @@ void TMainForm::readPlacement()
     const QString zoom = ini.readString(FormSection, QStringLiteral("Zoom"), QString());
     m_editor->restoreZoom(TZoom::parse(zoom).value_or(TZoom()));
     readOverviewPlacement(ini);
+    m_panels->restore(ini);
     // Applied as stored, also when off the screen.
     move(left, top);
     setWindowState(maximized ? Qt::WindowMaximized : Qt::WindowNoState);
@@ -135,6 +138,7 @@ void TMainForm::writePlacement()
     ini.writeBool(FormSection, QStringLiteral("InitMax"), isMaximized());
     ini.writeString(FormSection, QStringLiteral("Zoom"), m_editor->state().Zoom.text());
     writeOverviewPlacement(ini);
+    m_panels->save(ini);
 }
 
 void TMainForm::FormClose()

@@ -17,6 +17,7 @@
 class PaintBox;
 class TLevelFormat;
 class TOverviewWindow;
+class TPanels;
 class QAction;
 class QActionGroup;
 class QComboBox;
@@ -200,6 +201,8 @@ public:
     // MainView.cpp: View > Overview shows or hides the Overview window beside this one.
     void ViewOverviewClick();
     TOverviewWindow* overviewWindow() const { return m_overview; }
+    // MainPanels.cpp: the dock panels of View > Panels.
+    TPanels& panels() { return *m_panels; }
 
     void Contents1Click();
     void Index1Click();
@@ -253,6 +256,9 @@ private:
     void readOverviewPlacement(const IniFile& ini);
     void writeOverviewPlacement(IniFile& ini);
 
+    // MainPanels.cpp
+    void createPanels();
+
     // MainOpen.cpp
     void createRecentMenu();
     void refreshRecentMenu();
@@ -287,6 +293,8 @@ private:
     std::optional<QPoint> m_overviewPlace;
     bool m_overviewAtStart = false; // shown when the window first shows
     bool m_overviewStored = false;  // the settings file has its section
+    QMenu* m_panelsMenu = nullptr;  // View > Panels
+    TPanels* m_panels = nullptr;
 };
 
 extern TMainForm* MainForm;

@@ -222,6 +222,8 @@ void TMainForm::createMenu()
     overviewSeparator = addSeparator(View, "overviewSeparator");
     ViewOverview = addItem(View, "ViewOverview", QStringLiteral("Over&view"));
     ViewOverview->setCheckable(true);
+    m_panelsMenu = View->addMenu(QStringLiteral("&Panels"));
+    m_panelsMenu->setObjectName(QStringLiteral("ViewPanels"));
 
     helpMenu = addMenu(this, bar, nullptr, "Help1", QStringLiteral("&Help"));
     helpContents =
