@@ -244,7 +244,9 @@ private Q_SLOTS:
         // The view's place is framed.
         QCOMPARE(overview->visibleArea(), form.editor().view().shownCells());
 
-        // An edit shows there: the example's few cells are enlarged, a pixel shows one cell.
+        // An edit shows there: the 6 x 6 cells the example stores are enlarged, a pixel shows one
+        // cell.
+        QCOMPARE(overview->extent(), QSize(6, 6));
         QVERIFY(overview->pictureRect().width() > overview->extent().width());
         click(form.ItemBox, QPoint(2 * 48 + 10, 10));
         click(form.PaintBox, QPoint(24, 40));
