@@ -8,6 +8,7 @@
 #include "Help.h"
 #include "Hints.h"
 #include "OptionsForm.h"
+#include "Panels.h"
 #include "Prop.h"
 #include "TestForm.h"
 
@@ -44,6 +45,7 @@ TMainForm::TMainForm(const QString& iniPath, QWidget* parent)
     createFileDialogs();
     createEditor();
     createOverview();
+    createPanels();
     connectHandlers();
     FormCreate();
 }
@@ -127,6 +129,7 @@ void TMainForm::readPlacement()
     readOverviewPlacement(ini);
     m_toolBarStored = !ini.readString(ToolBarSection, ToolBarKey, QString()).isEmpty();
     toolBar->setVisible(ini.readBool(ToolBarSection, ToolBarKey, false));
+    m_panels->restore(ini);
     // Applied as stored, also when off the screen.
     move(left, top);
     setWindowState(maximized ? Qt::WindowMaximized : Qt::WindowNoState);
@@ -144,6 +147,7 @@ void TMainForm::writePlacement()
     const bool toolBarShown = !toolBar->isHidden();
     if (toolBarShown || m_toolBarStored)
         ini.writeBool(ToolBarSection, ToolBarKey, toolBarShown);
+    m_panels->save(ini);
 }
 
 void TMainForm::FormClose()

@@ -5,6 +5,7 @@
 #include "LevelDocument.h"
 #include "LevelEditor.h"
 #include "LevelFile.h"
+#include "MapEdge.h"
 #include "ObjectCatalogue.h"
 #include "RecentLevels.h"
 
@@ -16,7 +17,9 @@
 
 class PaintBox;
 class TLevelFormat;
-class TOverviewWindow;
+class TOverview;
+class QDockWidget;
+class TPanels;
 class QAction;
 class QActionGroup;
 class QComboBox;
@@ -203,9 +206,13 @@ public:
     // View > Level Objects and Grid Lines, as the items the editor binds do.
     void ViewLevelObjectClick();
     void ViewGridClick();
-    // MainView.cpp: View > Overview shows or hides the Overview window beside this one.
+    // MainView.cpp: View > Overview shows or hides the Map panel, floating beside this window
+    // on its first showing.
     void ViewOverviewClick();
-    TOverviewWindow* overviewWindow() const { return m_overview; }
+    TOverview* overview() const { return m_overview; }
+    QDockWidget* mapPanel() const { return m_map; }
+    // MainPanels.cpp: the dock panels of View > Panels.
+    TPanels& panels() { return *m_panels; }
 
     void HelpContentsClick();
     void HelpIndexClick();
@@ -251,6 +258,9 @@ private:
     void readOverviewPlacement(const IniFile& ini);
     void writeOverviewPlacement(IniFile& ini);
 
+    // MainPanels.cpp
+    void createPanels();
+
     // MainOpen.cpp
     void createRecentMenu();
     void refreshRecentMenu();
@@ -279,12 +289,18 @@ private:
     FileDialogRequest m_saveObjectAsDialog;
     FileDialogRequest m_exportImageDialog;
     FileDialogRequest m_exportLevelDialog;
-    TOverviewWindow* m_overview = nullptr;
-    // The Overview's place on the screen, once it was shown or read from the settings.
+    TOverview* m_overview = nullptr;
+    QDockWidget* m_map = nullptr; // the Map panel holding m_overview
+    // The cells the Map shows: the extent a save would store now.
+    TStoredExtent m_mapExtent;
+    // The floating Map's place on the screen, once it was shown or read from [Overview].
     std::optional<QPoint> m_overviewPlace;
     bool m_overviewAtStart = false; // shown when the window first shows
-    bool m_overviewStored = false;  // the settings file has its section
+    bool m_overviewStored = false;  // the settings file has [Overview]
     bool m_toolBarStored = false;   // the settings file tells whether the tool bar shows
+    bool m_mapPlaced = false;       // shown before, or placed by [Panels]
+    QMenu* m_panelsMenu = nullptr;  // View > Panels
+    TPanels* m_panels = nullptr;
 };
 
 extern TMainForm* MainForm;

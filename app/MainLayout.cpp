@@ -223,6 +223,8 @@ void TMainForm::createMenu()
     overviewSeparator = addSeparator(View, "overviewSeparator");
     ViewOverview = addItem(View, "ViewOverview", QStringLiteral("Over&view"));
     ViewOverview->setCheckable(true);
+    m_panelsMenu = View->addMenu(QStringLiteral("&Panels"));
+    m_panelsMenu->setObjectName(QStringLiteral("ViewPanels"));
 
     createToolBar();
 

@@ -69,6 +69,17 @@ void TEditHistory::redo()
         afterChange();
 }
 
+void TEditHistory::goTo(int index)
+{
+    if (index < 0 || index > m_stack.count() || index == m_stack.index())
+        return;
+    if (beforeChange)
+        beforeChange();
+    m_stack.setIndex(index);
+    if (afterChange)
+        afterChange();
+}
+
 void TEditHistory::clear()
 {
     m_stack.clear();

@@ -23,6 +23,9 @@ public:
     void push(QUndoCommand* command);
     void undo();
     void redo();
+    // Undoes or redoes as many steps as it takes to stand at index (0: before the first step),
+    // as one change: the history panel's click.
+    void goTo(int index);
     // New and Open: no history, and the level as it stands counts as unmodified.
     void clear();
     // A save: the level as it stands is what the file holds.

@@ -8,21 +8,11 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
-#include <QScreen>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
 namespace {
-
-// The mean of four channels, rounded half up.
-inline std::uint32_t meanOf4(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d,
-                             int shift)
-{
-    const std::uint32_t sum = ((a >> shift) & 0xff) + ((b >> shift) & 0xff) +
-                              ((c >> shift) & 0xff) + ((d >> shift) & 0xff);
-    return ((sum + 2) >> 2) << shift;
-}
 
 // The pixels a frame drawn in rect covers: its two rings (all of it when it is that small).
 QRegion ringsOf(const QRect& rect)
@@ -30,96 +20,148 @@ QRegion ringsOf(const QRect& rect)
     return QRegion(rect) - QRegion(rect.adjusted(2, 2, -2, -2));
 }
 
+// The first cell of each of pixels parts of cells, and cells at the end: when reducing, the
+// cells are shared out among the pixels; when enlarging, each pixel shows the cell it starts in.
+QVector<int> shareOut(int cells, int pixels)
+{
+    QVector<int> first(pixels + 1);
+    for (int i = 0; i <= pixels; ++i)
+        first[i] = int(qint64(i) * cells / pixels);
+    return first;
+}
+
+// The pixels (first, last) of a partition that show some of the cells from..to.
+std::pair<int, int> partsShowing(const QVector<int>& first, int from, int to)
+{
+    const auto begin = first.begin();
+    const auto end = first.end() - 1;
+    // Enlarged, several pixels start in from; reduced, the one holding from starts before it.
+    const int holding = int(std::upper_bound(begin, end, from) - begin) - 1;
+    const int starting = int(std::lower_bound(begin, end, from) - begin);
+    const int last = int(std::upper_bound(begin, end, to) - begin) - 1;
+    return {std::min(holding, starting), last};
+}
+
 } // namespace
 
-TOverview::TOverview(const TCellColours& colours, TOverviewScale scale, QWidget* parent)
-    : QWidget(parent), m_colours(colours), m_scale(scale)
+TOverview::TOverview(const TCellColours& colours, QWidget* parent)
+    : QWidget(parent), m_colours(colours), m_extent(MapColumns, MapRows)
 {
-    if (m_scale == TOverviewScale::Block) {
-        m_blocks = QImage(MapColumns / 2, MapRows / 2, QImage::Format_RGB32);
-        reduce(m_blocks.rect());
-    }
-    setFixedSize(side(), side());
-    // Every pixel is painted from the picture.
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    // Every pixel is painted, the picture's or the background around it.
     setAttribute(Qt::WA_OpaquePaintEvent);
+    layOut();
 }
 
-TOverviewScale TOverview::scaleFor(const QSize& available)
+QSize TOverview::sizeHint() const
 {
-    return available.width() >= MapColumns + FrameWidth &&
-                   available.height() >= MapRows + FrameHeight
-               ? TOverviewScale::Cell
-               : TOverviewScale::Block;
+    return QSize(256, 256);
 }
 
-TOverviewScale TOverview::scaleFor(const QScreen* screen)
+QSize TOverview::minimumSizeHint() const
 {
-    return screen ? scaleFor(screen->availableGeometry().size()) : TOverviewScale::Block;
+    return QSize(64, 64);
 }
 
-int TOverview::side() const
+void TOverview::setExtent(QSize cells)
 {
-    return MapColumns / cellsPerPixel();
+    cells = cells.boundedTo(QSize(MapColumns, MapRows)).expandedTo(QSize(1, 1));
+    if (cells == m_extent)
+        return;
+    m_extent = cells;
+    layOut();
 }
 
-const QImage& TOverview::picture() const
+void TOverview::layOut()
 {
-    return m_scale == TOverviewScale::Cell ? m_colours.image() : m_blocks;
+    const QSize room = size();
+    const double scale = std::min(double(room.width()) / m_extent.width(),
+                                  double(room.height()) / m_extent.height());
+    const QSize drawn(
+        std::clamp(int(std::lround(m_extent.width() * scale)), 1, std::max(1, room.width())),
+        std::clamp(int(std::lround(m_extent.height() * scale)), 1, std::max(1, room.height())));
+    m_place = QRect(
+        QPoint((room.width() - drawn.width()) / 2, (room.height() - drawn.height()) / 2), drawn);
+    m_columns = shareOut(m_extent.width(), drawn.width());
+    m_rows = shareOut(m_extent.height(), drawn.height());
+    if (m_picture.size() != drawn)
+        m_picture = QImage(drawn, QImage::Format_RGB32);
+    reduce(m_picture.rect());
+    m_frame = frameFor(m_visibleArea);
+    update();
+}
+
+void TOverview::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layOut();
+}
+
+QRect TOverview::pixelsOf(const QRect& cells) const
+{
+    const QRect r = cells.intersected(QRect(QPoint(0, 0), m_extent));
+    if (r.isEmpty())
+        return {};
+    const auto [left, right] = partsShowing(m_columns, r.left(), r.right());
+    const auto [top, bottom] = partsShowing(m_rows, r.top(), r.bottom());
+    return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 void TOverview::cellsChanged(const QRect& cells)
 {
-    const QRect r = cells.intersected(QRect(0, 0, MapColumns, MapRows));
-    if (r.isEmpty())
+    const QRect pixels = pixelsOf(cells);
+    if (pixels.isEmpty())
         return;
-    if (m_scale == TOverviewScale::Cell) {
-        update(r);
-        return;
-    }
-    const QRect pixels(QPoint(r.left() / 2, r.top() / 2), QPoint(r.right() / 2, r.bottom() / 2));
     reduce(pixels);
-    update(pixels);
+    update(pixels.translated(m_place.topLeft()));
 }
 
 void TOverview::allChanged()
 {
-    if (m_scale == TOverviewScale::Block)
-        reduce(m_blocks.rect());
+    reduce(m_picture.rect());
     update();
 }
 
 void TOverview::reduce(const QRect& pixels)
 {
     const QImage& cells = m_colours.image();
-    std::uint8_t* bits = m_blocks.bits();
-    const qsizetype stride = m_blocks.bytesPerLine();
+    const qsizetype stride = m_picture.bytesPerLine();
+    std::uint8_t* bits = m_picture.bits();
     for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
-        const auto* upper = reinterpret_cast<const std::uint32_t*>(cells.constScanLine(2 * y));
-        const auto* lower = reinterpret_cast<const std::uint32_t*>(cells.constScanLine(2 * y + 1));
+        const int top = m_rows[y];
+        const int bottom = std::max(top + 1, m_rows[y + 1]);
         auto* out = reinterpret_cast<std::uint32_t*>(bits + y * stride);
         for (int x = pixels.left(); x <= pixels.right(); ++x) {
-            const std::uint32_t a = upper[2 * x], b = upper[2 * x + 1];
-            const std::uint32_t c = lower[2 * x], d = lower[2 * x + 1];
-            out[x] = 0xff000000u | meanOf4(a, b, c, d, 16) | meanOf4(a, b, c, d, 8) |
-                     meanOf4(a, b, c, d, 0);
+            const int left = m_columns[x];
+            const int right = std::max(left + 1, m_columns[x + 1]);
+            std::uint32_t red = 0, green = 0, blue = 0;
+            for (int row = top; row < bottom; ++row) {
+                const auto* line = reinterpret_cast<const std::uint32_t*>(cells.constScanLine(row));
+                for (int column = left; column < right; ++column) {
+                    const std::uint32_t c = line[column];
+                    red += (c >> 16) & 0xff;
+                    green += (c >> 8) & 0xff;
+                    blue += c & 0xff;
+                }
+            }
+            // The mean of each channel, rounded half up.
+            const std::uint32_t n = std::uint32_t((right - left) * (bottom - top));
+            out[x] = 0xff000000u | ((red + n / 2) / n) << 16 | ((green + n / 2) / n) << 8 |
+                     (blue + n / 2) / n;
         }
     }
 }
 
 QRect TOverview::frameFor(const QRectF& cells) const
 {
-    if (cells.isEmpty())
-        return {};
     // Every pixel that shows a visible cell, however little of it, is inside the frame.
-    const double k = cellsPerPixel();
-    const double n = side();
-    const double left = std::clamp(std::floor(cells.left() / k), 0.0, n);
-    const double top = std::clamp(std::floor(cells.top() / k), 0.0, n);
-    const double right = std::clamp(std::ceil(cells.right() / k), 0.0, n);
-    const double bottom = std::clamp(std::ceil(cells.bottom() / k), 0.0, n);
-    if (right <= left || bottom <= top)
+    const QRectF shown = cells.intersected(QRectF(QPointF(0, 0), QSizeF(m_extent)));
+    if (shown.isEmpty())
         return {};
-    return QRect(int(left), int(top), int(right - left), int(bottom - top));
+    const QPoint first(int(std::floor(shown.left())), int(std::floor(shown.top())));
+    const QPoint last(int(std::ceil(shown.right())) - 1, int(std::ceil(shown.bottom())) - 1);
+    const QRect pixels = pixelsOf(QRect(first, last));
+    return pixels.isEmpty() ? QRect() : pixels.translated(m_place.topLeft());
 }
 
 void TOverview::setVisibleArea(const QRectF& cells)
@@ -135,21 +177,25 @@ void TOverview::setVisibleArea(const QRectF& cells)
 void TOverview::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    const QImage& image = picture();
+    const QRegion region = event->region();
+    const QRegion around = region - QRegion(m_place);
+    for (const QRect& r : around)
+        painter.fillRect(r, palette().color(QPalette::Dark));
     // The picture is at the widget's scale: each part is a plain copy.
-    for (const QRect& r : event->region())
-        painter.drawImage(r.topLeft(), image, r);
-    if (!m_frame.isEmpty() && event->region().intersects(ringsOf(m_frame)))
+    for (const QRect& r : region& QRegion(m_place))
+        painter.drawImage(r.topLeft(), m_picture, r.translated(-m_place.topLeft()));
+    if (!m_frame.isEmpty() && region.intersects(ringsOf(m_frame)))
         drawContrastFrame(painter, m_frame, QColor(255, 255, 255));
 }
 
 QPoint TOverview::cellAt(const QPointF& position) const
 {
-    const int last = side() - 1;
-    const auto pixel = [last](double v) {
-        return int(std::clamp(std::floor(v), 0.0, double(last)));
+    const QPointF at = position - QPointF(m_place.topLeft());
+    const auto cell = [](double v, int pixels, int cells) {
+        return int(std::clamp(std::floor(v * cells / pixels), 0.0, double(cells - 1)));
     };
-    return QPoint(pixel(position.x()), pixel(position.y())) * cellsPerPixel();
+    return QPoint(cell(at.x(), m_place.width(), m_extent.width()),
+                  cell(at.y(), m_place.height(), m_extent.height()));
 }
 
 void TOverview::mousePressEvent(QMouseEvent* event)
@@ -169,17 +215,4 @@ void TOverview::mouseMoveEvent(QMouseEvent* event)
         return;
     }
     Q_EMIT centreRequested(cellAt(event->position()));
-}
-
-TOverviewWindow::TOverviewWindow(const TCellColours& colours, TOverviewScale scale, QWidget* parent)
-    : QWidget(parent, Qt::Tool), m_overview(new TOverview(colours, scale, this))
-{
-    setWindowTitle(QStringLiteral("Overview"));
-    setFixedSize(m_overview->size());
-}
-
-void TOverviewWindow::closeEvent(QCloseEvent* event)
-{
-    QWidget::closeEvent(event);
-    Q_EMIT closed();
 }

@@ -334,7 +334,8 @@ int main(int argc, char** argv)
         // The overview after one cell was painted: its colours and its widget's part.
         View v(full, 16, tiles16, 0);
         v.editor->view().paint();
-        TOverview overview(v.editor->cellColours(), TOverviewScale::Block);
+        TOverview overview(v.editor->cellColours());
+        overview.resize(512, 512);
         QObject::connect(v.editor.get(), &TLevelEditor::cellColoursChanged, &overview,
                          &TOverview::cellsChanged);
         overview.show();

@@ -201,6 +201,33 @@ private Q_SLOTS:
 
         TXServer::stop(editor);
     }
+
+    // The menu's keys work while the floating Map is the active window: Ctrl+S saves from there.
+    void menuKeysFromTheFloatingMap()
+    {
+        QProcess editor;
+        QString window;
+        int menuBar = 0;
+        startEditor(editor, window, menuBar);
+        if (QTest::currentTestFailed())
+            return;
+        clickAt(window, SecondPaletteItem, menuBar);
+        key("p");
+        dragAt(window, viewCell(7, 7), viewCell(8, 8), menuBar);
+        key(window, "alt+v");
+        key("v");
+        const QString map =
+            m_x.xdotool({"search", "--sync", "--onlyvisible", "--name", "^Overview$"})
+                .section('\n', 0, 0);
+        QVERIFY(!map.isEmpty());
+        clickAt(map, QPoint(60, 60), 0);
+        QTRY_COMPARE(m_x.xdotool({"getactivewindow"}).trimmed(), map.trimmed());
+        key("ctrl+s");
+        QTRY_VERIFY_WITH_TIMEOUT(readLevelFile(levelName())->Cell(7, 7) == 1, 30000);
+        QCOMPARE(readLevelFile(levelName())->Cell(8, 8), 1);
+
+        TXServer::stop(editor);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestKeysX11)

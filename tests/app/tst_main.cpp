@@ -301,9 +301,9 @@ private Q_SLOTS:
         QStringList view;
         for (QAction* action : m_form->View->actions())
             view << action->text();
-        QCOMPARE(view,
-                 QStringList({"Level Objects", "Grid Lines", "", "Zoom &In", "Zoom &Out",
-                              "&Normal Size", "Zoom to &Level", "", "Over&view", "&Tool Bar"}));
+        QCOMPARE(view, QStringList({"Level Objects", "Grid Lines", "", "Zoom &In", "Zoom &Out",
+                                    "&Normal Size", "Zoom to &Level", "", "Over&view", "&Panels",
+                                    "&Tool Bar"}));
         // Ctrl+= zooms in too: the same key as Ctrl++ without Shift.
         QCOMPARE(m_form->ViewZoomIn->shortcuts(),
                  QList<QKeySequence>({QKeySequence("Ctrl++"), QKeySequence("Ctrl+=")}));

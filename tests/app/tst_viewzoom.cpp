@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDockWidget>
 #include <QMenu>
 #include <QPalette>
 #include <QScreen>
@@ -16,6 +17,7 @@
 #include <QStyleOptionSlider>
 #include <QTest>
 #include <QWheelEvent>
+#include <cmath>
 
 using namespace MainWindowDriver;
 
@@ -216,59 +218,82 @@ private Q_SLOTS:
         QCOMPARE(saved.ObjectListCount(), 3);
     }
 
-    // The Overview shows beside the window, follows the view and the edits, and a click in it
-    // moves the view there.
+    // The Overview shows as the Map floating beside the window, follows the view and the edits,
+    // and a click in it moves the view there.
     void overview()
     {
         TMainForm& form = *MainForm;
         viewMenu(Qt::Key_V);
-        TOverviewWindow* window = form.overviewWindow();
-        QVERIFY(window->isVisible());
+        QDockWidget* panel = form.mapPanel();
+        TOverview* overview = form.overview();
+        QVERIFY(panel->isVisible());
+        QVERIFY(panel->isFloating());
         QVERIFY(form.ViewOverview->isChecked());
-        QCOMPARE(window->windowTitle(), QStringLiteral("Overview"));
-        // Beside the window where the screen has room, else as far right as it has.
+        QCOMPARE(panel->windowTitle(), QStringLiteral("Overview"));
+        // Beside the window where the screen has room, else beside its left edge, else as far
+        // right as the screen has room; always on the screen.
         const QRect room = form.screen()->availableGeometry();
-        const QRect placed = window->frameGeometry();
+        const QRect placed = panel->frameGeometry();
+        QVERIFY(room.contains(placed));
         if (form.frameGeometry().right() + 8 + placed.width() <= room.right() + 1)
             QCOMPARE(placed.left(), form.frameGeometry().right() + 8 + 1);
+        else if (form.frameGeometry().left() - 8 - placed.width() >= room.left())
+            QCOMPARE(placed.right(), form.frameGeometry().left() - 8 - 1);
         else
             QCOMPARE(placed.right(), room.right());
-        TOverview* overview = window->overview();
-        const int per = overview->cellsPerPixel();
         // The view's place is framed.
         QCOMPARE(overview->visibleArea(), form.editor().view().shownCells());
 
+        // An edit shows there: the 6 x 6 cells the example stores are enlarged, a pixel shows one
+        // cell.
+        QCOMPARE(overview->extent(), QSize(6, 6));
+        QVERIFY(overview->pictureRect().width() > overview->extent().width());
+        click(form.ItemBox, QPoint(2 * 48 + 10, 10));
+        click(form.PaintBox, QPoint(24, 40));
+        const QPoint painted(state().ScrollX + state().CursorCellX,
+                             state().ScrollY + state().CursorCellY);
+        QCOMPARE(form.level().Cell(painted.x(), painted.y()), 2);
+        const QRect pixels = overview->pixelsShowing(QRect(painted, QSize(1, 1)))
+                                 .translated(-overview->pictureRect().topLeft());
+        QVERIFY(!pixels.isEmpty());
+        const QRgb after = form.editor().cellColours().colourOf(2);
+        QCOMPARE(overview->picture().pixel(pixels.topLeft()), after);
+        QCOMPARE(overview->picture().pixel(pixels.bottomRight()), after);
+
+        // A tile painted far out makes the stored extent, which the Map shows, most of the map.
+        form.BottomScrollBar->setValue(900);
+        form.RightScrollBar->setValue(700);
+        QCOMPARE(overview->visibleArea(), form.editor().view().shownCells());
+        click(form.PaintBox, QPoint(292, 144));
+        const QPoint far(state().ScrollX + state().CursorCellX,
+                         state().ScrollY + state().CursorCellY);
+        QCOMPARE(form.level().Cell(far.x(), far.y()), 2);
+        QVERIFY(overview->extent().width() > far.x() && overview->extent().height() > far.y());
+
         // A click there centres the view on that cell.
-        const QPoint cell(600, 400);
-        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
-                          overview->mapTo(window, cell / per));
+        const QPoint pixel = overview->pixelsShowing(QRect(600, 400, 1, 1)).center();
+        const QPoint cell = overview->cellAt(pixel);
+        QVERIFY(std::abs(cell.x() - 600) <= 4 && std::abs(cell.y() - 400) <= 4);
+        QTest::mouseClick(panel->windowHandle(), Qt::LeftButton, {}, overview->mapTo(panel, pixel));
         const QRectF shown = form.editor().view().shownCells();
         QVERIFY2(
             std::abs(shown.center().x() - (cell.x() + 0.5)) < 1 &&
                 std::abs(shown.center().y() - (cell.y() + 0.5)) < 1,
             qPrintable(QStringLiteral("%1, %2").arg(shown.center().x()).arg(shown.center().y())));
         QCOMPARE(overview->visibleArea(), shown);
-
-        // An edit shows there.
-        const QRgb before = overview->picture().pixel(600 / per, 400 / per);
-        click(form.ItemBox, QPoint(2 * 48 + 10, 10));
-        click(form.PaintBox, QPoint(292, 144));
-        const QPoint painted(state().ScrollX + state().CursorCellX,
-                             state().ScrollY + state().CursorCellY);
-        QCOMPARE(form.level().Cell(painted.x(), painted.y()), 2);
-        const QRgb after = form.editor().cellColours().colourOf(2);
-        if (per == 1)
-            QCOMPARE(overview->picture().pixel(painted), after);
-        else
-            QVERIFY(overview->picture().pixel(painted / 2) != before);
+        QCOMPARE(overview->frameRect(),
+                 overview->pixelsShowing(QRect(QPoint(int(shown.left()), int(shown.top())),
+                                               QPoint(int(std::ceil(shown.right())) - 1,
+                                                      int(std::ceil(shown.bottom())) - 1))));
 
         // The item hides it again, and so does its window's close button.
         viewMenu(Qt::Key_V);
-        QVERIFY(!window->isVisible());
+        QVERIFY(!panel->isVisible());
         viewMenu(Qt::Key_V);
-        QVERIFY(window->isVisible());
-        window->close();
+        QVERIFY(panel->isVisible());
+        panel->close();
         QVERIFY(!form.ViewOverview->isChecked());
+        form.level().setModified(false);
     }
 
     // At every zoom the scroll bars' far ends, the wheel and a drag of the view take it as far
@@ -403,8 +428,8 @@ private Q_SLOTS:
         TMainForm& form = *MainForm;
         key(Qt::Key_Minus, Qt::ControlModifier);
         viewMenu(Qt::Key_V);
-        form.overviewWindow()->move(300, 200);
-        const QPoint place = form.overviewWindow()->pos();
+        form.mapPanel()->move(300, 200);
+        const QPoint place = form.mapPanel()->pos();
         const QString ini = form.iniPath();
         form.level().setModified(false);
         QVERIFY(form.close());
@@ -418,8 +443,9 @@ private Q_SLOTS:
         m_session.close();
         QVERIFY(m_session.open());
         QCOMPARE(state().Zoom.exponent(), -1);
-        QTRY_VERIFY(MainForm->overviewWindow()->isVisible());
-        QCOMPARE(MainForm->overviewWindow()->pos(), place);
+        QTRY_VERIFY(MainForm->mapPanel()->isVisible());
+        QVERIFY(MainForm->mapPanel()->isFloating());
+        QCOMPARE(MainForm->mapPanel()->pos(), place);
         QVERIFY(MainForm->ViewOverview->isChecked());
         // A value that is no zoom step gives zoom 1.
         MainForm->level().setModified(false);

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QSize>
+#include <QString>
+#include <QVector>
+#include <Qt>
+
+class IniFile;
+class QAction;
+class QDockWidget;
+class QMainWindow;
+class QMenu;
+class QWidget;
+
+// The dock panels beside the level view. Each is shown and hidden from its item in View > Panels,
+// can float, and keeps its place and visibility in the settings file's section [Panels]. None
+// shows on a first start. The first panel docked on a side widens (or heightens) the window by
+// its room, as far as the screen's work area reaches, so that the view keeps its size; the last
+// one leaving that side gives the room back.
+class TPanels : public QObject
+{
+    Q_OBJECT
+public:
+    // menu: View > Panels, which gets one item per panel and Reset Layout.
+    TPanels(QMainWindow& window, QMenu& menu);
+    ~TPanels() override;
+
+    // A panel named name (its object name, and its keys' prefix in the settings), hidden, docked
+    // in area when first shown.
+    QDockWidget* add(const QString& name, const QString& caption, QWidget* content,
+                     Qt::DockWidgetArea area);
+    QDockWidget* panel(const QString& name) const;
+    // The item in View > Panels that shows and hides it.
+    QAction* item(const QString& name) const;
+
+    // Shows the panel and raises it among panels tabbed with it.
+    void show(const QString& name);
+
+    // The places and visibility of the settings file, for a window about to be shown.
+    void restore(const IniFile& ini);
+    // Writes nothing until a panel was shown or the file had the section, so that a run that
+    // never shows one leaves the settings file as it would be without panels.
+    void save(IniFile& ini) const;
+    // View > Panels > Reset Layout: every shown panel docked again on its first side.
+    void resetLayout();
+
+    // Keeps a floating panel's frame inside its screen's work area.
+    static void keepOnScreen(QWidget& floating);
+
+private:
+    struct Entry
+    {
+        QDockWidget* dock = nullptr;
+        QAction* item = nullptr;
+        Qt::DockWidgetArea area = Qt::RightDockWidgetArea; // its first side
+        QSize docked;                                      // its size when last docked
+    };
+
+    Entry* entryFor(const QDockWidget* dock);
+    // The window grows or shrinks as sides gain their first docked panel or lose their last.
+    void followSides();
+
+    QMainWindow& m_window;
+    QMenu& m_menu;
+    QVector<Entry> m_entries;
+    // What the window grew by for each side that holds docked panels.
+    QHash<int, QSize> m_grown;
+    // Whether [Panels] is written on the way out: once a panel was shown, or the file had it.
+    bool m_kept = false;
+};

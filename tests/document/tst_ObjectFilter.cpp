@@ -1,0 +1,100 @@
+#include "ObjectFilter.h"
+
+#include <QTest>
+
+class TestObjectFilter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void matches_data();
+    void matches();
+    void termsItCannotRead_data();
+    void termsItCannotRead();
+};
+
+void TestObjectFilter::matches_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("param");
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("y");
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<bool>("expected");
+
+    QTest::newRow("empty matches all") << "  " << 1 << 0 << 0 << 0 << QByteArray() << true;
+    QTest::newRow("type equal") << "type=20" << 20 << 0 << 0 << 0 << QByteArray() << true;
+    QTest::newRow("type other") << "type=20" << 2 << 0 << 0 << 0 << QByteArray() << false;
+    QTest::newRow("type not") << "type!=20" << 2 << 0 << 0 << 0 << QByteArray() << true;
+    QTest::newRow("field in capitals") << "TYPE==20" << 20 << 0 << 0 << 0 << QByteArray() << true;
+    QTest::newRow("param hex") << "param=0x10" << 1 << 16 << 0 << 0 << QByteArray() << true;
+    QTest::newRow("param hex bits, negative")
+        << "param=0xffffffff" << 1 << -1 << 0 << 0 << QByteArray() << true;
+    QTest::newRow("param decimal negative")
+        << "param<0" << 1 << -5 << 0 << 0 << QByteArray() << true;
+    QTest::newRow("x left of the map") << "x<0" << 1 << 0 << -16 << 0 << QByteArray() << true;
+    QTest::newRow("x on the map") << "x<0" << 1 << 0 << 0 << 0 << QByteArray() << false;
+    QTest::newRow("y at least") << "y>=512" << 1 << 0 << 0 << 512 << QByteArray() << true;
+    QTest::newRow("y greater, equal") << "y>512" << 1 << 0 << 0 << 512 << QByteArray() << false;
+    QTest::newRow("y at most") << "y<=512" << 1 << 0 << 0 << 512 << QByteArray() << true;
+    QTest::newRow("all terms must hold")
+        << "type=20 x>100" << 20 << 0 << 50 << 0 << QByteArray() << false;
+    QTest::newRow("both hold") << "type=20 x>100" << 20 << 0 << 150 << 0 << QByteArray() << true;
+    QTest::newRow("word, part of the name, any case")
+        << "OIN" << 1 << 0 << 0 << 0 << QByteArray("Coin") << true;
+    QTest::newRow("word not in the name")
+        << "spike" << 1 << 0 << 0 << 0 << QByteArray("Coin") << false;
+    QTest::newRow("number word, the type")
+        << "20" << 20 << 0 << 0 << 0 << QByteArray("Coin") << true;
+    QTest::newRow("number word, in the name")
+        << "2" << 1 << 0 << 0 << 0 << QByteArray("Door 2") << true;
+    QTest::newRow("name whole") << "name=coin" << 1 << 0 << 0 << 0 << QByteArray("Coin") << true;
+    QTest::newRow("name whole, not a part")
+        << "name=coi" << 1 << 0 << 0 << 0 << QByteArray("Coin") << false;
+    QTest::newRow("name not") << "name!=coin" << 1 << 0 << 0 << 0 << QByteArray("Spikes") << true;
+    QTest::newRow("name beyond ASCII") << "ёж" << 1 << 0 << 0 << 0 << QByteArray("Ёжик") << true;
+    QTest::newRow("unreadable term left out")
+        << "type=20 x<zz" << 20 << 0 << 500 << 0 << QByteArray() << true;
+}
+
+void TestObjectFilter::matches()
+{
+    QFETCH(QString, filter);
+    QFETCH(int, type);
+    QFETCH(int, param);
+    QFETCH(int, x);
+    QFETCH(int, y);
+    QFETCH(QByteArray, name);
+    QFETCH(bool, expected);
+    const TLevelObject object{type, param, x, y};
+    QCOMPARE(TObjectFilter::parse(filter).matches(object, name), expected);
+}
+
+void TestObjectFilter::termsItCannotRead_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("no such field") << "colour=3"
+                                   << "No field colour in colour=3";
+    QTest::newRow("not a number") << "x<zz"
+                                  << "Not a number: x<zz";
+    QTest::newRow("hex past 32 bits") << "param=0x100000000"
+                                      << "Not a number: param=0x100000000";
+    QTest::newRow("name ordered") << "name<b"
+                                  << "A name is compared with = or != only: name<b";
+    QTest::newRow("first error kept") << "x<zz y<qq"
+                                      << "Not a number: x<zz";
+    QTest::newRow("all readable") << "type=1 param=0x2 coin"
+                                  << "";
+}
+
+void TestObjectFilter::termsItCannotRead()
+{
+    QFETCH(QString, filter);
+    QFETCH(QString, error);
+    QCOMPARE(TObjectFilter::parse(filter).error(), error);
+}
+
+QTEST_APPLESS_MAIN(TestObjectFilter)
+#include "tst_ObjectFilter.moc"
