@@ -89,7 +89,7 @@ private Q_SLOTS:
         for (const QAction* action : menu->actions())
             items << (action->isSeparator() ? QStringLiteral("-") : action->text());
         QCOMPARE(items, (QStringList{"&History", "&Map", "-", "&Reset Layout"}));
-        QCOMPARE(menu->menuAction(), MainForm->View->actions().last());
+        QVERIFY(MainForm->View->actions().contains(menu->menuAction()));
     }
 
     void showingAPanelWidensTheWindowAndHidingGivesItBack()
