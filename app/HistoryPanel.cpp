@@ -47,30 +47,46 @@ private:
 };
 } // namespace
 
-THistoryPanel::THistoryPanel(TEditHistory& history, QWidget* parent) : QListView(parent)
+THistoryPanel::THistoryPanel(TEditHistory& history, QWidget* parent)
+    : QListView(parent), m_history(history)
 {
     const QUndoStack& stack = history.stack();
-    auto* model = new THistoryModel(stack, this);
-    setModel(model);
+    setModel(new THistoryModel(stack, this));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
 
+    // Every push of a brush movement moves the stack: a hidden panel lists nothing until shown.
+    connect(&stack, &QUndoStack::indexChanged, this, &THistoryPanel::follow);
+    connect(&stack, &QUndoStack::cleanChanged, this, &THistoryPanel::follow);
+    connect(&stack, &QUndoStack::undoTextChanged, this, &THistoryPanel::follow);
     // The current step is the selected row; choosing another row moves the history there.
-    const auto rebuild = [this, model, &stack] {
-        QSignalBlocker block(selectionModel());
-        model->rebuild();
-        const QModelIndex current = model->index(stack.index(), 0);
-        selectionModel()->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect);
-        viewport()->update();
-        scrollTo(current);
-    };
-    connect(&stack, &QUndoStack::indexChanged, this, rebuild);
-    connect(&stack, &QUndoStack::cleanChanged, this, rebuild);
-    connect(&stack, &QUndoStack::undoTextChanged, this, rebuild);
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [&history](const QModelIndex& current) {
                 if (current.isValid())
                     history.goTo(current.row());
             });
-    rebuild();
+    follow();
+}
+
+void THistoryPanel::follow()
+{
+    if (!isVisible()) {
+        m_stale = true;
+        return;
+    }
+    m_stale = false;
+    auto* steps = static_cast<THistoryModel*>(model());
+    QSignalBlocker block(selectionModel());
+    steps->rebuild();
+    const QModelIndex current = steps->index(m_history.stack().index(), 0);
+    selectionModel()->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect);
+    viewport()->update();
+    scrollTo(current);
+}
+
+void THistoryPanel::showEvent(QShowEvent* event)
+{
+    QListView::showEvent(event);
+    if (m_stale)
+        follow();
 }

@@ -12,4 +12,14 @@ class THistoryPanel : public QListView
     Q_OBJECT
 public:
     explicit THistoryPanel(TEditHistory& history, QWidget* parent = nullptr);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // Lists the steps again, the current one selected; hidden, only notes that it must.
+    void follow();
+
+    TEditHistory& m_history;
+    bool m_stale = false;
 };

@@ -5,7 +5,6 @@
 #include <QAction>
 #include <QDockWidget>
 #include <QGuiApplication>
-#include <QLayout>
 #include <QMainWindow>
 #include <QMenu>
 #include <QScreen>
