@@ -4,8 +4,11 @@
 #include "HistoryPanel.h"
 #include "Overview.h"
 #include "Panels.h"
+#include "TilesPanel.h"
 
 #include <QDockWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
 
 void TMainForm::createPanels()
 {
@@ -30,4 +33,24 @@ void TMainForm::createPanels()
             m_overviewPlace = m_map->pos();
         ViewOverview->setChecked(shown);
     });
+
+    // The Tiles panel, with its own tool bar for Random Mode; the item's key D works window-wide.
+    auto* tilesContent = new QWidget;
+    auto* tilesLayout = new QVBoxLayout(tilesContent);
+    tilesLayout->setContentsMargins(0, 0, 0, 0);
+    auto* tilesBar = new QToolBar(tilesContent);
+    QAction* random = tilesBar->addAction(QStringLiteral("&Random Mode"));
+    random->setObjectName(QStringLiteral("TilesRandomMode"));
+    random->setCheckable(true);
+    random->setShortcut(Qt::Key_D);
+    random->setShortcutContext(Qt::WindowShortcut);
+    addAction(random);
+    connect(random, &QAction::toggled, this,
+            [this](bool on) { m_editor->state().RandomMode = on; });
+    auto* tiles = new TTilesPanel(*m_editor, [this](const QString& text) { setHint(text); });
+    tiles->setObjectName(QStringLiteral("TilesView"));
+    tilesLayout->addWidget(tilesBar);
+    tilesLayout->addWidget(tiles);
+    m_panels->add(QStringLiteral("TilesPanel"), QStringLiteral("Tiles"), tilesContent,
+                  Qt::LeftDockWidgetArea);
 }

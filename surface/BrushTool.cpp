@@ -7,6 +7,8 @@
 #include "SurfaceContext.h"
 
 #include <cstdlib>
+#include <map>
+#include <random>
 
 std::vector<QPoint> LineCells(QPoint from, QPoint to)
 {
@@ -54,6 +56,7 @@ void TBrushTool::press(const TPointerEvent& event)
     const QPoint cell = pointerCell();
     const bool line = (event.modifiers & Qt::ShiftModifier) && m_last;
     paintLine(line ? *m_last : cell, cell, true);
+    m_pressedAt = cell;
 }
 
 void TBrushTool::release()
@@ -66,6 +69,10 @@ void TBrushTool::click()
     if (m_picked)
         return;
     const QPoint cell = pointerCell();
+    // The press (and its drag) laid the stamp already; laid again at the release, it would
+    // change what the stroke left, a random one anyway.
+    if (std::exchange(m_pressedAt, std::nullopt) && m_context.state.paintsStamp())
+        return;
     paintLine(cell, cell, true);
     // A click that came without a press of its own is a stroke of one cell.
     if (!m_stroking)
@@ -82,19 +89,59 @@ void TBrushTool::paintLine(QPoint from, QPoint to, bool withFrom)
     // Every try marks the level, also one outside the map.
     m_context.history.markTried();
     std::vector<QPoint> cells = LineCells(from, to);
+    m_last = to;
+    if (!m_stroke)
+        m_stroke = TChangeCellsCommand::newStroke();
+    if (!m_fixedTile && m_context.state.paintsStamp()) {
+        // One piece for each tile the stamp lays: all join the stroke's one step.
+        const std::vector<TStampCell> laid = stampLine(cells, withFrom);
+        std::map<std::uint8_t, std::vector<QPoint>> byTile;
+        for (const TStampCell& c : laid)
+            byTile[c.tile].push_back(c.cell);
+        for (auto& [tile, tileCells] : byTile)
+            pushPiece(tileCells, tile);
+        return;
+    }
     std::erase_if(cells, [&](QPoint cell) {
         return (cell == from && !withFrom) || cell.x() < 0 || cell.x() >= MapColumns ||
                cell.y() < 0 || cell.y() >= MapRows;
     });
-    m_last = to;
-    if (!m_stroke)
-        m_stroke = TChangeCellsCommand::newStroke();
+    pushPiece(cells, m_fixedTile.value_or(std::uint8_t(m_context.state.CurrentTile & 0xff)));
+}
+
+std::vector<TStampCell> TBrushTool::stampLine(const std::vector<QPoint>& line, bool withFrom)
+{
+    const TStamp stamp = m_context.state.currentStamp();
+    if (m_context.state.RandomMode) {
+        static std::mt19937 random{std::random_device{}()};
+        std::vector<QPoint> cells(line.begin() + (withFrom ? 0 : 1), line.end());
+        return RandomCells(stamp, cells, random);
+    }
+    // A stroke's first stamp lies at its first cell; the later ones a stamp's size apart.
+    const bool first = withFrom || !m_placed;
+    std::vector<TStampCell> laid;
+    for (QPoint place : StampSteps(stamp, line, m_placed.value_or(line.front()), first)) {
+        std::vector<TStampCell> cells = StampCells(stamp, place);
+        laid.insert(laid.end(), cells.begin(), cells.end());
+        m_placed = place;
+    }
+    // A cell two stamps cover keeps the later one's tile.
+    std::map<std::pair<int, int>, std::uint8_t> last;
+    for (const TStampCell& c : laid)
+        last[{c.cell.x(), c.cell.y()}] = c.tile;
+    std::vector<TStampCell> result;
+    for (auto& [cell, tile] : last)
+        result.push_back({{cell.first, cell.second}, tile});
+    return result;
+}
+
+void TBrushTool::pushPiece(const std::vector<QPoint>& cells, std::uint8_t tile)
+{
     // The piece joins the stroke's step; the push must not end the stroke it belongs to.
     m_pushing = true;
     try {
-        m_context.history.push(TChangeCellsCommand::paint(
-            m_context.document, cells,
-            m_fixedTile.value_or(std::uint8_t(m_context.state.CurrentTile & 0xff)), m_stroke));
+        m_context.history.push(
+            TChangeCellsCommand::paint(m_context.document, cells, tile, m_stroke));
     } catch (...) {
         m_pushing = false;
         throw;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Stamp.h"
 #include "TileTools.h"
 
 #include <cstdint>
@@ -44,12 +45,18 @@ protected:
 private:
     // Paints the cells of the line from..to; from itself only when asked.
     void paintLine(QPoint from, QPoint to, bool withFrom);
+    // The cells with their tiles that the stamp (or random mode) lays along the line.
+    std::vector<TStampCell> stampLine(const std::vector<QPoint>& line, bool withFrom);
+    // Pushes one piece of the stroke.
+    void pushPiece(const std::vector<QPoint>& cells, std::uint8_t tile);
 
     bool m_stroking = false;
     std::uint32_t m_stroke = 0;   // the stroke that tried to write, even outside the map; 0: none
     bool m_pushing = false;       // a piece of the stroke is being pushed
     std::optional<QPoint> m_last; // the cell painted last, by this stroke or an earlier one
     std::optional<std::uint8_t> m_fixedTile;
+    std::optional<QPoint> m_placed;    // where the stroke laid its stamp last
+    std::optional<QPoint> m_pressedAt; // the cell the last press painted, until a click
 };
 
 // The cells of the straight line from..to, both included, in order: each next to the one before

@@ -158,9 +158,11 @@ void TEditingTools::viewMoved()
 void TEditingTools::escape()
 {
     TEditorState& s = m_context.state;
-    if (s.Mode == emPaste)
+    if (s.Mode == emPaste) {
         chooseTool(s.ResumeMode);
-    else
+        // The paste's text goes; the tool handed back tells its own.
+        showStatus(activeTool());
+    } else
         dropTool();
 }
 

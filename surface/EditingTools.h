@@ -73,7 +73,8 @@ public:
     void escape();
     // A key pressed while the view or the window has the focus; true when the tool took it.
     bool keyPress(int key, Qt::KeyboardModifiers modifiers);
-    // Paste: the block follows the pointer until a click puts it down.
+    // Paste: the block follows the pointer, and each click puts a copy down, until Esc or the
+    // right button.
     void startPaste(std::shared_ptr<const TLevelBlock> block);
     // Shows what the selection and the active tool draw over the level.
     void refreshOverlay();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Stamp.h"
 #include "Zoom.h"
 
 #include <QPoint>
@@ -19,7 +20,8 @@ enum TEditMode : std::int32_t {
     emEyedropper = 8, // picks one tile, then returns to the tile tool before it
     emRectangleSelect = 9,
     emMoveObjects = 10,
-    emPaste = 11, // places the clipboard's block with one click, then returns to the tool before it
+    emPaste =
+        11, // places a copy of the clipboard's block at each click, until Esc or the right button
 };
 
 // How placed objects snap to tile edges (Edit > Vertical / Horizontal Align).
@@ -61,4 +63,20 @@ struct TEditorState
     bool ShowGrid = false;   // View > "Grid Lines"
     TVerticalAlign VerticalAlign = TVerticalAlign::None;
     THorizontalAlign HorizontalAlign = THorizontalAlign::None;
+
+    // The Tiles panel's stamp; it counts while its top-left tile is the current tile, so that a
+    // tile chosen elsewhere (palette, eyedropper) paints alone.
+    TStamp Stamp;
+    // Tools > Random Mode: each painted cell takes a tile of the stamp at random.
+    bool RandomMode = false;
+
+    // The stamp the brush and the rectangle fill lay down.
+    TStamp currentStamp() const
+    {
+        return Stamp.tiles.front() == std::uint8_t(CurrentTile & 0xff)
+                   ? Stamp
+                   : TStamp::single(CurrentTile);
+    }
+    // Whether painting takes more than the current tile alone.
+    bool paintsStamp() const { return RandomMode || !currentStamp().isSingle(); }
 };

@@ -95,8 +95,7 @@ void TPasteTool::click()
     } catch (const TError& error) {
         RefuseAfterEvent(c.controls.paintBox, error);
     }
-    // The paste ends with its click, also one that was refused.
-    c.state.Mode = c.state.ResumeMode;
+    // The block stays on the pointer for the next copy, until Esc or the right button.
 }
 
 QString TPasteTool::statusText() const

@@ -37,8 +37,8 @@ private:
     Combine m_combine = Combine::Replace;
 };
 
-// Paste: the block follows the pointer, its top-left cell at the pointer's cell, and a click
-// puts it there; then the tool used before takes over again.
+// Paste: the block follows the pointer, its top-left cell at the pointer's cell, and each click
+// puts a copy there, one step each; Esc or the right button hands back to the tool used before.
 class TPasteTool : public TCellTool
 {
 public:

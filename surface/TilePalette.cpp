@@ -34,9 +34,12 @@ void TTilePalette::paint()
         // Stretched as it is, without smoothing: tiles are pixel art.
         p.drawImage(QRect(SlotSize * i, 0, SlotSize, SlotSize), tile);
     }
-    const int slot = c.state.CurrentTile - c.state.PaletteFirst;
-    if (slot >= 0 && slot < SlotCount)
-        drawContrastFrame(p, QRect(SlotSize * slot, 0, SlotSize, SlotSize), Qt::white);
+    // The current tile, or every slot showing a tile of the stamp.
+    const TStamp stamp = c.state.currentStamp();
+    for (int slot = 0; slot < SlotCount; ++slot)
+        if (stamp.isSingle() ? slot == c.state.CurrentTile - c.state.PaletteFirst
+                             : stamp.holds(c.state.PaletteFirst + slot))
+            drawContrastFrame(p, QRect(SlotSize * slot, 0, SlotSize, SlotSize), Qt::white);
     p.end();
     box->surfaceChanged();
     setHint(box, hintText(c.state.CurrentTile));
@@ -55,6 +58,7 @@ void TTilePalette::chooseTile()
 {
     TEditorState& state = m_context.state;
     state.CurrentTile = m_context.controls.itemScrollBar->value() + state.PaletteColumn;
+    state.Stamp = TStamp::single(state.CurrentTile);
     state.Dragging = false;
     paint();
     if (chooseTool)

@@ -8,6 +8,8 @@
 #include "TilePalette.h"
 #include "ToolRegistry.h"
 
+#include <random>
+
 bool TTileTool::pickOnAltPress(const TPointerEvent& event)
 {
     m_picked = event.button == Qt::LeftButton && (event.modifiers & Qt::AltModifier);
@@ -52,11 +54,23 @@ void TRectangleFillTool::release()
     if (!std::exchange(m_drag.active, false))
         return;
     TSurfaceContext& c = m_context;
-    const QRect rect = m_drag.cells().intersected(QRect(0, 0, MapColumns, MapRows));
+    const QRect dragged = m_drag.cells();
+    const QRect rect = dragged.intersected(QRect(0, 0, MapColumns, MapRows));
     if (rect.isEmpty())
         return;
     std::vector<std::uint8_t> before = TCellChanges::tilesIn(c.document.Map(), rect);
     std::vector<std::uint8_t> after(before.size(), std::uint8_t(c.state.CurrentTile & 0xff));
+    if (c.state.paintsStamp()) {
+        // The stamp repeats from the dragged rectangle's corner; random mode picks each cell.
+        const TStamp stamp = c.state.currentStamp();
+        static std::mt19937 random{std::random_device{}()};
+        std::uniform_int_distribution<std::size_t> pick(0, stamp.tiles.size() - 1);
+        std::size_t i = 0;
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int x = rect.left(); x <= rect.right(); ++x)
+                after[i++] = c.state.RandomMode ? stamp.tiles[pick(random)]
+                                                : stamp.at(x - dragged.left(), y - dragged.top());
+    }
     TCellChanges changes = TCellChanges::compared(rect, std::move(before), std::move(after));
     // Cells that all held the tile already: nothing to take back.
     if (changes.isEmpty())

@@ -1176,6 +1176,9 @@ private Q_SLOTS:
         QCOMPARE(level().ObjectListCount(), 1);
         QVERIFY(!level().Modified());
         QVERIFY(!form().EditUndo->isEnabled());
+        // The block stays on the pointer until Esc; then no tool, as before the paste.
+        QCOMPARE(form().editor().state().Mode, emPaste);
+        MainWindowDriver::key(Qt::Key_Escape);
         QCOMPARE(form().editor().state().Mode, emNone);
         level().setModified(true);
         saveWithTheKey();

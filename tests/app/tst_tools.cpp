@@ -195,6 +195,9 @@ private Q_SLOTS:
         QCOMPARE(level.ObjectListCount(), 3);
         QCOMPARE(level.ObjectAt(2).X, 200 + 16 * 16);
         QCOMPARE(level.ObjectAt(2).Y, 100 + 5 * 16);
+        // The block stays on the pointer until Esc, which gives back the selecting tool.
+        QCOMPARE(mode(), emPaste);
+        key(Qt::Key_Escape);
         QCOMPARE(mode(), emRectangleSelect);
 
         // Backspace erases the selection: its cells and the crate in it.

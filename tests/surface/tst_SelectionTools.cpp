@@ -258,9 +258,12 @@ void SelectionToolsTest::copyAndPaste()
     QCOMPARE(f.document.ObjectListCount(), 3 + int(copied.size()));
     for (std::size_t i = 0; i < copied.size(); ++i)
         QCOMPARE(f.document.ObjectAt(3 + int(i)), copied[i]);
-    // One step, and the paste ends with its click: the tool before it is back.
+    // One step; the block stays on the pointer for another copy until Esc gives back the tool
+    // before it.
     QCOMPARE(f.editor->history().count(), 1);
     QCOMPARE(f.editor->history().undoText(), QStringLiteral("Paste"));
+    QCOMPARE(f.state().Mode, emPaste);
+    QTest::keyClick(f.view, Qt::Key_Escape);
     QCOMPARE(f.state().Mode, emFloodFill);
     QVERIFY(f.undoAndRedoGiveBack(before));
 }
@@ -480,6 +483,9 @@ void SelectionToolsTest::pasteFromText()
     QCOMPARE(f.document.Cell(5, 5), 4);
     QCOMPARE(f.document.Cell(6, 5), 99);
     QCOMPARE(f.document.Cell(7, 5), 6);
+    // The block stays on the pointer until Esc.
+    QCOMPARE(f.state().Mode, emPaste);
+    QTest::keyClick(f.view, Qt::Key_Escape);
     QCOMPARE(f.state().Mode, emNone);
     QCOMPARE(f.hint, QString()); // the paste ended: no tool, no text
     // Text that is no grid of tile numbers is refused with a message.
@@ -533,7 +539,7 @@ void SelectionToolsTest::pasteKeepsObjectsInTheMap()
 
     pasteAt(f, to);
 
-    QCOMPARE(f.state().Mode, emFloodFill);
+    QCOMPARE(f.state().Mode, emPaste);
     QCOMPARE(refusal(f), outside == 0 ? QString()
                                       : QStringLiteral("%1 of the block's objects would lie "
                                                        "outside the map, 16384 x 16384 pixels "
@@ -592,7 +598,7 @@ void SelectionToolsTest::pasteAndPlaceStopAtTheObjectLimit()
                                         "Nothing is pasted."));
     QCOMPARE(f.document.ObjectListCount(), MaxLevelObjects - 1);
     QCOMPARE(f.editor->history().count(), 0);
-    QCOMPARE(f.state().Mode, emFloodFill);
+    QCOMPARE(f.state().Mode, emPaste);
 
     // One fits, up to the limit; then placing one more is refused.
     block.objects.pop_back();
