@@ -2,10 +2,13 @@
 #include "Main.h"
 
 #include "HistoryPanel.h"
+#include "ObjectsPanel.h"
 #include "Overview.h"
 #include "Panels.h"
 
+#include <QAction>
 #include <QDockWidget>
+#include <QLineEdit>
 
 void TMainForm::createPanels()
 {
@@ -15,6 +18,20 @@ void TMainForm::createPanels()
     history->setObjectName(QStringLiteral("HistoryList"));
     m_panels->add(QStringLiteral("HistoryPanel"), QStringLiteral("History"), history,
                   Qt::RightDockWidgetArea);
+
+    auto* objects = new TObjectsPanel(*m_editor);
+    m_panels->add(QStringLiteral("ObjectsPanel"), QStringLiteral("Objects"), objects,
+                  Qt::RightDockWidgetArea);
+    // Ctrl+F: the panel shown, the focus in its filter field.
+    auto* find = new QAction(this);
+    find->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    find->setShortcutContext(Qt::WindowShortcut);
+    addAction(find);
+    connect(find, &QAction::triggered, this, [this, objects] {
+        m_panels->show(QStringLiteral("ObjectsPanel"));
+        objects->filterField()->setFocus(Qt::ShortcutFocusReason);
+        objects->filterField()->selectAll();
+    });
 
     // Floating, the Map stands where the Overview window stood, and is captioned as it was.
     m_map = m_panels->add(QStringLiteral("MapPanel"), QStringLiteral("Map"), m_overview,
