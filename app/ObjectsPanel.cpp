@@ -1,6 +1,7 @@
 #include "ObjectsPanel.h"
 
 #include "BlockCommands.h"
+#include "EditCommands.h"
 #include "EditHistory.h"
 #include "EditingTools.h"
 #include "LevelDocument.h"
@@ -88,11 +89,20 @@ TObjectsPanel::TObjectsPanel(TLevelEditor& editor, QWidget* parent)
     m_table->sortByColumn(TObjectTableModel::IndexColumn, Qt::AscendingOrder);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // A double click centres the view; F2 or a click on the current row's cell edits it.
+    m_table->setEditTriggers(QAbstractItemView::EditKeyPressed |
+                             QAbstractItemView::SelectedClicked);
+    m_model->setEditor([this](int index, const TLevelObject& after) {
+        m_editor.history().push(new TChangeObjectCommand(m_editor.document(), index, after));
+        m_editor.tools().finishCommand();
+    });
     m_table->verticalHeader()->hide();
     // Rows of one height, so that the table never measures 100,000 of them.
     m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 4);
+    // Columns as wide as their numbers, so that the table fits a panel's width.
+    m_table->horizontalHeader()->setDefaultSectionSize(
+        m_table->fontMetrics().horizontalAdvance(QStringLiteral("-0000000")) + 8);
     m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->setWordWrap(false);
     m_table->setTabKeyNavigation(false);

@@ -2,6 +2,8 @@
 
 #include "LevelDocument.h"
 
+#include <cstdint>
+
 TObjectTableModel::TObjectTableModel(const TLevelDocument& document, QObject* parent)
     : QAbstractTableModel(parent), m_document(document), m_rows(document.ObjectListCount())
 {
@@ -53,6 +55,47 @@ QVariant TObjectTableModel::data(const QModelIndex& index, int role) const
         return object.Param;
     }
     return {};
+}
+
+Qt::ItemFlags TObjectTableModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    const int column = index.column();
+    if (m_edit &&
+        (column == TypeColumn || column == XColumn || column == YColumn || column == ParamColumn))
+        flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+bool TObjectTableModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    const int row = index.row();
+    if (!m_edit || role != Qt::EditRole || !index.isValid() || row >= m_document.ObjectListCount())
+        return false;
+    bool ok = false;
+    const qlonglong number = value.toLongLong(&ok);
+    if (!ok || number < INT32_MIN || number > INT32_MAX)
+        return false;
+    TLevelObject after = m_document.ObjectAt(row);
+    switch (index.column()) {
+    case TypeColumn:
+        after.Type = std::int32_t(number);
+        break;
+    case XColumn:
+        after.X = std::int32_t(number);
+        break;
+    case YColumn:
+        after.Y = std::int32_t(number);
+        break;
+    case ParamColumn:
+        after.Param = std::int32_t(number);
+        break;
+    default:
+        return false;
+    }
+    if (after != m_document.ObjectAt(row))
+        m_edit(row, after);
+    return true;
 }
 
 QVariant TObjectTableModel::headerData(int section, Qt::Orientation orientation, int role) const

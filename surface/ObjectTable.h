@@ -1,10 +1,12 @@
 #pragma once
 
+#include "LevelObject.h"
 #include "ObjectFilter.h"
 
 #include <QAbstractTableModel>
 #include <QRect>
 #include <QSortFilterProxyModel>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -36,12 +38,20 @@ public:
     // The catalogue's name for a type, as its bytes (empty when it has none).
     QByteArray nameBytes(int type) const;
 
+    // Type, x, y and param are edited in place through edit, which pushes the change as one
+    // step; without it the table is read-only.
+    using Editor = std::function<void(int index, const TLevelObject& after)>;
+    void setEditor(Editor edit) { m_edit = std::move(edit); }
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
 private:
     void follow(const TDocumentChange& change);
 
     const TLevelDocument& m_document;
     // The rows the model has announced; the document is already one step ahead inside a report.
     int m_rows = 0;
+    Editor m_edit;
 };
 
 // The rows of a TObjectTableModel that the filter field's terms and the toggles let through,

@@ -138,6 +138,22 @@ private Q_SLOTS:
         QTRY_VERIFY(MainForm->rect().contains(viewport->mapTo(MainForm, first.center())));
         click(viewport, first.center());
         QCOMPARE(form.editor().selection().objects(), std::vector<int>{0});
+
+        // Its param edited in place (End to its cell, F2, the number, Enter) is one step, which
+        // undo takes back.
+        const QModelIndex param = rows->index(0, TObjectTableModel::ParamColumn);
+        key(Qt::Key_End);
+        QCOMPARE(objects->table()->currentIndex(), param);
+        const int steps = form.editor().history().count();
+        key(Qt::Key_F2);
+        key(Qt::Key_A, Qt::ControlModifier);
+        for (char c : QByteArrayLiteral("-42"))
+            QTest::keyClick(window(), c);
+        key(Qt::Key_Return);
+        QCOMPARE(form.level().ObjectAt(0), (TLevelObject{4, -42, 200, 100}));
+        QCOMPARE(form.editor().history().count(), steps + 1);
+        key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(form.level().ObjectAt(0), (TLevelObject{4, 1, 200, 100}));
     }
 };
 

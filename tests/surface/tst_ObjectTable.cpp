@@ -17,6 +17,7 @@ private Q_SLOTS:
     void filterTerms();
     void sortFollowsMoves();
     void togglesAndCounts();
+    void editsInPlace();
 };
 
 namespace {
@@ -172,6 +173,34 @@ void ObjectTableTest::togglesAndCounts()
     QCOMPARE(proxy.countsByType(), (std::map<int, int>{{3, 1}, {7, 1}, {20, 2}}));
     proxy.setFilterText(QStringLiteral("x>0"));
     QCOMPARE(proxy.countsByType(), (std::map<int, int>{{7, 1}, {20, 2}}));
+}
+
+void ObjectTableTest::editsInPlace()
+{
+    TLevelDocument document;
+    fill(document);
+    TObjectTableModel model(document);
+    const QModelIndex param = model.index(1, TObjectTableModel::ParamColumn);
+    QVERIFY(!(model.flags(param) & Qt::ItemIsEditable));
+    QVERIFY(!model.setData(param, 5));
+
+    std::vector<std::pair<int, TLevelObject>> edits;
+    model.setEditor(
+        [&](int index, const TLevelObject& after) { edits.emplace_back(index, after); });
+    QVERIFY(!(model.flags(model.index(1, TObjectTableModel::NameColumn)) & Qt::ItemIsEditable));
+    QVERIFY(!(model.flags(model.index(1, TObjectTableModel::IndexColumn)) & Qt::ItemIsEditable));
+    QVERIFY(model.setData(param, 5));
+    QVERIFY(model.setData(model.index(2, TObjectTableModel::XColumn), -7));
+    // The same value again is no edit; a number beyond 32 bits or no number is refused.
+    QVERIFY(model.setData(model.index(0, TObjectTableModel::TypeColumn), 20));
+    QVERIFY(!model.setData(param, QStringLiteral("4294967296")));
+    QVERIFY(!model.setData(param, QStringLiteral("five")));
+    QCOMPARE(edits.size(), std::size_t(2));
+    QCOMPARE(edits[0].first, 1);
+    QCOMPARE(edits[0].second, (TLevelObject{7, 5, 10, 5}));
+    QCOMPARE(edits[1].second, (TLevelObject{20, -1, -7, 9}));
+    // The model itself changes nothing: the edit goes through the caller's command.
+    QCOMPARE(document.ObjectAt(1), (TLevelObject{7, 0, 10, 5}));
 }
 
 QTEST_GUILESS_MAIN(ObjectTableTest)
