@@ -2,11 +2,14 @@
 #include "Main.h"
 
 #include "HistoryPanel.h"
+#include "ObjectsPanel.h"
 #include "Overview.h"
 #include "Panels.h"
 #include "TilesPanel.h"
 
+#include <QAction>
 #include <QDockWidget>
+#include <QLineEdit>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -32,6 +35,20 @@ void TMainForm::createPanels()
         if (!shown && m_map->isFloating())
             m_overviewPlace = m_map->pos();
         ViewOverview->setChecked(shown);
+    });
+
+    auto* objects = new TObjectsPanel(*m_editor);
+    m_panels->add(QStringLiteral("ObjectsPanel"), QStringLiteral("Objects"), objects,
+                  Qt::RightDockWidgetArea);
+    // Ctrl+F: the panel shown, the focus in its filter field.
+    auto* find = new QAction(this);
+    find->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    find->setShortcutContext(Qt::WindowShortcut);
+    addAction(find);
+    connect(find, &QAction::triggered, this, [this, objects] {
+        m_panels->show(QStringLiteral("ObjectsPanel"));
+        objects->filterField()->setFocus(Qt::ShortcutFocusReason);
+        objects->filterField()->selectAll();
     });
 
     // The Tiles panel, with its own tool bar for Random Mode; the item's key D works window-wide.

@@ -1,0 +1,262 @@
+#include "ObjectsPanel.h"
+
+#include "BlockCommands.h"
+#include "EditCommands.h"
+#include "EditHistory.h"
+#include "EditingTools.h"
+#include "LevelDocument.h"
+#include "LevelEditor.h"
+#include "LevelView.h"
+#include "MapEdge.h"
+#include "ObjectTable.h"
+#include "Selection.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelection>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+bool isTableKey(const QKeyEvent& key)
+{
+    return key.matches(QKeySequence::SelectAll) ||
+           (key.key() == Qt::Key_Delete && key.modifiers() == Qt::NoModifier);
+}
+
+} // namespace
+
+bool TObjectTableView::event(QEvent* event)
+{
+    // Taken before the window's shortcuts see them, as a text field takes its letters.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (isTableKey(*key) || ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                                 key->modifiers() == Qt::NoModifier)) {
+            event->accept();
+            return true;
+        }
+    }
+    return QTableView::event(event);
+}
+
+void TObjectTableView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::SelectAll)) {
+        selectAll();
+        return;
+    }
+    if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
+        Q_EMIT deleteRequested();
+        return;
+    }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        state() != EditingState) {
+        if (currentIndex().isValid())
+            Q_EMIT activatedRow(currentIndex());
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+TObjectsPanel::TObjectsPanel(TLevelEditor& editor, QWidget* parent)
+    : QWidget(parent), m_editor(editor), m_model(new TObjectTableModel(editor.document(), this)),
+      m_proxy(new TObjectTableProxy(*m_model, this)), m_filter(new QLineEdit(this)),
+      m_error(new QLabel(this)), m_inView(new QCheckBox(QStringLiteral("In view"), this)),
+      m_outside(new QCheckBox(QStringLiteral("Outside the map"), this)),
+      m_table(new TObjectTableView(this)), m_counts(new QLabel(this))
+{
+    m_filter->setObjectName(QStringLiteral("ObjectFilter"));
+    m_filter->setPlaceholderText(QStringLiteral("Filter: name, type, type=20, param=0x10, x<0"));
+    m_filter->setClearButtonEnabled(true);
+    m_error->setObjectName(QStringLiteral("ObjectFilterError"));
+    m_error->setWordWrap(true);
+    m_error->hide();
+    m_inView->setObjectName(QStringLiteral("ObjectsInView"));
+    m_outside->setObjectName(QStringLiteral("ObjectsOutside"));
+    m_table->setObjectName(QStringLiteral("ObjectTable"));
+    m_counts->setObjectName(QStringLiteral("ObjectCounts"));
+    m_counts->setWordWrap(true);
+
+    m_table->setModel(m_proxy);
+    m_table->setSortingEnabled(true);
+    m_table->sortByColumn(TObjectTableModel::IndexColumn, Qt::AscendingOrder);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // A double click centres the view; F2 or a click on the current row's cell edits it.
+    m_table->setEditTriggers(QAbstractItemView::EditKeyPressed |
+                             QAbstractItemView::SelectedClicked);
+    m_model->setEditor([this](int index, const TLevelObject& after) {
+        m_editor.history().push(new TChangeObjectCommand(m_editor.document(), index, after));
+        m_editor.tools().finishCommand();
+    });
+    m_table->verticalHeader()->hide();
+    // Rows of one height, so that the table never measures 100,000 of them.
+    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 4);
+    // Columns as wide as their numbers, so that the table fits a panel's width.
+    m_table->horizontalHeader()->setDefaultSectionSize(
+        m_table->fontMetrics().horizontalAdvance(QStringLiteral("-0000000")) + 8);
+    m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->setWordWrap(false);
+    m_table->setTabKeyNavigation(false);
+
+    auto* toggles = new QHBoxLayout;
+    toggles->addWidget(m_inView);
+    toggles->addWidget(m_outside);
+    toggles->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(m_filter);
+    layout->addWidget(m_error);
+    layout->addLayout(toggles);
+    layout->addWidget(m_table, 1);
+    layout->addWidget(m_counts);
+    setTabOrder(m_filter, m_table);
+
+    connect(m_filter, &QLineEdit::textChanged, this, [this](const QString& text) {
+        m_proxy->setFilterText(text);
+        m_error->setText(m_proxy->error());
+        m_error->setVisible(!m_proxy->error().isEmpty());
+    });
+    connect(m_inView, &QCheckBox::toggled, this, &TObjectsPanel::applyToggles);
+    connect(m_outside, &QCheckBox::toggled, this, &TObjectsPanel::applyToggles);
+    connect(&m_editor, &TLevelEditor::viewMoved, this, [this] {
+        if (m_inView->isChecked())
+            applyToggles();
+    });
+    editor.document().listen(this, [this](const TDocumentChange& change) {
+        using Kind = TDocumentChange::Kind;
+        if (m_outside->isChecked() &&
+            (change.kind == Kind::Cells || change.kind == Kind::Header ||
+             change.kind == Kind::TileMetrics || change.kind == Kind::Reset))
+            applyToggles();
+    });
+
+    // The counts follow the shown rows, once for a burst of changes.
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(m_proxy, signal, this, &TObjectsPanel::followCounts);
+    connect(m_proxy, &QAbstractItemModel::modelReset, this, &TObjectsPanel::followCounts);
+    connect(m_proxy, &QAbstractItemModel::layoutChanged, this, &TObjectsPanel::followCounts);
+    connect(m_proxy, &QAbstractItemModel::dataChanged, this, &TObjectsPanel::followCounts);
+    followCounts();
+
+    connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TObjectsPanel::tableSelectionChanged);
+    connect(&m_editor.selection(), &TSelection::changed, this,
+            &TObjectsPanel::editorSelectionChanged);
+    connect(m_table, &TObjectTableView::deleteRequested, this, &TObjectsPanel::deleteSelected);
+    connect(m_table, &TObjectTableView::activatedRow, this, &TObjectsPanel::centreOn);
+    connect(m_table, &QAbstractItemView::doubleClicked, this, &TObjectsPanel::centreOn);
+}
+
+void TObjectsPanel::applyToggles()
+{
+    const TLevelDocument& document = m_editor.document();
+    const TTileMetrics& metrics = document.tileMetrics();
+    if (m_inView->isChecked()) {
+        const QRectF cells = m_editor.view().shownCells();
+        m_proxy->setInside(QRectF(cells.x() * metrics.TileWidth, cells.y() * metrics.TileHeight,
+                                  cells.width() * metrics.TileWidth,
+                                  cells.height() * metrics.TileHeight)
+                               .toAlignedRect());
+    } else {
+        m_proxy->setInside(std::nullopt);
+    }
+    if (m_outside->isChecked()) {
+        // The stored extent lies within the map: outside it is outside both.
+        TStoredExtent stored;
+        const QSize extent = stored.extent(document);
+        m_proxy->setOutside(
+            QRect(0, 0, extent.width() * metrics.TileWidth, extent.height() * metrics.TileHeight));
+    } else {
+        m_proxy->setOutside(std::nullopt);
+    }
+}
+
+void TObjectsPanel::followCounts()
+{
+    if (m_countsDue)
+        return;
+    m_countsDue = true;
+    QTimer::singleShot(0, this, [this] {
+        m_countsDue = false;
+        QStringList parts;
+        for (const auto& [type, count] : m_proxy->countsByType()) {
+            const QString name = QString::fromLocal8Bit(m_model->nameBytes(type));
+            parts.append(name.isEmpty()
+                             ? QStringLiteral("%1: %2").arg(type).arg(count)
+                             : QStringLiteral("%1 %2: %3").arg(type).arg(name).arg(count));
+        }
+        m_counts->setText(parts.isEmpty() ? QStringLiteral("No objects") : parts.join(u", "));
+    });
+}
+
+void TObjectsPanel::tableSelectionChanged()
+{
+    if (m_syncing)
+        return;
+    std::vector<int> objects;
+    const QItemSelection selection =
+        m_proxy->mapSelectionToSource(m_table->selectionModel()->selection());
+    for (const QItemSelectionRange& range : selection)
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            objects.push_back(row);
+    std::sort(objects.begin(), objects.end());
+    objects.erase(std::unique(objects.begin(), objects.end()), objects.end());
+    m_syncing = true;
+    // Selected objects show outlined in the move tool, which keeps them.
+    if (!objects.empty() && m_editor.state().Mode != emMoveObjects)
+        m_editor.tools().chooseTool(emMoveObjects);
+    m_editor.selection().setObjects(std::move(objects));
+    m_syncing = false;
+}
+
+void TObjectsPanel::editorSelectionChanged()
+{
+    if (m_syncing)
+        return;
+    QItemSelection selection;
+    const std::vector<int>& objects = m_editor.selection().objects();
+    // The objects as ranges of the list, then as the proxy's rows.
+    for (std::size_t i = 0; i < objects.size();) {
+        std::size_t j = i;
+        while (j + 1 < objects.size() && objects[j + 1] == objects[j] + 1)
+            ++j;
+        selection.select(m_model->index(objects[i], 0),
+                         m_model->index(objects[j], TObjectTableModel::ColumnCount - 1));
+        i = j + 1;
+    }
+    m_syncing = true;
+    m_table->selectionModel()->select(m_proxy->mapSelectionFromSource(selection),
+                                      QItemSelectionModel::ClearAndSelect |
+                                          QItemSelectionModel::Rows);
+    m_syncing = false;
+}
+
+void TObjectsPanel::deleteSelected()
+{
+    std::vector<int> objects = m_editor.selection().objects();
+    if (objects.empty())
+        return;
+    const TStep step = objects.size() == 1 ? TStep::DeleteObject : TStep::DeleteObjects;
+    m_editor.history().push(
+        new TLevelEditCommand(m_editor.document(), step, {}, std::move(objects), {}));
+    m_editor.tools().finishCommand();
+}
+
+void TObjectsPanel::centreOn(const QModelIndex& index)
+{
+    const int row = index.data(TObjectTableModel::IndexRole).toInt();
+    const TLevelDocument& document = m_editor.document();
+    if (!index.isValid() || row >= document.ObjectListCount())
+        return;
+    const TLevelObject& object = document.ObjectAt(row);
+    m_editor.view().centreOn(QPoint(object.X, object.Y));
+}

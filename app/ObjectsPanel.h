@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QTableView>
+#include <QWidget>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class TLevelEditor;
+class TObjectTableModel;
+class TObjectTableProxy;
+
+// The Objects panel's table. While it has the focus it takes Ctrl+A (every shown row) and Delete
+// (the selected objects), as a text field takes its letters; elsewhere both stay the window's.
+class TObjectTableView : public QTableView
+{
+    Q_OBJECT
+public:
+    using QTableView::QTableView;
+
+Q_SIGNALS:
+    void deleteRequested();
+    void activatedRow(const QModelIndex& index);
+
+protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+// The Objects panel: the placed objects as a sortable table, a filter field over it (the terms of
+// TObjectFilter), "in view" and "outside the map" toggles and a count per type. Its selection is
+// the move tool's selected objects, both ways. It edits only through commands on the history.
+class TObjectsPanel : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TObjectsPanel(TLevelEditor& editor, QWidget* parent = nullptr);
+
+    QLineEdit* filterField() const { return m_filter; }
+    TObjectTableView* table() const { return m_table; }
+    TObjectTableProxy& proxy() const { return *m_proxy; }
+
+private:
+    void applyToggles();
+    void followCounts();
+    void tableSelectionChanged();
+    void editorSelectionChanged();
+    void deleteSelected();
+    void centreOn(const QModelIndex& index);
+
+    TLevelEditor& m_editor;
+    TObjectTableModel* m_model;
+    TObjectTableProxy* m_proxy;
+    QLineEdit* m_filter;
+    QLabel* m_error;
+    QCheckBox* m_inView;
+    QCheckBox* m_outside;
+    TObjectTableView* m_table;
+    QLabel* m_counts;
+    bool m_syncing = false;
+    bool m_countsDue = false;
+};

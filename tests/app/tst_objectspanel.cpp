@@ -1,0 +1,161 @@
+#include "LevelFile.h"
+#include "Main.h"
+#include "MainWindowDriver.h"
+#include "ObjectTable.h"
+#include "ObjectsPanel.h"
+#include "PaintBox.h"
+#include "Panels.h"
+#include "Selection.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDockWidget>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace MainWindowDriver;
+
+// The Objects panel in the main window, driven through the window's own input: the example
+// level's two crates of type 4 at (200, 100) and (300, 100), parameters 1 and 2.
+class TestObjectsPanel : public QObject
+{
+    Q_OBJECT
+
+    ExampleSession m_session;
+
+    static TObjectsPanel* panel()
+    {
+        return MainForm->panels()
+            .panel(QStringLiteral("ObjectsPanel"))
+            ->findChild<TObjectsPanel*>();
+    }
+    static void type(const QString& text)
+    {
+        for (QChar c : text)
+            QTest::keyClick(window(), c.toLatin1());
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(m_session.enterFolder()); }
+    void cleanupTestCase() { m_session.leaveFolder(); }
+    void init()
+    {
+        QVERIFY(m_session.open());
+        QApplication::setActiveWindow(MainForm);
+    }
+    void cleanup() { m_session.close(); }
+
+    void filterSelectAllDeleteUndo()
+    {
+        TMainForm& form = *MainForm;
+        form.level().AppendObject({9, 0, 40, 40});
+        key(Qt::Key_F, Qt::ControlModifier);
+        TObjectsPanel* objects = panel();
+        QVERIFY(objects);
+        QTRY_VERIFY(objects->isVisible());
+        QCOMPARE(QApplication::focusWidget(), objects->filterField());
+        QCOMPARE(objects->table()->model()->rowCount(), 3);
+
+        type(QStringLiteral("type=4"));
+        QCOMPARE(objects->filterField()->text(), QStringLiteral("type=4"));
+        QCOMPARE(objects->table()->model()->rowCount(), 2);
+        key(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), objects->table());
+
+        key(Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(form.editor().selection().objects(), (std::vector<int>{0, 1}));
+        QCOMPARE(form.editor().state().Mode, emMoveObjects);
+        const int steps = form.editor().history().count();
+        key(Qt::Key_Delete);
+        QCOMPARE(form.level().ObjectListCount(), 1);
+        QCOMPARE(form.level().ObjectAt(0).Type, 9);
+        QCOMPARE(form.editor().history().count(), steps + 1);
+        QCOMPARE(objects->table()->model()->rowCount(), 0);
+
+        key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(form.level().ObjectListCount(), 3);
+        QCOMPARE(form.level().ObjectAt(1), (TLevelObject{4, 2, 300, 100}));
+        QCOMPARE(objects->table()->model()->rowCount(), 2);
+
+        // A term it cannot read is named beside the field.
+        key(Qt::Key_F, Qt::ControlModifier);
+        QCOMPARE(QApplication::focusWidget(), objects->filterField());
+        key(Qt::Key_End);
+        type(QStringLiteral(" x<<"));
+        QCOMPARE(QApplication::focusWidget(), objects->filterField());
+        auto* error = objects->findChild<QWidget*>(QStringLiteral("ObjectFilterError"));
+        QVERIFY(error->isVisible());
+    }
+
+    void keysKeepTheirMeaningElsewhere()
+    {
+        TMainForm& form = *MainForm;
+        form.panels().item(QStringLiteral("ObjectsPanel"))->trigger();
+        QTRY_VERIFY(panel()->isVisible());
+        // The move tool with nothing selected, the focus in the view: Delete chooses the delete
+        // tool and deletes nothing, as the button does.
+        key(Qt::Key_M);
+        click(form.PaintBox, QPoint(20, 200));
+        QVERIFY(form.editor().selection().objects().empty());
+        QVERIFY(!panel()->table()->hasFocus());
+        key(Qt::Key_Delete);
+        QCOMPARE(form.editor().state().Mode, emDeleteObject);
+        QCOMPARE(form.level().ObjectListCount(), 2);
+    }
+
+    void selectionBothWaysAndMoves()
+    {
+        TMainForm& form = *MainForm;
+        form.panels().item(QStringLiteral("ObjectsPanel"))->trigger();
+        TObjectsPanel* objects = panel();
+        QTRY_VERIFY(objects->isVisible());
+        QAbstractItemModel* rows = objects->table()->model();
+        QItemSelectionModel* chosen = objects->table()->selectionModel();
+
+        // A rubber band around the second crate selects its row.
+        key(Qt::Key_M);
+        drag(form.PaintBox, QPoint(290, 90), QPoint(340, 140), 4);
+        QCOMPARE(form.editor().selection().objects(), std::vector<int>{1});
+        QCOMPARE(chosen->selectedRows().size(), 1);
+        QCOMPARE(chosen->selectedRows()[0].data(TObjectTableModel::IndexRole).toInt(), 1);
+
+        // Moving it in the view changes its row alone.
+        QSignalSpy changed(rows, &QAbstractItemModel::dataChanged);
+        drag(form.PaintBox, QPoint(310, 110), QPoint(350, 130), 4);
+        QCOMPARE(form.level().ObjectAt(1).X, 340);
+        QVERIFY(!changed.isEmpty());
+        for (const QList<QVariant>& report : changed) {
+            QCOMPARE(report[0].toModelIndex().row(), 1);
+            QCOMPARE(report[1].toModelIndex().row(), 1);
+        }
+        QCOMPARE(rows->index(1, TObjectTableModel::XColumn).data().toInt(), 340);
+
+        // A click on the first row selects the first crate.
+        QWidget* viewport = objects->table()->viewport();
+        const QRect first = objects->table()->visualRect(rows->index(0, 0));
+        // The window widens for the panel once shown.
+        QTRY_VERIFY(MainForm->rect().contains(viewport->mapTo(MainForm, first.center())));
+        click(viewport, first.center());
+        QCOMPARE(form.editor().selection().objects(), std::vector<int>{0});
+
+        // Its param edited in place (End to its cell, F2, the number, Enter) is one step, which
+        // undo takes back.
+        const QModelIndex param = rows->index(0, TObjectTableModel::ParamColumn);
+        key(Qt::Key_End);
+        QCOMPARE(objects->table()->currentIndex(), param);
+        const int steps = form.editor().history().count();
+        key(Qt::Key_F2);
+        key(Qt::Key_A, Qt::ControlModifier);
+        for (char c : QByteArrayLiteral("-42"))
+            QTest::keyClick(window(), c);
+        key(Qt::Key_Return);
+        QCOMPARE(form.level().ObjectAt(0), (TLevelObject{4, -42, 200, 100}));
+        QCOMPARE(form.editor().history().count(), steps + 1);
+        key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(form.level().ObjectAt(0), (TLevelObject{4, 1, 200, 100}));
+    }
+};
+
+QTEST_MAIN(TestObjectsPanel)
+#include "tst_objectspanel.moc"
