@@ -1,10 +1,11 @@
 #include "TileSet.h"
 
+#include "AlignedImage.h"
 #include "BitmapFile.h"
 
 void TTileSet::LoadTileBitmap(const QString& fileName)
 {
-    TileBitmap = LoadBitmapFile(fileName);
+    TileBitmap = CacheLineAlignedCopy(LoadBitmapFile(fileName));
 }
 
 QRect TTileSet::TileSourceRect(int n) const

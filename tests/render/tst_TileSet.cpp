@@ -15,6 +15,7 @@ private Q_SLOTS:
     void tileSourceRect_data();
     void tileSourceRect();
     void loadConvertsOnceToViewFormat();
+    void loadedRowsStartOnCacheLines();
     void loadFailures_data();
     void loadFailures();
     void exampleBitmapHasDistinctTiles();
@@ -74,6 +75,27 @@ void TileSetTest::loadConvertsOnceToViewFormat()
     QCOMPARE(tiles.TileBitmap.size(), QSize(8, 4));
     QCOMPARE(tiles.TileBitmap.pixel(3, 2), qRgb(200, 10, 30));
     QCOMPARE(tiles.TileBitmap.pixel(0, 0), qRgb(0, 0, 0));
+}
+
+void TileSetTest::loadedRowsStartOnCacheLines()
+{
+    // 20 pixels make 80-byte rows: the drawing's row copies need each row on a 64-byte line,
+    // whatever the heap handed out, and the same pixels.
+    QImage picture(20, 3, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x * 10, y * 80, 7));
+    const QString name = m_dir.filePath("rows.bmp");
+    QVERIFY(picture.save(name, "BMP"));
+
+    TTileSet tiles;
+    tiles.LoadTileBitmap(name);
+    const QImage& bitmap = tiles.TileBitmap;
+    QCOMPARE(bitmap.bytesPerLine() % 64, 0);
+    for (int y = 0; y < bitmap.height(); ++y)
+        QCOMPARE(reinterpret_cast<quintptr>(bitmap.constScanLine(y)) % 64, quintptr(0));
+    QCOMPARE(bitmap.format(), QImage::Format_RGB32);
+    QCOMPARE(bitmap.copy(), picture);
 }
 
 void TileSetTest::loadFailures_data()
