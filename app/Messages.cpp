@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -140,8 +141,10 @@ void setHintCaption(QWidget* control, const char* context, const char* source)
 void retranslateCaptions(QObject* root)
 {
     retranslateOne(root);
-    for (QObject* object : root->findChildren<QObject*>())
-        retranslateOne(object);
+    // A dialog among the children is a form of its own, which sets its captions itself.
+    for (QObject* child : root->children())
+        if (!qobject_cast<QDialog*>(child))
+            retranslateCaptions(child);
 }
 
 void retranslateForm(QWidget* form)

@@ -34,7 +34,7 @@ template <typename W> W* captioned(W* control, const char* context, const char* 
 // The same for a control's hint (its pop-up tip and status-line text).
 void setHintCaption(QWidget* control, const char* context, const char* source);
 // Sets every caption and hint given through the two functions above on root and the objects
-// under it once more, in the messages in force.
+// under it once more, in the messages in force; a dialog under root does its own.
 void retranslateCaptions(QObject* root);
 // A dialog's retranslate(): retranslateCaptions, then each captioned label, check box and radio
 // button widened to its new text where it has become longer, in its place.
