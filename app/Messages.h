@@ -17,7 +17,9 @@ void writeMessages(const QString& iniPath, TMessages messages);
 QString messagesName(TMessages messages);
 
 // Installs the translation for the choice, or removes it for Original, and has every open window
-// set its texts anew before it returns (each form's retranslate() on QEvent::LanguageChange).
+// set its texts anew before it returns (each form's changeEvent on QEvent::LanguageChange). A
+// preferences dialog shows currentMessages() and, on OK, calls writeMessages and applyMessages
+// with the choice: no restart is needed.
 void applyMessages(TMessages messages);
 TMessages currentMessages();
 
@@ -36,6 +38,6 @@ void setHintCaption(QWidget* control, const char* context, const char* source);
 // Sets every caption and hint given through the two functions above on root and the objects
 // under it once more, in the messages in force; a dialog under root does its own.
 void retranslateCaptions(QObject* root);
-// A dialog's retranslate(): retranslateCaptions, then each captioned label, check box and radio
-// button widened to its new text where it has become longer, in its place.
+// What a dialog does at a change of language: retranslateCaptions, then each captioned label, check
+// box and radio button widened to its new text where it has become longer, in its place.
 void retranslateForm(QWidget* form);
