@@ -333,39 +333,45 @@ private Q_SLOTS:
         QCOMPARE(shown, expected);
     }
 
-    // The messages the main window shows on its way: a level whose tile bitmap is missing,
-    // and Options refusing a name too long for the level file.
-    void messagesThroughTheWindow_data()
+    // A level whose tile bitmap or catalogue is missing, opened through File › Open: the message
+    // that says so, before the search for it.
+    void missingFileMessage_data()
     {
         QTest::addColumn<QString>("setting");
-        QTest::addColumn<QString>("bitmapText");
-        QTest::addColumn<QString>("bitmapCaption");
-        QTest::addColumn<QString>("refusal");
-        const QString original = QStringLiteral(
-            " Длинна имени файла картинки превышает 127 символов, что недопустимо. Попробуйте "
-            "указать относительный путь к файлу или изменить его положение в файловой системе.");
-        QTest::newRow("no setting")
-            << QString()
+        QTest::addColumn<bool>("bitmap");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("bitmap, no setting")
+            << QString() << true
             << QStringLiteral("Не найден файл рисунка \nlost.bmp.\nПопробуйте найти его сами.")
-            << QStringLiteral("Ошибка загрузки рисунка") << original;
-        QTest::newRow("English")
-            << "English"
-            << QStringLiteral("Cannot find the picture file\nlost.bmp.\nPlease look for it "
-                              "yourself.")
-            << QStringLiteral("Error loading the picture")
-            << QStringLiteral("The picture file's name is longer than 127 characters, which is "
-                              "not allowed. Try giving a relative path to the file, or move the "
-                              "file elsewhere in the file system.");
+            << QStringLiteral("Ошибка загрузки рисунка");
+        QTest::newRow("bitmap, English")
+            << "English" << true
+            << QStringLiteral(
+                   "Cannot find the picture file\nlost.bmp.\nPlease look for it yourself.")
+            << QStringLiteral("Error loading the picture");
+        QTest::newRow("catalogue, no setting")
+            << QString() << false
+            << QStringLiteral(
+                   "Не найден файл описаний объектов \nlost.lbj.\nПопробуйте найти его сами.")
+            << QStringLiteral("Ошибка загрузки объектов");
+        QTest::newRow("catalogue, English")
+            << "English" << false
+            << QStringLiteral("Cannot find the object description file\nlost.lbj.\nPlease look for "
+                              "it yourself.")
+            << QStringLiteral("Error loading the objects");
     }
 
-    void messagesThroughTheWindow()
+    void missingFileMessage()
     {
         QFETCH(QString, setting);
+        QFETCH(bool, bitmap);
         start(setting);
         TLevelDocument lost;
         lost.Reset(16, 16, 4);
-        lost.setTileBitmapFileName(QStringLiteral("lost.bmp"));
-        lost.setObjectFileName(QStringLiteral("objects.lbj"));
+        lost.setTileBitmapFileName(bitmap ? QStringLiteral("lost.bmp")
+                                          : QStringLiteral("tiles.bmp"));
+        lost.setObjectFileName(bitmap ? QStringLiteral("objects.lbj") : QStringLiteral("lost.lbj"));
         lost.setLevelFileName(QStringLiteral("lost.lev"));
         WriteLevel(lost, {16, 16, 4});
 
@@ -373,25 +379,56 @@ private Q_SLOTS:
         dialogs.messages.clear();
         dialogs.chooseFile(QStringLiteral("lost.lev"));
         dialogs.answer(MsgResult::Ok);
-        dialogs.cancelFile(); // the search for the bitmap
+        dialogs.cancelFile(); // the search for the file
         key(Qt::Key_O, Qt::ControlModifier);
         QCoreApplication::processEvents();
         QVERIFY(dialogs.scriptDone());
         QCOMPARE(dialogs.messages.size(), 1);
-        QTEST(dialogs.messages[0].text, "bitmapText");
-        QTEST(dialogs.messages[0].caption, "bitmapCaption");
+        QTEST(dialogs.messages[0].text, "text");
+        QTEST(dialogs.messages[0].caption, "caption");
+    }
 
+    // Options, opened from the Edit menu, refusing a name too long for the level file.
+    void optionsRefusal_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<bool>("bitmap");
+        QTest::addColumn<QString>("text");
+        const QString tail = QStringLiteral(
+            " превышает 127 символов, что недопустимо. Попробуйте указать относительный путь к "
+            "файлу или изменить его положение в файловой системе.");
+        const QString englishTail = QStringLiteral(
+            " name is longer than 127 characters, which is not allowed. Try giving a relative "
+            "path to the file, or move the file elsewhere in the file system.");
+        QTest::newRow("bitmap, no setting")
+            << QString() << true << QStringLiteral(" Длинна имени файла картинки") + tail;
+        QTest::newRow("bitmap, English")
+            << "English" << true << QStringLiteral("The picture file's") + englishTail;
+        QTest::newRow("catalogue, no setting")
+            << QString() << false << QStringLiteral(" Длинна имени файла объектов") + tail;
+        QTest::newRow("catalogue, English")
+            << "English" << false << QStringLiteral("The object file's") + englishTail;
+    }
+
+    void optionsRefusal()
+    {
+        QFETCH(QString, setting);
+        QFETCH(bool, bitmap);
+        start(setting);
+        ScriptedDialogs& dialogs = *m_session.dialogs;
+        dialogs.messages.clear();
         dialogs.answer(MsgResult::Ok);
-        whenShown(Options, [] {
-            Options->tileBitmapEdit->setText(QString(130, QLatin1Char('a')));
+        whenShown(Options, [bitmap] {
+            (bitmap ? Options->tileBitmapEdit : Options->objectFileEdit)
+                ->setText(QString(130, QLatin1Char('a')));
             QTest::mouseClick(Options->okButton, Qt::LeftButton);
             QTest::mouseClick(Options->cancelButton, Qt::LeftButton);
         });
         chooseFromMenu(MainForm->Edit, Qt::Key_E, MainForm->EditOptions);
         QVERIFY(dialogs.scriptDone());
-        QCOMPARE(dialogs.messages.size(), 2);
-        QTEST(dialogs.messages[1].text, "refusal");
-        QCOMPARE(dialogs.messages[1].caption, QStringLiteral("Ordelin"));
+        QCOMPARE(dialogs.messages.size(), 1);
+        QTEST(dialogs.messages[0].text, "text");
+        QCOMPARE(dialogs.messages[0].caption, QStringLiteral("Ordelin"));
     }
 
     void testLevelFailure_data()
