@@ -178,12 +178,12 @@ void TPanels::followSides()
         if (held && grown == m_grown.constEnd()) {
             QSize grow = across ? QSize(room, 0) : QSize(0, room);
             if (const QScreen* screen = m_window.screen()) {
+                // The room is the screen's, not only what lies right of the window: a window not
+                // placed yet stands anywhere, and a placed one moves over (below) to keep it all.
                 const QRect area = screen->availableGeometry();
-                const QRect frame = m_window.frameGeometry().translated(change.width(), 0);
-                grow.setWidth(
-                    std::clamp(area.right() - frame.right() - change.width(), 0, grow.width()));
-                grow.setHeight(
-                    std::clamp(area.bottom() - frame.bottom() - change.height(), 0, grow.height()));
+                const QSize frame = m_window.frameGeometry().size() + change;
+                grow.setWidth(std::clamp(area.width() - frame.width(), 0, grow.width()));
+                grow.setHeight(std::clamp(area.height() - frame.height(), 0, grow.height()));
             }
             m_grown.insert(int(side), grow);
             change += grow;
@@ -192,8 +192,21 @@ void TPanels::followSides()
             m_grown.remove(int(side));
         }
     }
-    if (!change.isNull())
-        m_window.resize(m_window.size() + change);
+    if (change.isNull())
+        return;
+    QRect frame = m_window.frameGeometry();
+    frame.setSize(frame.size() + change);
+    m_window.resize(m_window.size() + change);
+    const QScreen* screen = m_window.screen();
+    if (!screen || !m_window.isVisible())
+        return;
+    const QRect area = screen->availableGeometry();
+    // Over by what passes the screen's edge, but never past its other edge.
+    const QPoint over(
+        std::max(0, std::min(frame.right() - area.right(), frame.left() - area.left())),
+        std::max(0, std::min(frame.bottom() - area.bottom(), frame.top() - area.top())));
+    if (!over.isNull())
+        m_window.move(m_window.pos() - over);
 }
 
 void TPanels::keepOnScreen(QWidget& floating)
