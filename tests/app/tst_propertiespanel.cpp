@@ -161,6 +161,21 @@ private Q_SLOTS:
         QCOMPARE(field("PropertiesByte4")->text(), QStringLiteral("0"));
     }
 
+    void followsTheView()
+    {
+        TMainForm& form = *MainForm;
+        selectAllThree();
+        QLineEdit* y = field("PropertiesY");
+        QTRY_COMPARE(y->text(), QStringLiteral("100"));
+        // The three dragged down by 20 pixels in the view, as one step.
+        drag(form.PaintBox, QPoint(210, 110), QPoint(210, 130), 4);
+        QCOMPARE(form.level().ObjectAt(2), (TLevelObject{9, 3, 40, 120}));
+        QTRY_COMPARE(y->text(), QStringLiteral("120"));
+        QCOMPARE(field("PropertiesX")->text(), QString());
+        MainForm->EditUndo->trigger();
+        QTRY_COMPARE(y->text(), QStringLiteral("100"));
+    }
+
     void fieldKeysEditTheField()
     {
         TMainForm& form = *MainForm;
