@@ -226,11 +226,21 @@ void TPropertiesPanel::scheduleRefresh()
     if (m_refreshDue)
         return;
     m_refreshDue = true;
+    // Hidden, it shows what is due when it next shows.
+    if (!isVisible())
+        return;
     // Once for a burst of reports: a step that moves 10,000 objects shows once.
     QTimer::singleShot(0, this, [this] {
         if (m_refreshDue)
             refresh();
     });
+}
+
+void TPropertiesPanel::showEvent(QShowEvent* event)
+{
+    if (m_refreshDue)
+        refresh();
+    QWidget::showEvent(event);
 }
 
 void TPropertiesPanel::refillTypes()

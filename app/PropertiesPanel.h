@@ -46,6 +46,9 @@ public:
     // Shows what the selection holds now, rather than at the next turn of the event loop.
     void refresh();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     // A field, or the part of a field's bits that one edit shows.
     struct Part

@@ -161,6 +161,21 @@ private Q_SLOTS:
         QCOMPARE(field("PropertiesByte4")->text(), QStringLiteral("0"));
     }
 
+    void showsWhatWasChosenWhileHidden()
+    {
+        MainForm->panels().item(QStringLiteral("PropertiesPanel"))->trigger();
+        QTRY_VERIFY(!panel()->isVisible());
+        selectAllThree();
+        // A selected object changed while hidden: its y no longer matches the others'.
+        MainForm->level().ReplaceObject(1, {4, 2, 300, 90});
+        showPanel();
+        QCOMPARE(panel()->findChild<QLabel*>(QStringLiteral("PropertiesCount"))->text(),
+                 QStringLiteral("3 objects selected"));
+        QCOMPARE(field("PropertiesY")->text(), QString());
+        QVERIFY(field("PropertiesY")->isEnabled());
+        QCOMPARE(field("PropertiesByte4")->text(), QStringLiteral("0"));
+    }
+
     void followsTheView()
     {
         TMainForm& form = *MainForm;
