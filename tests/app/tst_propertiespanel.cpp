@@ -226,6 +226,12 @@ private Q_SLOTS:
         QCOMPARE(field("PropertiesX")->text(), QString());
         QCOMPARE(form.level().ObjectAt(0).X, 200);
         QCOMPARE(form.editor().history().count(), 1);
+        // An emptied field is no number: Enter sets nothing and shows the value again.
+        enter(y);
+        key(Qt::Key_Delete);
+        key(Qt::Key_Return);
+        QCOMPARE(y->text(), QStringLiteral("64"));
+        QCOMPARE(form.editor().history().count(), 1);
 
         // The Objects panel's Delete still deletes them: the selection leaves, the fields
         // empty and disabled.
@@ -261,6 +267,9 @@ private Q_SLOTS:
         QTest::newRow("300 in a byte keeps 44")
             << QByteArray("PropertiesByte1") << QByteArray("300") << 44
             << QStringList{"44", "0x0000002C", "44", "0", "44", "0", "0", "0"};
+        QTest::newRow("hexadecimal without 0x")
+            << QByteArray("PropertiesParamHex") << QByteArray("ff") << 255
+            << QStringList{"255", "0x000000FF", "255", "0", "255", "0", "0", "0"};
     }
 
     void partsFollowEachOther()
@@ -299,6 +308,13 @@ private Q_SLOTS:
         QCOMPARE(form.editor().selection().objects(), std::vector<int>{2});
         QTRY_COMPARE(typeBox()->currentText(), QStringLiteral("9 (not in the catalogue)"));
         QCOMPARE(field("PropertiesTypeNumber")->text(), QStringLiteral("9"));
+        // The box follows the number as it is typed; Esc takes it back.
+        enter(field("PropertiesTypeNumber"));
+        type("4");
+        QCOMPARE(typeBox()->currentText(), QStringLiteral("Crate (4)"));
+        key(Qt::Key_Escape);
+        QCOMPARE(typeBox()->currentText(), QStringLiteral("9 (not in the catalogue)"));
+        QCOMPARE(form.level().ObjectAt(2).Type, 9);
 
         // All three, and the crate picked from the box's list.
         selectAllThree();
