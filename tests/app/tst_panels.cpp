@@ -88,8 +88,8 @@ private Q_SLOTS:
         QStringList items;
         for (const QAction* action : menu->actions())
             items << (action->isSeparator() ? QStringLiteral("-") : action->text());
-        QCOMPARE(items,
-                 (QStringList{"&History", "&Map", "&Objects", "&Tiles", "-", "&Reset Layout"}));
+        QCOMPARE(items, (QStringList{"&History", "&Map", "&Objects", "&Properties", "&Tiles", "-",
+                                     "&Reset Layout"}));
         QVERIFY(MainForm->View->actions().contains(menu->menuAction()));
     }
 
