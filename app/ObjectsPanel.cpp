@@ -84,7 +84,15 @@ TObjectsPanel::TObjectsPanel(TLevelEditor& editor, QWidget* parent)
     m_counts->setObjectName(QStringLiteral("ObjectCounts"));
     m_counts->setWordWrap(true);
 
+    // Rows of one height, so that the table never measures 100,000 of them; set before the
+    // rows come, since a new default resizes every row one by one.
+    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 4);
     m_table->setModel(m_proxy);
+    // In list order from the start: enabling sorting sorts by the header's indicator, which
+    // starts out descending.
+    m_table->horizontalHeader()->setSortIndicator(TObjectTableModel::IndexColumn,
+                                                  Qt::AscendingOrder);
     m_table->setSortingEnabled(true);
     m_table->sortByColumn(TObjectTableModel::IndexColumn, Qt::AscendingOrder);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -97,9 +105,6 @@ TObjectsPanel::TObjectsPanel(TLevelEditor& editor, QWidget* parent)
         m_editor.tools().finishCommand();
     });
     m_table->verticalHeader()->hide();
-    // Rows of one height, so that the table never measures 100,000 of them.
-    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 4);
     // Columns as wide as their numbers, so that the table fits a panel's width.
     m_table->horizontalHeader()->setDefaultSectionSize(
         m_table->fontMetrics().horizontalAdvance(QStringLiteral("-0000000")) + 8);
@@ -276,8 +281,9 @@ void TObjectsPanel::editorSelectionChanged()
     QItemSelectionModel& model = *m_table->selectionModel();
     if (model.hasSelection())
         model.clearSelection();
+    // The ranges span whole rows already: the Rows flag would merge them one by one.
     if (!selection.isEmpty())
-        model.select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        model.select(selection, QItemSelectionModel::Select);
     m_syncing = false;
 }
 

@@ -154,10 +154,11 @@ int main(int argc, char** argv)
         const Figure f = pairedRatio(
             11, show, frameCopy, [&] { panel.reset(); }, 1);
         ok &= report("Objects panel shown for the first time / frame copy", f, 10.0);
-        ok &= expect(panel && panel->painted.paints > 0 && panel->shownRows() == Objects &&
+        show();
+        ok &= expect(panel->painted.paints > 0 && panel->shownRows() == Objects &&
                          panel->counts().contains(QStringLiteral("object 20: 10000")),
                      "the shown panel lists every object and counts each type");
-        if (panel)
+        if (!ok)
             std::printf("rows %d, counts %s\n", panel->shownRows(),
                         qPrintable(panel->counts().left(60)));
     }
