@@ -155,12 +155,13 @@ int main(int argc, char** argv)
             11, show, frameCopy, [&] { panel.reset(); }, 1);
         ok &= report("Objects panel shown for the first time / frame copy", f, 10.0);
         show();
-        ok &= expect(panel->painted.paints > 0 && panel->shownRows() == Objects &&
-                         panel->counts().contains(QStringLiteral("object 20: 10000")),
-                     "the shown panel lists every object and counts each type");
-        if (!ok)
+        const bool listed = expect(panel->painted.paints > 0 && panel->shownRows() == Objects &&
+                                       panel->counts().contains(QStringLiteral("object 20: 10000")),
+                                   "the shown panel lists every object and counts each type");
+        if (!listed)
             std::printf("rows %d, counts %s\n", panel->shownRows(),
                         qPrintable(panel->counts().left(60)));
+        ok &= listed;
     }
 
     Panel panel(editor);
