@@ -149,7 +149,13 @@ TObjectsPanel::TObjectsPanel(TLevelEditor& editor, QWidget* parent)
         connect(m_proxy, signal, this, &TObjectsPanel::followCounts);
     connect(m_proxy, &QAbstractItemModel::modelReset, this, &TObjectsPanel::followCounts);
     connect(m_proxy, &QAbstractItemModel::layoutChanged, this, &TObjectsPanel::followCounts);
-    connect(m_proxy, &QAbstractItemModel::dataChanged, this, &TObjectsPanel::followCounts);
+    connect(m_proxy, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+                // The counts name types and their names only.
+                if (topLeft.column() <= TObjectTableModel::NameColumn &&
+                    bottomRight.column() >= TObjectTableModel::TypeColumn)
+                    followCounts();
+            });
     followCounts();
 
     // A layout change carries each selected row through as a persistent index, and the

@@ -135,9 +135,29 @@ void TObjectTableModel::follow(const TDocumentChange& change)
         --m_rows;
         endRemoveRows();
         break;
-    case Kind::ObjectReplaced:
-        Q_EMIT dataChanged(index(change.index, 0), index(change.index, ColumnCount - 1));
+    case Kind::ObjectReplaced: {
+        // Only the columns that changed, so that a moved object leaves the counts per type and
+        // a sort by another column alone.
+        const TLevelObject& now = m_document.ObjectAt(change.index);
+        const TLevelObject& was = change.object;
+        int first = ColumnCount;
+        int last = -1;
+        const auto mark = [&](int from, int to) {
+            first = std::min(first, from);
+            last = std::max(last, to);
+        };
+        if (now.Type != was.Type)
+            mark(TypeColumn, NameColumn);
+        if (now.X != was.X)
+            mark(XColumn, XColumn);
+        if (now.Y != was.Y)
+            mark(YColumn, YColumn);
+        if (now.Param != was.Param)
+            mark(ParamColumn, ParamColumn);
+        if (last >= 0)
+            Q_EMIT dataChanged(index(change.index, first), index(change.index, last));
         return;
+    }
     case Kind::ObjectsRemoved:
     case Kind::ObjectsInserted:
         followMany(change.kind == Kind::ObjectsInserted, change.indices);

@@ -77,6 +77,14 @@ void ObjectTableTest::followsReportsInPlace()
     QCOMPARE(changed[0][0].toModelIndex().row(), 1);
     QCOMPARE(changed[0][1].toModelIndex().row(), 1);
     QCOMPARE(model.index(1, TObjectTableModel::XColumn).data().toInt(), 99);
+    // Only the columns that changed: x here, type and name with a new type.
+    QCOMPARE(changed[0][0].toModelIndex().column(), int(TObjectTableModel::XColumn));
+    QCOMPARE(changed[0][1].toModelIndex().column(), int(TObjectTableModel::XColumn));
+    document.ReplaceObject(1, {20, 3, 99, 5});
+    QCOMPARE(changed.size(), 2);
+    QCOMPARE(changed[1][0].toModelIndex().column(), int(TObjectTableModel::TypeColumn));
+    QCOMPARE(changed[1][1].toModelIndex().column(), int(TObjectTableModel::ParamColumn));
+    document.ReplaceObject(1, {7, 0, 99, 5});
 
     // An insert moves the rows after it, whose indexes change.
     changed.clear();
