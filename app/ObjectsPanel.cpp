@@ -18,9 +18,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -84,7 +84,15 @@ TObjectsPanel::TObjectsPanel(TLevelEditor& editor, QWidget* parent)
     m_counts->setObjectName(QStringLiteral("ObjectCounts"));
     m_counts->setWordWrap(true);
 
+    // Rows of one height, so that the table never measures 100,000 of them; set before the
+    // rows come, since a new default resizes every row one by one.
+    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 4);
     m_table->setModel(m_proxy);
+    // In list order from the start: enabling sorting sorts by the header's indicator, which
+    // starts out descending.
+    m_table->horizontalHeader()->setSortIndicator(TObjectTableModel::IndexColumn,
+                                                  Qt::AscendingOrder);
     m_table->setSortingEnabled(true);
     m_table->sortByColumn(TObjectTableModel::IndexColumn, Qt::AscendingOrder);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -97,9 +105,6 @@ TObjectsPanel::TObjectsPanel(TLevelEditor& editor, QWidget* parent)
         m_editor.tools().finishCommand();
     });
     m_table->verticalHeader()->hide();
-    // Rows of one height, so that the table never measures 100,000 of them.
-    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 4);
     // Columns as wide as their numbers, so that the table fits a panel's width.
     m_table->horizontalHeader()->setDefaultSectionSize(
         m_table->fontMetrics().horizontalAdvance(QStringLiteral("-0000000")) + 8);
@@ -144,9 +149,28 @@ TObjectsPanel::TObjectsPanel(TLevelEditor& editor, QWidget* parent)
         connect(m_proxy, signal, this, &TObjectsPanel::followCounts);
     connect(m_proxy, &QAbstractItemModel::modelReset, this, &TObjectsPanel::followCounts);
     connect(m_proxy, &QAbstractItemModel::layoutChanged, this, &TObjectsPanel::followCounts);
-    connect(m_proxy, &QAbstractItemModel::dataChanged, this, &TObjectsPanel::followCounts);
+    connect(m_proxy, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+                // The counts name types and their names only.
+                if (topLeft.column() <= TObjectTableModel::NameColumn &&
+                    bottomRight.column() >= TObjectTableModel::TypeColumn)
+                    followCounts();
+            });
     followCounts();
 
+    // A layout change carries each selected row through as a persistent index, and the
+    // selection model then merges them range by range; the selection is the editor's, so it is
+    // dropped before and taken again once the rows stand.
+    connect(m_model, &TObjectTableModel::manyRowsAboutToChange, this, [this] {
+        m_syncing = true;
+        m_table->selectionModel()->clearSelection();
+        m_syncing = false;
+        m_selectionDue = true;
+    });
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(m_model, signal, this, &TObjectsPanel::followDueSelection);
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, &TObjectsPanel::followDueSelection);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &TObjectsPanel::followDueSelection);
     connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TObjectsPanel::tableSelectionChanged);
     connect(&m_editor.selection(), &TSelection::changed, this,
@@ -185,29 +209,32 @@ void TObjectsPanel::followCounts()
     if (m_countsDue)
         return;
     m_countsDue = true;
-    QTimer::singleShot(0, this, [this] {
-        m_countsDue = false;
-        QStringList parts;
-        for (const auto& [type, count] : m_proxy->countsByType()) {
-            const QString name = QString::fromLocal8Bit(m_model->nameBytes(type));
-            parts.append(name.isEmpty()
-                             ? QStringLiteral("%1: %2").arg(type).arg(count)
-                             : QStringLiteral("%1 %2: %3").arg(type).arg(name).arg(count));
-        }
-        m_counts->setText(parts.isEmpty() ? QStringLiteral("No objects") : parts.join(u", "));
-    });
+    // Posted, so that it runs with the repaint the same change asked for.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_countsDue = false;
+            QStringList parts;
+            for (const auto& [type, count] : m_proxy->countsByType()) {
+                const QString name = QString::fromLocal8Bit(m_model->nameBytes(type));
+                parts.append(name.isEmpty()
+                                 ? QStringLiteral("%1: %2").arg(type).arg(count)
+                                 : QStringLiteral("%1 %2: %3").arg(type).arg(name).arg(count));
+            }
+            m_counts->setText(parts.isEmpty() ? QStringLiteral("No objects") : parts.join(u", "));
+        },
+        Qt::QueuedConnection);
 }
 
 void TObjectsPanel::tableSelectionChanged()
 {
     if (m_syncing)
         return;
+    // Row by row: the proxy's own mapping of a selection makes a range of every cell.
     std::vector<int> objects;
-    const QItemSelection selection =
-        m_proxy->mapSelectionToSource(m_table->selectionModel()->selection());
-    for (const QItemSelectionRange& range : selection)
+    for (const QItemSelectionRange& range : m_table->selectionModel()->selection())
         for (int row = range.top(); row <= range.bottom(); ++row)
-            objects.push_back(row);
+            objects.push_back(m_proxy->mapToSource(m_proxy->index(row, 0)).row());
     std::sort(objects.begin(), objects.end());
     objects.erase(std::unique(objects.begin(), objects.end()), objects.end());
     m_syncing = true;
@@ -218,25 +245,51 @@ void TObjectsPanel::tableSelectionChanged()
     m_syncing = false;
 }
 
+void TObjectsPanel::followDueSelection()
+{
+    if (std::exchange(m_selectionDue, false))
+        editorSelectionChanged();
+}
+
 void TObjectsPanel::editorSelectionChanged()
 {
     if (m_syncing)
         return;
-    QItemSelection selection;
+    // Inside a report the selection may follow the objects before the table's rows do: the
+    // rows take it once they stand.
+    if (m_model->rowCount() != m_editor.document().ObjectListCount()) {
+        m_selectionDue = true;
+        return;
+    }
+    // The objects' shown rows, then as ranges of rows.
+    std::vector<int> rows;
     const std::vector<int>& objects = m_editor.selection().objects();
-    // The objects as ranges of the list, then as the proxy's rows.
-    for (std::size_t i = 0; i < objects.size();) {
+    rows.reserve(objects.size());
+    for (int object : objects)
+        if (object < m_model->rowCount())
+            if (const QModelIndex shown = m_proxy->mapFromSource(m_model->index(object, 0));
+                shown.isValid())
+                rows.push_back(shown.row());
+    std::sort(rows.begin(), rows.end());
+    QItemSelection selection;
+    const int last = TObjectTableModel::ColumnCount - 1;
+    for (std::size_t i = 0; i < rows.size();) {
         std::size_t j = i;
-        while (j + 1 < objects.size() && objects[j + 1] == objects[j] + 1)
+        while (j + 1 < rows.size() && rows[j + 1] == rows[j] + 1)
             ++j;
-        selection.select(m_model->index(objects[i], 0),
-                         m_model->index(objects[j], TObjectTableModel::ColumnCount - 1));
+        selection.append(
+            QItemSelectionRange(m_proxy->index(rows[i], 0), m_proxy->index(rows[j], last)));
         i = j + 1;
     }
     m_syncing = true;
-    m_table->selectionModel()->select(m_proxy->mapSelectionFromSource(selection),
-                                      QItemSelectionModel::ClearAndSelect |
-                                          QItemSelectionModel::Rows);
+    // Cleared first, then selected: the selection model compares every old range with every new
+    // one when it replaces a selection, which for thousands of scattered rows takes seconds.
+    QItemSelectionModel& model = *m_table->selectionModel();
+    if (model.hasSelection())
+        model.clearSelection();
+    // The ranges span whole rows already: the Rows flag would merge them one by one.
+    if (!selection.isEmpty())
+        model.select(selection, QItemSelectionModel::Select);
     m_syncing = false;
 }
 

@@ -45,6 +45,7 @@ private:
     void followCounts();
     void tableSelectionChanged();
     void editorSelectionChanged();
+    void followDueSelection();
     void deleteSelected();
     void centreOn(const QModelIndex& index);
 
@@ -59,4 +60,5 @@ private:
     QLabel* m_counts;
     bool m_syncing = false;
     bool m_countsDue = false;
+    bool m_selectionDue = false;
 };

@@ -3,6 +3,7 @@
 #include "LevelObject.h"
 
 #include <QRect>
+#include <vector>
 
 // What one operation of the level document changed. Every listener switches on the kind; the
 // fields that a kind does not name are left at their defaults.
@@ -17,6 +18,11 @@ struct TDocumentChange
         ObjectRemoved,
         // The object at `index` was `object` before.
         ObjectReplaced,
+        // The objects `objects` were removed from the list at `indices` (ascending, as the list
+        // stood before).
+        ObjectsRemoved,
+        // The objects `objects` now stand at `indices` (ascending, in the list as it is now).
+        ObjectsInserted,
         // Header fields (setHeader, a save).
         Header,
         // The level's tile metrics.
@@ -37,4 +43,6 @@ struct TDocumentChange
     QRect cells;
     int index = -1;
     TLevelObject object;
+    std::vector<int> indices{};
+    std::vector<TLevelObject> objects{};
 };

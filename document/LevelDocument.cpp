@@ -161,6 +161,59 @@ void TLevelDocument::DeleteObject(int index)
     Q_EMIT changed(TDocumentChange{TDocumentChange::Kind::ObjectRemoved, {}, index, removed});
 }
 
+void TLevelDocument::DeleteObjects(const std::vector<int>& indices)
+{
+    if (indices.empty())
+        return;
+    for (std::size_t i = 0; i < indices.size(); ++i)
+        if (i > 0 && indices[i] <= indices[i - 1])
+            throw std::invalid_argument("DeleteObjects: indices do not ascend");
+    checkIndex(indices.front(), ObjectListCount() - 1, "DeleteObjects");
+    checkIndex(indices.back(), ObjectListCount() - 1, "DeleteObjects");
+    TDocumentChange change{TDocumentChange::Kind::ObjectsRemoved, {}, -1, {}, indices, {}};
+    change.objects.reserve(indices.size());
+    // One pass: the objects that stay move up over the gaps.
+    std::size_t kept = std::size_t(indices.front());
+    for (std::size_t i = std::size_t(indices.front()), next = 0; i < m_objects.size(); ++i) {
+        if (next < indices.size() && std::size_t(indices[next]) == i) {
+            change.objects.push_back(m_objects[i]);
+            ++next;
+        } else {
+            m_objects[kept++] = m_objects[i];
+        }
+    }
+    m_objects.resize(kept);
+    m_header.ObjectCount = ObjectListCount();
+    Q_EMIT changed(change);
+}
+
+void TLevelDocument::InsertObjects(const std::vector<int>& indices,
+                                   const std::vector<TLevelObject>& objects)
+{
+    if (indices.size() != objects.size())
+        throw std::invalid_argument("InsertObjects: as many indices as objects");
+    if (indices.empty())
+        return;
+    const std::size_t total = m_objects.size() + indices.size();
+    for (std::size_t i = 0; i < indices.size(); ++i)
+        if ((i > 0 && indices[i] <= indices[i - 1]) || indices[i] < 0 ||
+            std::size_t(indices[i]) >= total)
+            throw std::out_of_range("InsertObjects: no place for an object at this index");
+    // From the back, each object that stays moves down to its place once.
+    m_objects.resize(total);
+    std::size_t from = total - indices.size();
+    std::size_t next = indices.size();
+    for (std::size_t to = total; to-- > std::size_t(indices.front());) {
+        if (next > 0 && std::size_t(indices[next - 1]) == to)
+            m_objects[to] = objects[--next];
+        else
+            m_objects[to] = m_objects[--from];
+    }
+    m_header.ObjectCount = ObjectListCount();
+    Q_EMIT changed(
+        TDocumentChange{TDocumentChange::Kind::ObjectsInserted, {}, -1, {}, indices, objects});
+}
+
 TCellEdit::~TCellEdit()
 {
     // Listeners only draw; should one fail here, the edit that is being left by an exception

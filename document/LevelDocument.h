@@ -148,6 +148,11 @@ public:
     // index may be ObjectListCount(), which appends.
     void InsertObject(int index, const TLevelObject& object);
     void DeleteObject(int index);
+    // Many objects in one report (ObjectsRemoved, ObjectsInserted), so that a listener follows
+    // thousands of them at once. indices ascend: those of the objects to remove as the list
+    // stands, or those the inserted objects take in the list afterwards.
+    void DeleteObjects(const std::vector<int>& indices);
+    void InsertObjects(const std::vector<int>& indices, const std::vector<TLevelObject>& objects);
 
     // The object catalogue, changed through the operations below, each as TObjectCatalogue's
     // namesake does (and throws); each reports Catalogue when the entries may have changed and

@@ -58,6 +58,8 @@ TObjectIndex::TObjectIndex(const TLevelDocument& document, TObjectImages& sizes)
             remove(change.index, change.object);
             add(change.index);
             break;
+        case Kind::ObjectsRemoved:
+        case Kind::ObjectsInserted:
         case Kind::Reset:
             m_stale = true;
             break;

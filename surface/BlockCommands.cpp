@@ -10,6 +10,20 @@ TLevelEditCommand::TLevelEditCommand(TLevelDocument& document, TStep step, TCell
         m_removedObjects.push_back(document.ObjectAt(index));
 }
 
+void TLevelEditCommand::changeObjects(bool remove, const std::vector<int>& indices,
+                                      const std::vector<TLevelObject>& objects)
+{
+    // One object as the single operations report it; more in one report.
+    if (indices.size() == 1 && remove)
+        m_document.DeleteObject(indices.front());
+    else if (indices.size() == 1)
+        m_document.InsertObject(indices.front(), objects.front());
+    else if (remove)
+        m_document.DeleteObjects(indices);
+    else
+        m_document.InsertObjects(indices, objects);
+}
+
 void TLevelEditCommand::apply(bool forward)
 {
     TLevelDocument& d = m_document;
@@ -18,17 +32,18 @@ void TLevelEditCommand::apply(bool forward)
             TCellEdit edit(d);
             m_cells.apply(edit, true);
         }
-        // From the back, so that the indices still to go keep their meaning.
-        for (auto i = m_removed.rbegin(); i != m_removed.rend(); ++i)
-            d.DeleteObject(*i);
-        for (const TLevelObject& object : m_appended)
-            d.AppendObject(object);
+        changeObjects(true, m_removed, m_removedObjects);
+        std::vector<int> appendedAt;
+        for (std::size_t i = 0; i < m_appended.size(); ++i)
+            appendedAt.push_back(d.ObjectListCount() + int(i));
+        changeObjects(false, appendedAt, m_appended);
         return;
     }
+    std::vector<int> appendedAt;
     for (std::size_t i = 0; i < m_appended.size(); ++i)
-        d.DeleteObject(d.ObjectListCount() - 1);
-    for (std::size_t i = 0; i < m_removed.size(); ++i)
-        d.InsertObject(m_removed[i], m_removedObjects[i]);
+        appendedAt.push_back(d.ObjectListCount() - int(m_appended.size() - i));
+    changeObjects(true, appendedAt, m_appended);
+    changeObjects(false, m_removed, m_removedObjects);
     TCellEdit edit(d);
     m_cells.apply(edit, false);
 }

@@ -21,6 +21,8 @@ public:
 
 private:
     void apply(bool forward) override;
+    void changeObjects(bool remove, const std::vector<int>& indices,
+                       const std::vector<TLevelObject>& objects);
     TLevelDocument& m_document;
     TCellChanges m_cells;
     std::vector<int> m_removed;

@@ -58,6 +58,11 @@ TLevelView::TLevelView(TSurfaceContext& context, int drawingHelpers)
         case Kind::ObjectRemoved:
             levelRectChanged(m_context.objects.drawnRect(change.object));
             break;
+        case Kind::ObjectsRemoved:
+        case Kind::ObjectsInserted:
+            for (const TLevelObject& object : change.objects)
+                levelRectChanged(m_context.objects.drawnRect(object));
+            break;
         case Kind::ObjectReplaced:
             levelRectChanged(m_context.objects.drawnRect(change.object));
             levelRectChanged(

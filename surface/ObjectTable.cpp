@@ -2,7 +2,9 @@
 
 #include "LevelDocument.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <unordered_map>
 
 TObjectTableModel::TObjectTableModel(const TLevelDocument& document, QObject* parent)
     : QAbstractTableModel(parent), m_document(document), m_rows(document.ObjectListCount())
@@ -133,8 +135,32 @@ void TObjectTableModel::follow(const TDocumentChange& change)
         --m_rows;
         endRemoveRows();
         break;
-    case Kind::ObjectReplaced:
-        Q_EMIT dataChanged(index(change.index, 0), index(change.index, ColumnCount - 1));
+    case Kind::ObjectReplaced: {
+        // Only the columns that changed, so that a moved object leaves the counts per type and
+        // a sort by another column alone.
+        const TLevelObject& now = m_document.ObjectAt(change.index);
+        const TLevelObject& was = change.object;
+        int first = ColumnCount;
+        int last = -1;
+        const auto mark = [&](int from, int to) {
+            first = std::min(first, from);
+            last = std::max(last, to);
+        };
+        if (now.Type != was.Type)
+            mark(TypeColumn, NameColumn);
+        if (now.X != was.X)
+            mark(XColumn, XColumn);
+        if (now.Y != was.Y)
+            mark(YColumn, YColumn);
+        if (now.Param != was.Param)
+            mark(ParamColumn, ParamColumn);
+        if (last >= 0)
+            Q_EMIT dataChanged(index(change.index, first), index(change.index, last));
+        return;
+    }
+    case Kind::ObjectsRemoved:
+    case Kind::ObjectsInserted:
+        followMany(change.kind == Kind::ObjectsInserted, change.indices);
         return;
     case Kind::Catalogue:
         if (m_rows > 0)
@@ -154,6 +180,39 @@ void TObjectTableModel::follow(const TDocumentChange& change)
         Q_EMIT dataChanged(index(first, IndexColumn), index(m_rows - 1, IndexColumn));
 }
 
+void TObjectTableModel::followMany(bool inserted, const std::vector<int>& indices)
+{
+    // One layout change, not a row removal or insertion each, so that a proxy sorts and filters
+    // once; the persistent indexes (views' current rows, selections) follow their objects.
+    Q_EMIT manyRowsAboutToChange();
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::NoLayoutChangeHint);
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    // An inserted object lands before the old row r when fewer than r + 1 rows stood before it.
+    std::vector<int> standing;
+    if (inserted) {
+        standing.reserve(indices.size());
+        for (std::size_t i = 0; i < indices.size(); ++i)
+            standing.push_back(indices[i] - int(i));
+    }
+    for (const QModelIndex& old : before) {
+        const int row = old.row();
+        int moved;
+        if (inserted) {
+            moved = row +
+                    int(std::upper_bound(standing.begin(), standing.end(), row) - standing.begin());
+        } else {
+            const auto at = std::lower_bound(indices.begin(), indices.end(), row);
+            moved = at != indices.end() && *at == row ? -1 : row - int(at - indices.begin());
+        }
+        after.append(moved < 0 ? QModelIndex() : createIndex(moved, old.column()));
+    }
+    m_rows = m_document.ObjectListCount();
+    changePersistentIndexList(before, after);
+    Q_EMIT layoutChanged({}, QAbstractItemModel::NoLayoutChangeHint);
+}
+
 TObjectTableProxy::TObjectTableProxy(TObjectTableModel& model, QObject* parent)
     : QSortFilterProxyModel(parent), m_model(model)
 {
@@ -162,22 +221,29 @@ TObjectTableProxy::TObjectTableProxy(TObjectTableModel& model, QObject* parent)
     setSortRole(Qt::EditRole);
 }
 
+void TObjectTableProxy::refilter()
+{
+    // The rows filtered anew as one layout change: the filter's own path removes and inserts
+    // each run of rows apart, and a view's header counts all its rows at each.
+    invalidate();
+}
+
 void TObjectTableProxy::setFilterText(const QString& text)
 {
     m_filter = TObjectFilter::parse(text);
-    invalidateFilter();
+    refilter();
 }
 
 void TObjectTableProxy::setInside(const std::optional<QRect>& pixels)
 {
     m_inside = pixels;
-    invalidateFilter();
+    refilter();
 }
 
 void TObjectTableProxy::setOutside(const std::optional<QRect>& pixels)
 {
     m_outside = pixels;
-    invalidateFilter();
+    refilter();
 }
 
 bool TObjectTableProxy::filterAcceptsRow(int sourceRow, const QModelIndex&) const
@@ -197,29 +263,60 @@ bool TObjectTableProxy::filterAcceptsRow(int sourceRow, const QModelIndex&) cons
                             m_filter.readsName() ? m_model.nameBytes(object.Type) : QByteArray());
 }
 
+void TObjectTableProxy::sort(int column, Qt::SortOrder order)
+{
+    // The list order needs no sort: the source's own order is the shown one.
+    QSortFilterProxyModel::sort(
+        column == TObjectTableModel::IndexColumn && order == Qt::AscendingOrder ? -1 : column,
+        order);
+}
+
 bool TObjectTableProxy::lessThan(const QModelIndex& left, const QModelIndex& right) const
 {
-    const QVariant a = left.data(Qt::EditRole);
-    const QVariant b = right.data(Qt::EditRole);
-    if (left.column() == TObjectTableModel::NameColumn) {
-        const int order = QString::localeAwareCompare(a.toString(), b.toString());
+    const int l = left.row();
+    const int r = right.row();
+    const TLevelDocument& document = m_model.document();
+    // Read from the objects themselves: a sort of 100,000 rows compares 2 million times.
+    if (l < document.ObjectListCount() && r < document.ObjectListCount()) {
+        const TLevelObject& a = document.ObjectAt(l);
+        const TLevelObject& b = document.ObjectAt(r);
+        std::int64_t order = 0;
+        switch (left.column()) {
+        case TObjectTableModel::TypeColumn:
+            order = std::int64_t(a.Type) - b.Type;
+            break;
+        case TObjectTableModel::NameColumn:
+            if (a.Type != b.Type)
+                order =
+                    QString::localeAwareCompare(QString::fromLocal8Bit(m_model.nameBytes(a.Type)),
+                                                QString::fromLocal8Bit(m_model.nameBytes(b.Type)));
+            break;
+        case TObjectTableModel::XColumn:
+            order = std::int64_t(a.X) - b.X;
+            break;
+        case TObjectTableModel::YColumn:
+            order = std::int64_t(a.Y) - b.Y;
+            break;
+        case TObjectTableModel::ParamColumn:
+            order = std::int64_t(a.Param) - b.Param;
+            break;
+        default:
+            break;
+        }
         if (order != 0)
             return order < 0;
-    } else if (a.toLongLong() != b.toLongLong()) {
-        return a.toLongLong() < b.toLongLong();
     }
     // Equal keys keep list order either way, so that a sort is the same however the rows arrived.
-    return sortOrder() == Qt::AscendingOrder ? left.row() < right.row() : left.row() > right.row();
+    return sortOrder() == Qt::AscendingOrder ? l < r : l > r;
 }
 
 std::map<int, int> TObjectTableProxy::countsByType() const
 {
-    std::map<int, int> counts;
-    const TLevelDocument& document = m_model.document();
-    for (int row = 0, rows = rowCount(); row < rows; ++row) {
-        const int source = mapToSource(index(row, 0)).row();
-        if (source < document.ObjectListCount())
-            ++counts[document.ObjectAt(source).Type];
-    }
-    return counts;
+    // The shown rows are those the filter lets through; asking it spares mapping each row.
+    std::unordered_map<int, int> counts;
+    const QModelIndex root;
+    for (int row = 0, rows = m_model.rowCount(); row < rows; ++row)
+        if (filterAcceptsRow(row, root))
+            ++counts[m_model.document().ObjectAt(row).Type];
+    return std::map<int, int>(counts.begin(), counts.end());
 }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <vector>
 
 class TLevelDocument;
 struct TDocumentChange;
@@ -45,8 +46,13 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
+Q_SIGNALS:
+    // Before the one layout change that follows many objects inserted or removed.
+    void manyRowsAboutToChange();
+
 private:
     void follow(const TDocumentChange& change);
+    void followMany(bool inserted, const std::vector<int>& indices);
 
     const TLevelDocument& m_document;
     // The rows the model has announced; the document is already one step ahead inside a report.
@@ -74,11 +80,15 @@ public:
     // The shown rows' count for each type, in type order.
     std::map<int, int> countsByType() const;
 
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
     bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
 
 private:
+    void refilter();
+
     TObjectTableModel& m_model;
     TObjectFilter m_filter;
     std::optional<QRect> m_inside;

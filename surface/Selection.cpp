@@ -14,6 +14,12 @@ TSelection::TSelection(TLevelDocument& document, QObject* parent) : QObject(pare
         case TDocumentChange::Kind::ObjectRemoved:
             objectRemoved(change.index);
             break;
+        case TDocumentChange::Kind::ObjectsInserted:
+            objectsInserted(change.indices);
+            break;
+        case TDocumentChange::Kind::ObjectsRemoved:
+            objectsRemoved(change.indices);
+            break;
         case TDocumentChange::Kind::Reset:
             clear();
             break;
@@ -84,4 +90,36 @@ void TSelection::objectRemoved(int index)
         }
     if (changedAny)
         Q_EMIT changed();
+}
+
+void TSelection::objectsInserted(const std::vector<int>& indices)
+{
+    // indices are those of the list afterwards: an object keeps its place among the others and
+    // moves on by the inserted ones before it.
+    if (m_objects.empty() || indices.front() > m_objects.back())
+        return;
+    std::size_t before = 0;
+    for (int& object : m_objects) {
+        while (before < indices.size() && indices[before] <= object + int(before))
+            ++before;
+        object += int(before);
+    }
+    Q_EMIT changed();
+}
+
+void TSelection::objectsRemoved(const std::vector<int>& indices)
+{
+    if (m_objects.empty() || indices.front() > m_objects.back())
+        return;
+    std::size_t before = 0;
+    std::size_t kept = 0;
+    for (int object : m_objects) {
+        while (before < indices.size() && indices[before] < object)
+            ++before;
+        if (before < indices.size() && indices[before] == object)
+            continue;
+        m_objects[kept++] = object - int(before);
+    }
+    m_objects.resize(kept);
+    Q_EMIT changed();
 }

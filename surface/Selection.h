@@ -37,6 +37,8 @@ Q_SIGNALS:
 private:
     void objectInserted(int index);
     void objectRemoved(int index);
+    void objectsInserted(const std::vector<int>& indices);
+    void objectsRemoved(const std::vector<int>& indices);
 
     QRegion m_cells;
     std::vector<int> m_objects;

@@ -39,6 +39,8 @@ private slots:
     void resetClearsTheLevelAndKeepsTheSettings();
     void deleteObjectKeepsTheOrderOfTheRest();
     void deleteObjectOutsideTheListThrows();
+    void manyObjectsInOneReport_data();
+    void manyObjectsInOneReport();
     void eachOperationReportsWhatItChanged_data();
     void eachOperationReportsWhatItChanged();
 };
@@ -174,6 +176,70 @@ void TestLevelDocument::deleteObjectOutsideTheListThrows()
     QVERIFY_THROWS_EXCEPTION(std::out_of_range, doc.DeleteObject(1));
     QVERIFY_THROWS_EXCEPTION(std::out_of_range, doc.DeleteObject(-1));
     QCOMPARE(doc.ObjectListCount(), 1);
+}
+
+void TestLevelDocument::manyObjectsInOneReport_data()
+{
+    QTest::addColumn<std::vector<int>>("indices");
+    QTest::addColumn<QList<int>>("kept"); // the params left, objects 0 to 5 holding 0 to 5
+    QTest::addColumn<bool>("throws");
+    QTest::newRow("first and last") << std::vector<int>{0, 5} << QList<int>{1, 2, 3, 4} << false;
+    QTest::newRow("apart") << std::vector<int>{1, 3, 4} << QList<int>{0, 2, 5} << false;
+    QTest::newRow("all") << std::vector<int>{0, 1, 2, 3, 4, 5} << QList<int>{} << false;
+    QTest::newRow("none") << std::vector<int>{} << QList<int>{0, 1, 2, 3, 4, 5} << false;
+    QTest::newRow("descending") << std::vector<int>{3, 1} << QList<int>{0, 1, 2, 3, 4, 5} << true;
+    QTest::newRow("twice") << std::vector<int>{2, 2} << QList<int>{0, 1, 2, 3, 4, 5} << true;
+    QTest::newRow("beyond") << std::vector<int>{2, 6} << QList<int>{0, 1, 2, 3, 4, 5} << true;
+}
+
+void TestLevelDocument::manyObjectsInOneReport()
+{
+    QFETCH(std::vector<int>, indices);
+    QFETCH(QList<int>, kept);
+    QFETCH(bool, throws);
+    TLevelDocument doc;
+    for (int i = 0; i < 6; ++i)
+        doc.AppendObject({i % 3, i, i * 10, i * 100});
+    std::vector<TDocumentChange> reports;
+    QObject::connect(&doc, &TLevelDocument::changed,
+                     [&](const TDocumentChange& change) { reports.push_back(change); });
+    const auto params = [&] {
+        QList<int> values;
+        for (int i = 0; i < doc.ObjectListCount(); ++i)
+            values.append(doc.ObjectAt(i).Param);
+        return values;
+    };
+    if (throws) {
+        QVERIFY_THROWS_EXCEPTION(std::exception, doc.DeleteObjects(indices));
+        QCOMPARE(params(), kept);
+        QVERIFY(reports.empty());
+        return;
+    }
+    doc.DeleteObjects(indices);
+    QCOMPARE(params(), kept);
+    QCOMPARE(doc.Header().ObjectCount, int(kept.size()));
+    QCOMPARE(int(reports.size()), indices.empty() ? 0 : 1);
+    if (indices.empty())
+        return;
+    QCOMPARE(int(reports[0].kind), int(Kind::ObjectsRemoved));
+    QCOMPARE(reports[0].indices, indices);
+    std::vector<TLevelObject> removed;
+    for (int i : indices)
+        removed.push_back({i % 3, i, i * 10, i * 100});
+    QCOMPARE(reports[0].objects, removed);
+
+    // Inserted at the indices they had, they stand as before.
+    doc.InsertObjects(indices, removed);
+    QCOMPARE(params(), (QList<int>{0, 1, 2, 3, 4, 5}));
+    QCOMPARE(doc.Header().ObjectCount, 6);
+    QCOMPARE(int(reports.size()), 2);
+    QCOMPARE(int(reports[1].kind), int(Kind::ObjectsInserted));
+    QCOMPARE(reports[1].indices, indices);
+    QCOMPARE(reports[1].objects, removed);
+    // An index the list cannot give them is refused, the list left as it is.
+    QVERIFY_THROWS_EXCEPTION(std::exception, doc.InsertObjects({1, 8}, {removed[0], removed[0]}));
+    QVERIFY_THROWS_EXCEPTION(std::exception, doc.InsertObjects({1}, {}));
+    QCOMPARE(doc.ObjectListCount(), 6);
 }
 
 void TestLevelDocument::eachOperationReportsWhatItChanged_data()

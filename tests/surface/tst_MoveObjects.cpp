@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -22,6 +23,7 @@ private Q_SLOTS:
     void nudges();
     void deleteKey();
     void selectionFollowsTheList();
+    void selectionFollowsManyObjects();
 
 private:
     QTemporaryDir m_dir;
@@ -296,6 +298,26 @@ void MoveObjectsTest::selectionFollowsTheList()
     f.editor->resetForNewLevel();
     f.document.Reset(16, 16, 4);
     QVERIFY(f.editor->selection().isEmpty());
+}
+
+void MoveObjectsTest::selectionFollowsManyObjects()
+{
+    SurfaceFixture f;
+    for (int i = 0; i < 6; ++i)
+        f.document.AppendObject({1, i, 16 * i, 0});
+    f.editor->selection().setObjects({1, 3, 4, 5});
+    QSignalSpy changed(&f.editor->selection(), &TSelection::changed);
+    f.document.DeleteObjects({0, 3});
+    QCOMPARE(selected(f), (std::vector<int>{0, 2, 3}));
+    // The inserted ones stand at 0 and 3 afterwards: the others move on past them.
+    f.document.InsertObjects({0, 3}, {{2, 0, 0, 0}, {2, 0, 0, 0}});
+    QCOMPARE(selected(f), (std::vector<int>{1, 4, 5}));
+    QCOMPARE(changed.size(), 2);
+    // Objects coming and going after the last selected one move none.
+    f.document.InsertObjects({6, 7}, {{2, 0, 0, 0}, {2, 0, 0, 0}});
+    f.document.DeleteObjects({6, 7});
+    QCOMPARE(changed.size(), 2);
+    QCOMPARE(selected(f), (std::vector<int>{1, 4, 5}));
 }
 
 QTEST_MAIN(MoveObjectsTest)

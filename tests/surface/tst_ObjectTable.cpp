@@ -3,8 +3,10 @@
 #include "ObjectTable.h"
 
 #include <QAbstractItemModelTester>
+#include <QItemSelectionModel>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 
 // The Objects table over the document: each change report moves or changes only the rows it
 // names, and the proxy keeps its filter and sort as objects change.
@@ -16,6 +18,8 @@ private Q_SLOTS:
     void filterTerms_data();
     void filterTerms();
     void sortFollowsMoves();
+    void manyObjectsInOneChange_data();
+    void manyObjectsInOneChange();
     void togglesAndCounts();
     void editsInPlace();
 };
@@ -73,6 +77,14 @@ void ObjectTableTest::followsReportsInPlace()
     QCOMPARE(changed[0][0].toModelIndex().row(), 1);
     QCOMPARE(changed[0][1].toModelIndex().row(), 1);
     QCOMPARE(model.index(1, TObjectTableModel::XColumn).data().toInt(), 99);
+    // Only the columns that changed: x here, type and name with a new type.
+    QCOMPARE(changed[0][0].toModelIndex().column(), int(TObjectTableModel::XColumn));
+    QCOMPARE(changed[0][1].toModelIndex().column(), int(TObjectTableModel::XColumn));
+    document.ReplaceObject(1, {20, 3, 99, 5});
+    QCOMPARE(changed.size(), 2);
+    QCOMPARE(changed[1][0].toModelIndex().column(), int(TObjectTableModel::TypeColumn));
+    QCOMPARE(changed[1][1].toModelIndex().column(), int(TObjectTableModel::ParamColumn));
+    document.ReplaceObject(1, {7, 0, 99, 5});
 
     // An insert moves the rows after it, whose indexes change.
     changed.clear();
@@ -156,6 +168,57 @@ void ObjectTableTest::sortFollowsMoves()
     proxy.sort(TObjectTableModel::NameColumn, Qt::DescendingOrder);
     proxy.setFilterText(QString());
     QCOMPARE(column(proxy, TObjectTableModel::IndexColumn), (QList<int>{2, 3, 0, 1, 4}));
+}
+
+void ObjectTableTest::manyObjectsInOneChange_data()
+{
+    QTest::addColumn<int>("sortColumn");
+    QTest::addColumn<QList<int>>("shown"); // the list indexes after the removal
+    QTest::newRow("list order") << int(TObjectTableModel::IndexColumn) << QList<int>{0, 1, 2, 3};
+    // x: 30 10 20 -5 45 25, of which 10 and 45 go.
+    QTest::newRow("by x") << int(TObjectTableModel::XColumn) << QList<int>{2, 1, 3, 0};
+}
+
+void ObjectTableTest::manyObjectsInOneChange()
+{
+    QFETCH(int, sortColumn);
+    QFETCH(QList<int>, shown);
+    TLevelDocument document;
+    fill(document);
+    document.AppendObject({7, 1, 45, 0});
+    document.AppendObject({20, 2, 25, 0});
+    TObjectTableModel model(document);
+    TObjectTableProxy proxy(model);
+    QAbstractItemModelTester tester(&proxy, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    proxy.sort(sortColumn);
+    QItemSelectionModel rows(&proxy);
+    // The current row is the object at x 20, which stays; one of the two removed is selected.
+    const auto rowOf = [&](int object) { return proxy.mapFromSource(model.index(object, 0)); };
+    rows.setCurrentIndex(rowOf(2), QItemSelectionModel::NoUpdate);
+    rows.select(rowOf(4), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    rows.select(rowOf(5), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QSignalSpy layouts(&proxy, &QAbstractItemModel::layoutChanged);
+    QSignalSpy removed(&proxy, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy inserted(&proxy, &QAbstractItemModel::rowsInserted);
+
+    const std::vector<TLevelObject> gone{document.ObjectAt(1), document.ObjectAt(4)};
+    document.DeleteObjects({1, 4});
+    QCOMPARE(layouts.size(), 1);
+    QCOMPARE(removed.size(), 0);
+    QCOMPARE(column(proxy, TObjectTableModel::IndexColumn), shown);
+    QCOMPARE(rows.currentIndex(), rowOf(1));
+    QCOMPARE(rows.selectedRows(), QModelIndexList{rowOf(3)});
+
+    document.InsertObjects({1, 4}, gone);
+    QCOMPARE(layouts.size(), 2);
+    QCOMPARE(inserted.size(), 0);
+    QCOMPARE(proxy.rowCount(), 6);
+    QCOMPARE(rows.currentIndex(), rowOf(2));
+    QCOMPARE(rows.selectedRows(), QModelIndexList{rowOf(5)});
+    QList<int> xs = column(proxy, TObjectTableModel::XColumn);
+    if (sortColumn == TObjectTableModel::XColumn)
+        QVERIFY(std::is_sorted(xs.begin(), xs.end()));
+    QCOMPARE(column(model, TObjectTableModel::XColumn), (QList<int>{30, 10, 20, -5, 45, 25}));
 }
 
 void ObjectTableTest::togglesAndCounts()
