@@ -93,6 +93,13 @@ void TSelectionSummary::follow(const TDocumentChange& change)
             Q_EMIT changed();
         }
         break;
+    case Kind::ObjectsRemoved:
+        // Many at once: which of them were selected the selection no longer says, so count again.
+        if (int(m_selection.objects().size()) != m_count) {
+            recount();
+            Q_EMIT changed();
+        }
+        break;
     case Kind::Catalogue:
     case Kind::Reset:
         Q_EMIT changed();

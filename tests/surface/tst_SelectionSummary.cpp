@@ -139,7 +139,7 @@ void SelectionSummaryTest::followsAsAFreshCount()
             selection.setObjects(chosen);
         }
         const int index = int(random.bounded(count));
-        switch (random.bounded(4)) {
+        switch (random.bounded(6)) {
         case 0:
         case 1: {
             TLevelObject object = document.ObjectAt(index);
@@ -154,6 +154,14 @@ void SelectionSummaryTest::followsAsAFreshCount()
             break;
         case 3:
             document.InsertObject(index, {1, 2, 3, 4});
+            break;
+        case 4:
+            // Many at once, as a delete of several objects and its undo report them.
+            if (count > 20)
+                document.DeleteObjects({index / 2, index / 2 + 1, index / 2 + 5});
+            break;
+        case 5:
+            document.InsertObjects({index / 2, index / 2 + 2}, {{1, 2, 3, 4}, {5, 6, 7, 8}});
             break;
         }
         TSelection same(document);
