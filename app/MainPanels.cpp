@@ -70,4 +70,20 @@ void TMainForm::createPanels()
     tilesLayout->addWidget(tiles);
     m_panels->add(QStringLiteral("TilesPanel"), QStringLiteral("Tiles"), tilesContent,
                   Qt::LeftDockWidgetArea);
+
+    // The Tools bar, standing at the view's right; docked above or below the view it lies flat.
+    QDockWidget* tools = m_panels->add(QStringLiteral("ToolsPanel"), QStringLiteral("Tools"),
+                                       toolBar, Qt::RightDockWidgetArea);
+    connect(tools, &QDockWidget::dockLocationChanged, toolBar, [this](Qt::DockWidgetArea area) {
+        const bool flat = area == Qt::TopDockWidgetArea || area == Qt::BottomDockWidgetArea;
+        toolBar->setOrientation(flat ? Qt::Horizontal : Qt::Vertical);
+    });
+}
+
+void TMainForm::readOlderToolBar(const IniFile& ini)
+{
+    if (ini.readString(QStringLiteral("Panels"), QStringLiteral("ToolsPanelVisible"), QString())
+            .isEmpty() &&
+        ini.readBool(QStringLiteral("ToolBars"), QStringLiteral("Tools"), false))
+        m_panels->show(QStringLiteral("ToolsPanel"));
 }

@@ -1,3 +1,4 @@
+#include "ExportedLevel.h"
 #include "LevelFile.h"
 #include "Main.h"
 #include "MainWindowDriver.h"
@@ -72,11 +73,20 @@ private Q_SLOTS:
         QCOMPARE(form.level().ObjectAt(0).Type, 9);
         QCOMPARE(form.editor().history().count(), steps + 1);
         QCOMPARE(objects->table()->model()->rowCount(), 0);
+        save();
+        TExportedLevel saved = exportedLevel(QStringLiteral("level.lev"));
+        QVERIFY(saved.valid);
+        QCOMPARE(saved.objects(), (QVector<QVector<int>>{{9, 0, 40, 40}}));
 
         key(Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(form.level().ObjectListCount(), 3);
         QCOMPARE(form.level().ObjectAt(1), (TLevelObject{4, 2, 300, 100}));
         QCOMPARE(objects->table()->model()->rowCount(), 2);
+        save();
+        saved = exportedLevel(QStringLiteral("level.lev"));
+        QVERIFY(saved.valid);
+        QCOMPARE(saved.objects(),
+                 (QVector<QVector<int>>{{4, 1, 200, 100}, {4, 2, 300, 100}, {9, 0, 40, 40}}));
 
         // A term it cannot read is named beside the field.
         key(Qt::Key_F, Qt::ControlModifier);
