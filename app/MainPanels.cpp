@@ -7,9 +7,11 @@
 #include "Panels.h"
 #include "TilesPanel.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QDockWidget>
 #include <QLineEdit>
+#include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -74,6 +76,14 @@ void TMainForm::createPanels()
     // The Tools bar, standing at the view's right; docked above or below the view it lies flat.
     QDockWidget* tools = m_panels->add(QStringLiteral("ToolsPanel"), QStringLiteral("Tools"),
                                        toolBar, Qt::RightDockWidgetArea);
+    // A column of buttons is narrower than the caption with its title buttons: wide enough to
+    // show it whole.
+    int titleWidth =
+        tools->fontMetrics().horizontalAdvance(tools->windowTitle()) +
+        4 * tools->style()->pixelMetric(QStyle::PM_DockWidgetTitleMargin, nullptr, tools);
+    for (const auto* button : tools->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
+        titleWidth += button->sizeHint().width();
+    toolBar->setMinimumWidth(titleWidth);
     connect(tools, &QDockWidget::dockLocationChanged, toolBar, [this](Qt::DockWidgetArea area) {
         const bool flat = area == Qt::TopDockWidgetArea || area == Qt::BottomDockWidgetArea;
         toolBar->setOrientation(flat ? Qt::Horizontal : Qt::Vertical);
