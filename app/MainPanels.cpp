@@ -10,10 +10,35 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QDockWidget>
+#include <QEvent>
 #include <QLineEdit>
 #include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <QWindow>
+
+namespace {
+
+// Floating, the Tools panel is a window the window manager gives no focus: a click on one of its
+// buttons leaves the keys with the main window and its view.
+class TFocusless : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show || event->type() == QEvent::WinIdChange) {
+            auto* dock = static_cast<QDockWidget*>(watched);
+            if (QWindow* window = dock->windowHandle(); window && dock->isFloating())
+                window->setFlag(Qt::WindowDoesNotAcceptFocus, true);
+        }
+        return false;
+    }
+};
+
+} // namespace
 
 void TMainForm::createPanels()
 {
@@ -84,6 +109,7 @@ void TMainForm::createPanels()
     for (const auto* button : tools->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
         titleWidth += button->sizeHint().width();
     toolBar->setMinimumWidth(titleWidth);
+    tools->installEventFilter(new TFocusless(tools));
     connect(tools, &QDockWidget::dockLocationChanged, toolBar, [this](Qt::DockWidgetArea area) {
         const bool flat = area == Qt::TopDockWidgetArea || area == Qt::BottomDockWidgetArea;
         toolBar->setOrientation(flat ? Qt::Horizontal : Qt::Vertical);

@@ -21,6 +21,8 @@ constexpr int ViewTop = 81 + 2;
 constexpr int ToolsFromRight = 33;
 constexpr int FirstToolTop = 38;
 constexpr int ToolStep = 32;
+// Floating where the settings file puts it: the first button's middle on the screen.
+const QPoint FloatingFirstTool(933, 189);
 enum ToolButton { Brush, RectangleFill, FloodFill, Eyedropper, RectangleSelect, MoveObjects };
 
 QPoint viewCell(int x, int y)
@@ -55,10 +57,15 @@ class TestPanelsByHand : public QObject
         m_x.xdotool({"type", "--delay", "50", text});
         QTest::qWait(150);
     }
+    // A point of the window's client area; with no window, of the screen.
     void moveTo(const QString& window, QPoint client, int menuBar)
     {
-        m_x.xdotool({"mousemove", "--sync", "--window", window, QString::number(client.x()),
-                     QString::number(client.y() + menuBar)});
+        if (window.isEmpty())
+            m_x.xdotool(
+                {"mousemove", "--sync", QString::number(client.x()), QString::number(client.y())});
+        else
+            m_x.xdotool({"mousemove", "--sync", "--window", window, QString::number(client.x()),
+                         QString::number(client.y() + menuBar)});
     }
     void clickAt(const QString& window, QPoint client, int menuBar)
     {
@@ -185,32 +192,49 @@ private Q_SLOTS:
         TXServer::stop(editor);
     }
 
-    // With the Tools panel shown, a click on its Rectangle Fill button chooses that tool for the
-    // view; after a click on the Move Objects button the arrow key moves the selected crate.
+    // With the Tools panel shown, docked or floating, a click on its Rectangle Fill button
+    // chooses that tool for the view; after a click on the Move Objects button the arrow key
+    // moves the selected crate; after one on Flood Fill, B chooses the brush.
+    void aKeyAfterAToolsButtonReachesTheView_data()
+    {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<bool>("floating");
+        QTest::newRow("docked") << QByteArray("[Panels]\nToolsPanelVisible=1\n") << false;
+        QTest::newRow("floating") << QByteArray("[Panels]\nToolsPanelVisible=1\n"
+                                                "ToolsPanelFloating=1\n"
+                                                "ToolsPanelPlace=900,150,70,260\n")
+                                  << true;
+    }
     void aKeyAfterAToolsButtonReachesTheView()
     {
+        QFETCH(QByteArray, settings);
+        QFETCH(bool, floating);
         QProcess editor;
         QString window;
         int menuBar = 0;
-        startEditor(editor, "[Panels]\nToolsPanelVisible=1\n", window, menuBar);
+        startEditor(editor, settings, window, menuBar);
         if (QTest::currentTestFailed())
             return;
         const int right = windowSize(window).width();
-        const auto button = [&](ToolButton which) {
-            return QPoint(right - ToolsFromRight, FirstToolTop + which * ToolStep);
+        const auto clickButton = [&](ToolButton which) {
+            if (floating)
+                clickAt(QString(), FloatingFirstTool + QPoint(0, which * ToolStep), 0);
+            else
+                clickAt(window, QPoint(right - ToolsFromRight, FirstToolTop + which * ToolStep),
+                        menuBar);
         };
 
         clickAt(window, SecondPaletteItem, menuBar);
-        clickAt(window, button(RectangleFill), menuBar);
+        clickButton(RectangleFill);
         dragAt(window, viewCell(2, 2), viewCell(5, 4), menuBar);
 
         // M, a rubber band around the first crate, then its tool's button and the arrow key.
         key("m");
         dragAt(window, QPoint(30, ViewTop + 190), QPoint(70, ViewTop + 230), menuBar);
-        clickAt(window, button(MoveObjects), menuBar);
+        clickButton(MoveObjects);
         key("Right");
         // B, a key after the click, chooses the brush: a click paints one cell.
-        clickAt(window, button(FloodFill), menuBar);
+        clickButton(FloodFill);
         key("b");
         clickAt(window, viewCell(8, 1), menuBar);
 
