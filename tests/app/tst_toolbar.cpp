@@ -102,6 +102,14 @@ private Q_SLOTS:
             below = button->y();
         }
 
+        // Docked above the view, the buttons stand in a row; back at the side, in a column.
+        MainForm->addDockWidget(Qt::TopDockWidgetArea, panel());
+        QCOMPARE(MainForm->toolBar->orientation(), Qt::Horizontal);
+        QTRY_VERIFY(buttonOf(MainForm->ToolBrush)->x() < buttonOf(MainForm->ToolMoveObjects)->x());
+        QCOMPARE(buttonOf(MainForm->ToolBrush)->y(), buttonOf(MainForm->ToolMoveObjects)->y());
+        MainForm->addDockWidget(Qt::RightDockWidgetArea, panel());
+        QCOMPARE(MainForm->toolBar->orientation(), Qt::Vertical);
+
         // Kept through a restart, in [Panels] with the other panels; no section of its own.
         QVERIFY(restart());
         QVERIFY(panel()->isVisible());
