@@ -126,8 +126,9 @@ void TMainForm::readPlacement()
     readOverviewPlacement(ini);
     m_panels->restore(ini);
     readOlderToolBar(ini);
-    // Applied as stored, also when off the screen.
+    // Applied as stored, also when off the screen; only what the panels widen it by is kept on.
     move(left, top);
+    m_panels->keepGrowthOnScreen();
     setWindowState(maximized ? Qt::WindowMaximized : Qt::WindowNoState);
 }
 
