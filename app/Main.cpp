@@ -16,14 +16,11 @@
 #include <QCloseEvent>
 #include <QIcon>
 #include <QStatusBar>
-#include <QToolBar>
 
 TMainForm* MainForm = nullptr;
 
 namespace {
 const QString FormSection = QStringLiteral("Form");
-const QString ToolBarSection = QStringLiteral("ToolBars");
-const QString ToolBarKey = QStringLiteral("Tools");
 } // namespace
 
 TMainForm::TMainForm(const QString& iniPath, QWidget* parent)
@@ -127,9 +124,8 @@ void TMainForm::readPlacement()
     const QString zoom = ini.readString(FormSection, QStringLiteral("Zoom"), QString());
     m_editor->restoreZoom(TZoom::parse(zoom).value_or(TZoom()));
     readOverviewPlacement(ini);
-    m_toolBarStored = !ini.readString(ToolBarSection, ToolBarKey, QString()).isEmpty();
-    toolBar->setVisible(ini.readBool(ToolBarSection, ToolBarKey, false));
     m_panels->restore(ini);
+    readOlderToolBar(ini);
     // Applied as stored, also when off the screen; only what the panels widen it by is kept on.
     move(left, top);
     m_panels->keepGrowthOnScreen();
@@ -144,10 +140,6 @@ void TMainForm::writePlacement()
     ini.writeBool(FormSection, QStringLiteral("InitMax"), isMaximized());
     ini.writeString(FormSection, QStringLiteral("Zoom"), m_editor->state().Zoom.text());
     writeOverviewPlacement(ini);
-    // A tool bar never shown leaves the settings file as it was.
-    const bool toolBarShown = !toolBar->isHidden();
-    if (toolBarShown || m_toolBarStored)
-        ini.writeBool(ToolBarSection, ToolBarKey, toolBarShown);
     m_panels->save(ini);
 }
 

@@ -146,10 +146,8 @@ public:
     QAction* ViewZoomToLevel = nullptr;
     QAction* overviewSeparator = nullptr;
     QAction* ViewOverview = nullptr; // ticked while the Overview window shows
-    // The tool bar: the Tools items with their icons, hidden until its View item shows it; the
-    // settings file keeps whether it shows.
+    // The Tools panel's bar: the Tools items with their icons, the tool in use checked.
     QToolBar* toolBar = nullptr;
-    QAction* ViewToolBar = nullptr; // ticked while the tool bar shows
     QMenu* helpMenu = nullptr;
     QAction* helpContents = nullptr;
     QAction* helpIndex = nullptr;
@@ -235,7 +233,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    // No menu of the window's bars: the tool bar shows and hides from the View menu alone.
+    // No menu of the window's bars and panels: they show and hide from View > Panels alone.
     QMenu* createPopupMenu() override { return nullptr; }
     // MainMessages.cpp: a change of the messages' language sets the texts anew.
     void changeEvent(QEvent* event) override;
@@ -265,6 +263,8 @@ private:
 
     // MainPanels.cpp
     void createPanels();
+    // An older settings file's shown tool bar shows the Tools panel, until [Panels] tells of it.
+    void readOlderToolBar(const IniFile& ini);
 
     // MainOpen.cpp
     void createRecentMenu();
@@ -302,7 +302,6 @@ private:
     std::optional<QPoint> m_overviewPlace;
     bool m_overviewAtStart = false; // shown when the window first shows
     bool m_overviewStored = false;  // the settings file has [Overview]
-    bool m_toolBarStored = false;   // the settings file tells whether the tool bar shows
     bool m_mapPlaced = false;       // shown before, or placed by [Panels]
     QMenu* m_panelsMenu = nullptr;  // View > Panels
     TPanels* m_panels = nullptr;

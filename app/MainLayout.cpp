@@ -245,20 +245,20 @@ void TMainForm::createMenu()
 
 void TMainForm::createToolBar()
 {
-    // The Tools items themselves: a button chooses the tool as the item and its key do.
-    toolBar = new QToolBar(this);
+    // The Tools items themselves: a button chooses the tool as the item and its key do. The
+    // bar is the Tools panel's content (MainPanels.cpp). Its buttons take no focus, so that a
+    // click on one leaves the keys with the view.
+    toolBar = new QToolBar;
     setCaption(toolBar, Context, QT_TR_NOOP("Tools"));
     toolBar->setObjectName(QStringLiteral("ToolBar"));
+    toolBar->setOrientation(Qt::Vertical);
     toolBar->setMovable(false);
     toolBar->setFloatable(false);
+    toolBar->setFocusPolicy(Qt::NoFocus);
     toolBar->addActions(ToolGroup->actions());
-    addToolBar(Qt::TopToolBarArea, toolBar);
-    toolBar->hide();
-    // Its own show-and-hide item, ticked as it shows, after the View menu's items.
-    ViewToolBar = toolBar->toggleViewAction();
-    ViewToolBar->setObjectName(QStringLiteral("ViewToolBar"));
-    setCaption(ViewToolBar, Context, QT_TR_NOOP("&Tool Bar"));
-    View->addAction(ViewToolBar);
+    for (QAction* item : ToolGroup->actions())
+        if (QWidget* button = toolBar->widgetForAction(item))
+            button->setFocusPolicy(Qt::NoFocus);
 }
 
 void TMainForm::tickTool(int mode)

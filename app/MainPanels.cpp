@@ -8,11 +8,38 @@
 #include "PropertiesPanel.h"
 #include "TilesPanel.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QDockWidget>
+#include <QEvent>
 #include <QLineEdit>
+#include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <QWindow>
+
+namespace {
+
+// Floating, the Tools panel is a window the window manager gives no focus: a click on one of its
+// buttons leaves the keys with the main window and its view.
+class TFocusless : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show || event->type() == QEvent::WinIdChange) {
+            auto* dock = static_cast<QDockWidget*>(watched);
+            if (QWindow* window = dock->windowHandle(); window && dock->isFloating())
+                window->setFlag(Qt::WindowDoesNotAcceptFocus, true);
+        }
+        return false;
+    }
+};
+
+} // namespace
 
 void TMainForm::createPanels()
 {
@@ -74,4 +101,29 @@ void TMainForm::createPanels()
     tilesLayout->addWidget(tiles);
     m_panels->add(QStringLiteral("TilesPanel"), QStringLiteral("Tiles"), tilesContent,
                   Qt::LeftDockWidgetArea);
+
+    // The Tools bar, standing at the view's right; docked above or below the view it lies flat.
+    QDockWidget* tools = m_panels->add(QStringLiteral("ToolsPanel"), QStringLiteral("Tools"),
+                                       toolBar, Qt::RightDockWidgetArea);
+    // A column of buttons is narrower than the caption with its title buttons: wide enough to
+    // show it whole.
+    int titleWidth =
+        tools->fontMetrics().horizontalAdvance(tools->windowTitle()) +
+        4 * tools->style()->pixelMetric(QStyle::PM_DockWidgetTitleMargin, nullptr, tools);
+    for (const auto* button : tools->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
+        titleWidth += button->sizeHint().width();
+    toolBar->setMinimumWidth(titleWidth);
+    tools->installEventFilter(new TFocusless(tools));
+    connect(tools, &QDockWidget::dockLocationChanged, toolBar, [this](Qt::DockWidgetArea area) {
+        const bool flat = area == Qt::TopDockWidgetArea || area == Qt::BottomDockWidgetArea;
+        toolBar->setOrientation(flat ? Qt::Horizontal : Qt::Vertical);
+    });
+}
+
+void TMainForm::readOlderToolBar(const IniFile& ini)
+{
+    if (ini.readString(QStringLiteral("Panels"), QStringLiteral("ToolsPanelVisible"), QString())
+            .isEmpty() &&
+        ini.readBool(QStringLiteral("ToolBars"), QStringLiteral("Tools"), false))
+        m_panels->show(QStringLiteral("ToolsPanel"));
 }

@@ -24,6 +24,16 @@
 
 namespace {
 
+// The level pixels the view shows, those partly shown included.
+QRect shownPixels(TLevelEditor& editor)
+{
+    const TTileMetrics& metrics = editor.document().tileMetrics();
+    const QRectF cells = editor.view().shownCells();
+    return QRectF(cells.x() * metrics.TileWidth, cells.y() * metrics.TileHeight,
+                  cells.width() * metrics.TileWidth, cells.height() * metrics.TileHeight)
+        .toAlignedRect();
+}
+
 bool isTableKey(const QKeyEvent& key)
 {
     return key.matches(QKeySequence::SelectAll) ||
@@ -185,11 +195,7 @@ void TObjectsPanel::applyToggles()
     const TLevelDocument& document = m_editor.document();
     const TTileMetrics& metrics = document.tileMetrics();
     if (m_inView->isChecked()) {
-        const QRectF cells = m_editor.view().shownCells();
-        m_proxy->setInside(QRectF(cells.x() * metrics.TileWidth, cells.y() * metrics.TileHeight,
-                                  cells.width() * metrics.TileWidth,
-                                  cells.height() * metrics.TileHeight)
-                               .toAlignedRect());
+        m_proxy->setInside(shownPixels(m_editor));
     } else {
         m_proxy->setInside(std::nullopt);
     }
@@ -311,5 +317,28 @@ void TObjectsPanel::centreOn(const QModelIndex& index)
     if (!index.isValid() || row >= document.ObjectListCount())
         return;
     const TLevelObject& object = document.ObjectAt(row);
-    m_editor.view().centreOn(QPoint(object.X, object.Y));
+    const QPoint point(object.X, object.Y);
+    TLevelView& view = m_editor.view();
+    view.centreOn(point);
+    // Centred as far as the view goes, it shows the object if any place at this zoom does.
+    if (shownPixels(m_editor).contains(point))
+        return;
+    // Beyond the map's right or bottom edge only a smaller zoom reaches: the largest step that
+    // shows it. Where none does (left of or above the map), the zoom stays.
+    const TZoom start = m_editor.state().Zoom;
+    const QRectF cells = view.shownCells();
+    const QSize size(qRound(cells.width() * document.tileMetrics().TileWidth * start.value()),
+                     qRound(cells.height() * document.tileMetrics().TileHeight * start.value()));
+    const auto centreAt = [&](TZoom zoom) {
+        view.showAt(zoom, zoom.toView(point.x()) - size.width() / 2,
+                    zoom.toView(point.y()) - size.height() / 2);
+    };
+    for (TZoom zoom = start; zoom.canZoomOut();) {
+        zoom = zoom.zoomedOut();
+        centreAt(zoom);
+        if (shownPixels(m_editor).contains(point))
+            return;
+    }
+    if (!(m_editor.state().Zoom == start))
+        centreAt(start);
 }

@@ -302,8 +302,7 @@ private Q_SLOTS:
         for (QAction* action : m_form->View->actions())
             view << action->text();
         QCOMPARE(view, QStringList({"Level Objects", "Grid Lines", "", "Zoom &In", "Zoom &Out",
-                                    "&Normal Size", "Zoom to &Level", "", "Over&view", "&Panels",
-                                    "&Tool Bar"}));
+                                    "&Normal Size", "Zoom to &Level", "", "Over&view", "&Panels"}));
         // Ctrl+= zooms in too: the same key as Ctrl++ without Shift.
         QCOMPARE(m_form->ViewZoomIn->shortcuts(),
                  QList<QKeySequence>({QKeySequence("Ctrl++"), QKeySequence("Ctrl+=")}));

@@ -1,3 +1,4 @@
+#include "ExportedLevel.h"
 #include "LevelFile.h"
 #include "Main.h"
 #include "MainWindowDriver.h"
@@ -72,11 +73,20 @@ private Q_SLOTS:
         QCOMPARE(form.level().ObjectAt(0).Type, 9);
         QCOMPARE(form.editor().history().count(), steps + 1);
         QCOMPARE(objects->table()->model()->rowCount(), 0);
+        save();
+        TExportedLevel saved = exportedLevel(QStringLiteral("level.lev"));
+        QVERIFY(saved.valid);
+        QCOMPARE(saved.objects(), (QVector<QVector<int>>{{9, 0, 40, 40}}));
 
         key(Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(form.level().ObjectListCount(), 3);
         QCOMPARE(form.level().ObjectAt(1), (TLevelObject{4, 2, 300, 100}));
         QCOMPARE(objects->table()->model()->rowCount(), 2);
+        save();
+        saved = exportedLevel(QStringLiteral("level.lev"));
+        QVERIFY(saved.valid);
+        QCOMPARE(saved.objects(),
+                 (QVector<QVector<int>>{{4, 1, 200, 100}, {4, 2, 300, 100}, {9, 0, 40, 40}}));
 
         // A term it cannot read is named beside the field.
         key(Qt::Key_F, Qt::ControlModifier);
@@ -86,6 +96,88 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), objects->filterField());
         auto* error = objects->findChild<QWidget*>(QStringLiteral("ObjectFilterError"));
         QVERIFY(error->isVisible());
+    }
+
+    // Enter or a double click on a row centres the view on the object. The zoom changes only
+    // when no scroll position shows it, to the largest step that does (the map is 16384 level
+    // pixels wide; a view wider than 1024 pixels shows beyond its right edge at 1/16, one wider
+    // than 2048 at 1/8 too);
+    // where no step shows it, the zoom stays.
+    void enterCentresTheView_data()
+    {
+        QTest::addColumn<int>("width"); // the window's
+        QTest::addColumn<QPoint>("place");
+        QTest::addColumn<int>("zoomedIn"); // zoom steps in before
+        QTest::addColumn<bool>("doubleClick");
+        QTest::addColumn<int>("exponent"); // the zoom after
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<bool>("centred");
+        QTest::newRow("in the map at 8")
+            << 1800 << QPoint(12000, 9000) << 3 << false << 3 << true << true;
+        QTest::newRow("double click")
+            << 1800 << QPoint(7000, 11000) << 3 << true << 3 << true << true;
+        QTest::newRow("the map's last pixel at 8")
+            << 1800 << QPoint(16383, 16383) << 3 << false << 3 << true << false;
+        QTest::newRow("in the map at 1")
+            << 1800 << QPoint(9000, 3000) << 0 << true << 0 << true << true;
+        QTest::newRow("beyond the right edge at 8")
+            << 1800 << QPoint(16424, 300) << 3 << false << -4 << true << false;
+        QTest::newRow("beyond the right edge at 1")
+            << 1800 << QPoint(16424, 300) << 0 << true << -4 << true << false;
+        QTest::newRow("beyond the right edge, a view wider than the map at 1/8")
+            << 2900 << QPoint(16424, 300) << 3 << false << -3 << true << false;
+        QTest::newRow("below the map: no step shows it")
+            << 1800 << QPoint(300, 16424) << 1 << false << 1 << false << false;
+        QTest::newRow("left of the map: no step shows it")
+            << 1800 << QPoint(-40, 300) << 0 << false << 0 << false << false;
+    }
+    void enterCentresTheView()
+    {
+        QFETCH(int, width);
+        QFETCH(QPoint, place);
+        QFETCH(int, zoomedIn);
+        QFETCH(bool, doubleClick);
+        QFETCH(int, exponent);
+        QFETCH(bool, shown);
+        QFETCH(bool, centred);
+        TMainForm& form = *MainForm;
+        form.resize(width, 700);
+        form.level().AppendObject({9, 0, place.x(), place.y()});
+        for (int step = 0; step < zoomedIn; ++step)
+            key(Qt::Key_Equal, Qt::ControlModifier);
+        QCOMPARE(form.editor().state().Zoom.exponent(), zoomedIn);
+
+        key(Qt::Key_F, Qt::ControlModifier);
+        TObjectsPanel* objects = panel();
+        QTRY_VERIFY(objects->isVisible());
+        type(QStringLiteral("type=9"));
+        QCOMPARE(objects->table()->model()->rowCount(), 1);
+        QWidget* viewport = objects->table()->viewport();
+        const QRect row = objects->table()->visualRect(objects->table()->model()->index(0, 1));
+        QTRY_VERIFY(MainForm->rect().contains(viewport->mapTo(MainForm, row.center())));
+        // Beside the panel the view is still wider than the map at 1/16 (or 1/8).
+        QVERIFY2(form.PaintBox->width() > width - 700,
+                 qPrintable(QString::number(form.PaintBox->width())));
+        if (doubleClick) {
+            QTest::mouseDClick(window(), Qt::LeftButton, {}, at(viewport, row.center()));
+        } else {
+            click(viewport, row.center());
+            QCOMPARE(QApplication::focusWidget(), objects->table());
+            key(Qt::Key_Return);
+        }
+
+        QCOMPARE(form.editor().state().Zoom.exponent(), exponent);
+        const QRectF cells = form.editor().view().shownCells();
+        const QRectF pixels(cells.topLeft() * 16, cells.size() * 16);
+        QCOMPARE(pixels.contains(place), shown);
+        if (centred) {
+            const double slack = 16.0 / form.editor().state().Zoom.value();
+            QVERIFY2(
+                std::abs(pixels.center().x() - place.x()) <= slack &&
+                    std::abs(pixels.center().y() - place.y()) <= slack,
+                qPrintable(
+                    QStringLiteral("%1,%2").arg(pixels.center().x()).arg(pixels.center().y())));
+        }
     }
 
     void keysKeepTheirMeaningElsewhere()

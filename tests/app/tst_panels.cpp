@@ -1,11 +1,14 @@
+#include "ExportedLevel.h"
 #include "HistoryPanel.h"
 #include "IniFile.h"
 #include "MainWindowDriver.h"
 #include "Overview.h"
 #include "PaintBox.h"
 #include "Panels.h"
+#include "Viewport.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDockWidget>
 #include <QFile>
 #include <QMenu>
@@ -88,8 +91,8 @@ private Q_SLOTS:
         QStringList items;
         for (const QAction* action : menu->actions())
             items << (action->isSeparator() ? QStringLiteral("-") : action->text());
-        QCOMPARE(items, (QStringList{"&History", "&Map", "&Objects", "&Properties", "&Tiles", "-",
-                                     "&Reset Layout"}));
+        QCOMPARE(items, (QStringList{"&History", "&Map", "&Objects", "&Properties", "&Tiles",
+                                     "&Tools", "-", "&Reset Layout"}));
         QVERIFY(MainForm->View->actions().contains(menu->menuAction()));
     }
 
@@ -172,6 +175,15 @@ private Q_SLOTS:
         auto* list = form.findChild<THistoryPanel*>(QStringLiteral("HistoryList"));
         QCOMPARE(list->currentIndex().row(), 2);
         QCOMPARE(int(level.Cell(2, 0)), 0);
+        // Saved at the step a click went back to, the file holds that step's cells.
+        clickRow(1);
+        save();
+        const TExportedLevel saved = exportedLevel(QStringLiteral("level.lev"));
+        QVERIFY(saved.valid);
+        QCOMPARE(saved.cell(0, 0), 2);
+        QCOMPARE(saved.cell(1, 0), 0);
+        QCOMPARE(saved.cell(2, 0), 0);
+        QCOMPARE(saved.cell(5, 5), 3);
     }
 
     void placesAndVisibilityLastToTheNextStart()
@@ -267,7 +279,24 @@ private Q_SLOTS:
                      std::abs(state().ScrollY + shown.height() / 2 - (cell.y() + 0.5)) < 1,
                  qPrintable(QStringLiteral("%1, %2").arg(state().ScrollX).arg(state().ScrollY)));
         QCOMPARE(overview->visibleArea(), shown);
-        form.level().setModified(false);
+
+        // The brush paints where the Map brought the view, and the saved file holds it there.
+        const QPoint centre(form.PaintBox->width() / 2, form.PaintBox->height() / 2);
+        const TViewport viewport(QPoint(state().ScrollX, state().ScrollY),
+                                 form.level().tileMetrics(), state().Zoom,
+                                 QPoint(state().OffsetX, state().OffsetY));
+        const QPoint painted = viewport.levelCell(centre);
+        QVERIFY(std::abs(painted.x() - 700) <= 5 && std::abs(painted.y() - 300) <= 5);
+        click(form.PaintBox, centre);
+        // The offscreen platform gives the activation back from the Map once floating only when
+        // told.
+        QApplication::setActiveWindow(MainForm);
+        save();
+        QVERIFY(!form.level().Modified());
+        const TExportedLevel saved = exportedLevel(QStringLiteral("level.lev"));
+        QVERIFY(saved.valid);
+        QCOMPARE(saved.cell(painted.x(), painted.y()), 2);
+        QCOMPARE(saved.cell(painted.x() + 1, painted.y()), 0);
     }
 
     void theMapLastsToTheNextStart_data()

@@ -1,4 +1,5 @@
 #include "Application.h"
+#include "ExportedLevel.h"
 #include "MainWindowDriver.h"
 #include "PaintBox.h"
 
@@ -103,6 +104,18 @@ private Q_SLOTS:
         QCOMPARE(at(10, 10), 3);
         QCOMPARE(at(11, 10), 0);
         QCOMPARE(at(10, 11), 0);
+
+        // Saved, the file holds the stamps and the lone tile.
+        save();
+        const TExportedLevel saved = exportedLevel(QStringLiteral("level.lev"));
+        QVERIFY(saved.valid);
+        for (int x = 0; x <= 6; ++x) {
+            QCOMPARE(saved.cell(x, 12), x > 5 ? 0 : x % 2 ? 2 : 1);
+            QCOMPARE(saved.cell(x, 13), x > 5 ? 0 : x % 2 ? 6 : 5);
+            QCOMPARE(saved.cell(x, 8), 0);
+        }
+        QCOMPARE(saved.cell(10, 10), 3);
+        QCOMPARE(saved.cell(10, 11), 0);
     }
 
     void rectangleFillRepeatsTheStamp()
