@@ -46,6 +46,7 @@ TMainForm::TMainForm(const QString& iniPath, QWidget* parent)
     createEditor();
     createOverview();
     createPanels();
+    createPreferences();
     connectHandlers();
     FormCreate();
 }
@@ -130,6 +131,7 @@ void TMainForm::readPlacement()
     m_toolBarStored = !ini.readString(ToolBarSection, ToolBarKey, QString()).isEmpty();
     toolBar->setVisible(ini.readBool(ToolBarSection, ToolBarKey, false));
     m_panels->restore(ini);
+    readWindowSize(ini);
     // Applied as stored, also when off the screen.
     move(left, top);
     setWindowState(maximized ? Qt::WindowMaximized : Qt::WindowNoState);
@@ -148,6 +150,7 @@ void TMainForm::writePlacement()
     if (toolBarShown || m_toolBarStored)
         ini.writeBool(ToolBarSection, ToolBarKey, toolBarShown);
     m_panels->save(ini);
+    writeWindowSize(ini);
 }
 
 void TMainForm::FormClose()

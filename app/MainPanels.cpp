@@ -41,7 +41,8 @@ void TMainForm::createPanels()
     m_panels->add(QStringLiteral("ObjectsPanel"), QStringLiteral("Objects"), objects,
                   Qt::RightDockWidgetArea);
     // Ctrl+F: the panel shown, the focus in its filter field.
-    auto* find = new QAction(this);
+    auto* find = new QAction(QStringLiteral("Find in Objects"), this);
+    find->setObjectName(QStringLiteral("ObjectsFind"));
     find->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
     find->setShortcutContext(Qt::WindowShortcut);
     addAction(find);
