@@ -65,6 +65,7 @@ TPreferencesDialog::TPreferencesDialog(QWidget* parent, const TPreferences& pref
     addThemePage();
     addWindowPage();
     m_pageList->setCurrentRow(0);
+    m_filter->setFocus();
     resize(640, 460);
 }
 
@@ -200,6 +201,20 @@ void TPreferencesDialog::addKeysPage()
     connect(m_filter, &QLineEdit::textChanged, this, &TPreferencesDialog::filterKeys);
     connect(m_commands, &QTreeWidget::currentItemChanged, this, &TPreferencesDialog::showCommand);
     connect(m_add, &QPushButton::clicked, this, &TPreferencesDialog::addSequence);
+    // A sequence is added as soon as the field ends it, as Add does; the focus leaves the field,
+    // which would take Return or Tab for the start of another sequence.
+    connect(m_newSequence, &QKeySequenceEdit::editingFinished, this, [this] {
+        if (m_newSequence->keySequence().isEmpty())
+            return;
+        addSequence();
+        m_sequences->setFocus(Qt::OtherFocusReason);
+    });
+    // Delete in the list removes the sequence chosen there.
+    auto* removeKey = new QAction(m_sequences);
+    removeKey->setShortcut(QKeySequence(Qt::Key_Delete));
+    removeKey->setShortcutContext(Qt::WidgetShortcut);
+    m_sequences->addAction(removeKey);
+    connect(removeKey, &QAction::triggered, this, &TPreferencesDialog::removeSequence);
     connect(m_remove, &QPushButton::clicked, this, &TPreferencesDialog::removeSequence);
     connect(reset, &QPushButton::clicked, this, &TPreferencesDialog::resetKeys);
     showCommand();
@@ -234,6 +249,13 @@ void TPreferencesDialog::filterKeys(const QString& text)
                            item->text(KeysColumn).contains(text, Qt::CaseInsensitive);
         item->setHidden(!shown);
     }
+    // The first command shown is chosen, so that a filter and a key are enough.
+    if (!m_commands->currentItem() || m_commands->currentItem()->isHidden())
+        for (int row = 0; row < m_commands->topLevelItemCount(); ++row)
+            if (!m_commands->topLevelItem(row)->isHidden()) {
+                m_commands->setCurrentItem(m_commands->topLevelItem(row));
+                break;
+            }
 }
 
 int TPreferencesDialog::currentCommand() const
@@ -258,7 +280,11 @@ void TPreferencesDialog::addSequence()
 {
     const int command = currentCommand();
     const QKeySequence key = m_newSequence->keySequence();
-    if (command < 0 || key.isEmpty() || m_keys[command].contains(key))
+    if (command < 0 || key.isEmpty())
+        return;
+    // Cleared also when refused, so that the field's own end adds nothing.
+    m_newSequence->clear();
+    if (m_keys[command].contains(key))
         return;
     // Two commands on one key would leave the key doing neither.
     for (qsizetype other = 0; other < m_keys.size(); ++other)
@@ -271,7 +297,6 @@ void TPreferencesDialog::addSequence()
             return;
         }
     m_keys[command].append(key);
-    m_newSequence->clear();
     fillKeys();
     showCommand();
 }
