@@ -38,6 +38,8 @@ TStatusParts::TStatusParts(QStatusBar& bar, const TLevelDocument& document, TLev
     m_zoom = new QToolButton(&bar);
     m_zoom->setObjectName(QStringLiteral("ZoomPart"));
     m_zoom->setAutoRaise(true);
+    // A click resets the zoom and leaves the focus where it was; Tab does not stop here.
+    m_zoom->setFocusPolicy(Qt::NoFocus);
     m_zoom->setFixedHeight(height);
     m_zoom->setToolTip(QStringLiteral("Zoom: click for 100 %"));
     // Room for the widest text, "6.25 %", so that the bar does not move at each step.
