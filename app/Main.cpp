@@ -10,6 +10,7 @@
 #include "OptionsForm.h"
 #include "Panels.h"
 #include "Prop.h"
+#include "StatusParts.h"
 #include "TestForm.h"
 
 #include <QAction>
@@ -49,6 +50,8 @@ TMainForm::TMainForm(const QString& iniPath, QWidget* parent)
     createPreferences();
     connectHandlers();
     FormCreate();
+    // The zoom the settings file gave.
+    m_statusParts->refresh();
 }
 
 TMainForm::~TMainForm()

@@ -115,6 +115,19 @@ private Q_SLOTS:
         QTRY_COMPARE(MainForm->StatusBar->currentMessage(), QStringLiteral("Show Grid"));
     }
 
+    // The zoom the window was last closed at shows from the start.
+    void zoomPartShowsTheStoredZoom()
+    {
+        m_session.close();
+        QFile ini(m_session.folder.filePath(QStringLiteral("test.INI")));
+        QVERIFY(ini.open(QIODevice::WriteOnly) && ini.write("[Form]\nZoom=1/4\n") > 0);
+        ini.close();
+        QVERIFY(m_session.open());
+        QCOMPARE(MainForm->editor().state().Zoom, TZoom::fromExponent(-2));
+        QCOMPARE(parts().zoomButton()->text(), QStringLiteral("25 %"));
+        QVERIFY(ini.remove());
+    }
+
     void zoomPartShowsThePercentageAndResets_data()
     {
         QTest::addColumn<int>("key");
