@@ -135,8 +135,9 @@ void TMainForm::readPlacement()
     toolBar->setVisible(ini.readBool(ToolBarSection, ToolBarKey, false));
     m_panels->restore(ini);
     readWindowSize(ini);
-    // Applied as stored, also when off the screen.
+    // Applied as stored, also when off the screen; only what the panels widen it by is kept on.
     move(left, top);
+    m_panels->keepGrowthOnScreen();
     setWindowState(maximized ? Qt::WindowMaximized : Qt::WindowNoState);
 }
 
