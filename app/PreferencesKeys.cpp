@@ -78,7 +78,8 @@ TShortcutTable::TShortcutTable(QWidget& window, QMenuBar& menuBar, const QMenu* 
         const QString tip = command.action->toolTip();
         if (!command.builtIn.isEmpty() && tip.endsWith(hintSuffix(command.builtIn)))
             m_tips.push_back({nullptr, command.action,
-                              tip.left(tip.size() - hintSuffix(command.builtIn).size())});
+                              tip.left(tip.size() - hintSuffix(command.builtIn).size()),
+                              command.builtIn});
     }
 }
 
@@ -138,7 +139,22 @@ void TShortcutTable::nameKeyInHint(QWidget* control, QAction* action)
     const QString text = hint(control);
     const TKeys keys = action->shortcuts();
     if (!keys.isEmpty() && text.endsWith(hintSuffix(keys)))
-        m_hints.push_back({control, action, text.left(text.size() - hintSuffix(keys).size())});
+        m_hints.push_back(
+            {control, action, text.left(text.size() - hintSuffix(keys).size()), keys});
+}
+
+void TShortcutTable::retranslateHints()
+{
+    const auto stem = [](const QString& text, KeyHint& keyHint) {
+        if (text.endsWith(hintSuffix(keyHint.builtIn)))
+            keyHint.stem = text.left(text.size() - hintSuffix(keyHint.builtIn).size());
+    };
+    for (KeyHint& keyHint : m_hints)
+        if (keyHint.control)
+            stem(hint(keyHint.control), keyHint);
+    for (KeyHint& tip : m_tips)
+        stem(tip.action->toolTip(), tip);
+    showKeyInHints();
 }
 
 void TShortcutTable::showKeyInHints()

@@ -47,6 +47,9 @@ public:
 
     // The control's hint ends in its command's key, "New (Ctrl+N)": it follows the key in force.
     void nameKeyInHint(QWidget* control, QAction* action);
+    // The hints were set anew in another language, naming the built-in keys: they name the keys
+    // in force again.
+    void retranslateHints();
 
     static QString portableText(const TKeys& keys);
     static TKeys fromPortableText(const QString& text);
@@ -60,6 +63,7 @@ private:
         QPointer<QWidget> control;
         QAction* action;
         QString stem; // the hint without " (key)"
+        TKeys builtIn;
     };
     void showKeyInHints();
 

@@ -3,6 +3,7 @@
 #include "IniFile.h"
 #include "Main.h"
 #include "MainWindowDriver.h"
+#include "Messages.h"
 #include "PaintBox.h"
 #include "PreferencesDialog.h"
 #include "SpeedButton.h"
@@ -347,6 +348,12 @@ private Q_SLOTS:
         });
         QCOMPARE(::hint(MainForm->saveButton), QStringLiteral("Save Level (F2)"));
         QCOMPARE(::hint(MainForm->newButton), QStringLiteral("New"));
+        // The captions set anew in another language and back name the keys in force still.
+        for (const TMessages messages : {TMessages::English, TMessages::Original}) {
+            applyMessages(messages);
+            QCOMPARE(::hint(MainForm->saveButton).right(5), QStringLiteral(" (F2)"));
+            QVERIFY(!::hint(MainForm->newButton).contains(QLatin1Char('(')));
+        }
         QCOMPARE(stored(QStringLiteral("Shortcuts"), QStringLiteral("FileNew")), QString());
         restart();
         QCOMPARE(::hint(MainForm->saveButton), QStringLiteral("Save Level (F2)"));
