@@ -10,6 +10,7 @@
 #include "OptionsForm.h"
 #include "Panels.h"
 #include "Prop.h"
+#include "StatusParts.h"
 #include "TestForm.h"
 
 #include <QAction>
@@ -43,8 +44,11 @@ TMainForm::TMainForm(const QString& iniPath, QWidget* parent)
     createEditor();
     createOverview();
     createPanels();
+    createPreferences();
     connectHandlers();
     FormCreate();
+    // The zoom the settings file gave.
+    m_statusParts->refresh();
 }
 
 TMainForm::~TMainForm()
@@ -126,6 +130,7 @@ void TMainForm::readPlacement()
     readOverviewPlacement(ini);
     m_panels->restore(ini);
     readOlderToolBar(ini);
+    readWindowSize(ini);
     // Applied as stored, also when off the screen; only what the panels widen it by is kept on.
     move(left, top);
     m_panels->keepGrowthOnScreen();
@@ -141,6 +146,7 @@ void TMainForm::writePlacement()
     ini.writeString(FormSection, QStringLiteral("Zoom"), m_editor->state().Zoom.text());
     writeOverviewPlacement(ini);
     m_panels->save(ini);
+    writeWindowSize(ini);
 }
 
 void TMainForm::FormClose()

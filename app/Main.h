@@ -7,6 +7,8 @@
 #include "LevelFile.h"
 #include "MapEdge.h"
 #include "ObjectCatalogue.h"
+#include "Preferences.h"
+#include "PreferencesKeys.h"
 #include "RecentLevels.h"
 
 #include <QMainWindow>
@@ -30,6 +32,7 @@ class QStatusBar;
 class QToolBar;
 class QWidget;
 class SpeedButton;
+class TStatusParts;
 
 // The editor's one non-modal window: menu, tool panel, level view, status line. It owns the
 // level and the catalogue for the whole run; the editing surface hangs on its controls.
@@ -126,6 +129,8 @@ public:
     QAction* EditAddObject = nullptr;
     QAction* EditDeleteObject = nullptr;
     QAction* EditOptions = nullptr;
+    QAction* preferencesSeparator = nullptr;
+    QAction* EditPreferences = nullptr;
     QMenu* Tools = nullptr;
     QAction* ToolBrush = nullptr;
     QAction* ToolRectangleFill = nullptr;
@@ -200,6 +205,13 @@ public:
     // Edit > Delete Object (Del): the delete tool, or in the move tool the selected objects.
     void EditDeleteObjectClick();
     void EditOptionsClick();
+    // PreferencesMain.cpp: Edit › Preferences; what OK chose is in force at once and written to
+    // the settings file.
+    void EditPreferencesClick();
+    const TPreferences& preferences() const { return m_preferences; }
+    TShortcutTable& shortcuts() { return *m_shortcuts; }
+    // The status bar's right part: unsaved mark, zoom, the name of a file just saved.
+    TStatusParts& statusParts() { return *m_statusParts; }
 
     // View > Level Objects and Grid Lines, as the items the editor binds do.
     void ViewLevelObjectClick();
@@ -225,6 +237,8 @@ public:
 Q_SIGNALS:
     // A save or New: the level and catalogue may no longer differ from their files.
     void savedOrCleared();
+    // A level or catalogue file was written by a save.
+    void fileSaved(const QString& fileName);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -266,6 +280,14 @@ private:
     // An older settings file's shown tool bar shows the Tools panel, until [Panels] tells of it.
     void readOlderToolBar(const IniFile& ini);
 
+    // PreferencesMain.cpp
+    // The commands' built-in keys taken, then [Preferences] and [Shortcuts] put in force.
+    void createPreferences();
+    void applyPreferences(const TPreferences& preferences, const QList<TKeys>& keys);
+    // The size [Preferences] kept, when the window is to start with it.
+    void readWindowSize(const IniFile& ini);
+    void writeWindowSize(IniFile& ini);
+
     // MainOpen.cpp
     void createRecentMenu();
     void refreshRecentMenu();
@@ -305,6 +327,9 @@ private:
     bool m_mapPlaced = false;       // shown before, or placed by [Panels]
     QMenu* m_panelsMenu = nullptr;  // View > Panels
     TPanels* m_panels = nullptr;
+    std::unique_ptr<TShortcutTable> m_shortcuts;
+    TPreferences m_preferences;
+    TStatusParts* m_statusParts = nullptr;
 };
 
 extern TMainForm* MainForm;

@@ -189,16 +189,21 @@ void TMainForm::SaveLevelFile()
     WriteLevel(m_level);
     m_editor->history().markSaved();
     rememberLevel(m_level.LevelFileName());
+    emit fileSaved(m_level.LevelFileName());
     if (!m_level.catalogue().Modified())
         return;
     if (!m_level.ObjectFileName().isEmpty()) {
-        m_level.saveCatalogue(ResolveLevelPath(m_level.ObjectFileName(), m_level.LevelFileName()));
+        const QString catalogue =
+            ResolveLevelPath(m_level.ObjectFileName(), m_level.LevelFileName());
+        m_level.saveCatalogue(catalogue);
+        emit fileSaved(catalogue);
         return;
     }
     if (const std::optional<QString> chosen =
             runFileDialog(this, m_saveObjectAsDialog, tr("Save Objects info"))) {
         m_level.setObjectFileName(*chosen);
         m_level.saveCatalogue(m_level.ObjectFileName());
+        emit fileSaved(m_level.ObjectFileName());
     }
 }
 
@@ -228,7 +233,9 @@ void TMainForm::saveCatalogueBeforeDiscard()
             runFileDialog(this, m_saveObjectAsDialog, tr("Save Objects data"));
         m_level.setObjectFileName(chosen.value_or(DefaultCatalogueName));
     }
-    m_level.saveCatalogue(ResolveLevelPath(m_level.ObjectFileName(), m_level.LevelFileName()));
+    const QString catalogue = ResolveLevelPath(m_level.ObjectFileName(), m_level.LevelFileName());
+    m_level.saveCatalogue(catalogue);
+    emit fileSaved(catalogue);
 }
 
 void TMainForm::FileSaveClick()
@@ -248,6 +255,7 @@ void TMainForm::FileSaveObjectsAsClick()
     if (const std::optional<QString> chosen =
             runFileDialog(this, m_saveObjectAsDialog, tr("Save Objects Data As"))) {
         m_level.saveCatalogue(*chosen);
+        emit fileSaved(*chosen);
         emit savedOrCleared();
     }
 }

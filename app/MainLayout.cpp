@@ -181,6 +181,8 @@ void TMainForm::createMenu()
     EditDeleteObject = addItem(Edit, "EditDeleteObject", QT_TR_NOOP("&Delete Object"),
                                QKeySequence(Qt::Key_Delete));
     EditOptions = addItem(Edit, "EditOptions", QT_TR_NOOP("&Options..."));
+    preferencesSeparator = addSeparator(Edit, "preferencesSeparator");
+    EditPreferences = addItem(Edit, "EditPreferences", QT_TR_NOOP("Pre&ferences..."));
 
     // The registry's tools with a caption, in its order; Tiled's tool keys choose them.
     Tools = addMenu(this, bar, nullptr, "Tools", QT_TR_NOOP("&Tools"));
@@ -208,7 +210,8 @@ void TMainForm::createMenu()
     ViewLevelObject = addItem(View, "ViewLevelObject", QT_TR_NOOP("Level Objects"));
     ViewLevelObject->setCheckable(true);
     ViewLevelObject->setChecked(true);
-    ViewGrid = addItem(View, "ViewGrid", QT_TR_NOOP("Grid Lines"));
+    ViewGrid =
+        addItem(View, "ViewGrid", QT_TR_NOOP("Grid Lines"), QKeySequence(Qt::CTRL | Qt::Key_G));
     ViewGrid->setCheckable(true);
     zoomSeparator = addSeparator(View, "zoomSeparator");
     // Tiled's keys: Ctrl++ (and Ctrl+=, the same key without Shift), Ctrl+-, Ctrl+0.
@@ -432,6 +435,7 @@ void TMainForm::connectHandlers()
     connect(EditAddObject, &QAction::triggered, this, &TMainForm::AddObjectSpeedButtonClick);
     connect(EditDeleteObject, &QAction::triggered, this, &TMainForm::EditDeleteObjectClick);
     connect(EditOptions, &QAction::triggered, this, &TMainForm::EditOptionsClick);
+    connect(EditPreferences, &QAction::triggered, this, &TMainForm::EditPreferencesClick);
 
     // A tool item, from the menu, its key or the tool bar, chooses its tool; the ticks show the
     // tool in use when the menu opens.

@@ -14,6 +14,8 @@ void TMainForm::changeEvent(QEvent* event)
 void TMainForm::retranslate()
 {
     retranslateCaptions(this);
+    if (m_shortcuts)
+        m_shortcuts->retranslateHints();
     if (!m_editor)
         return;
     // Undo and Redo name their step, and the palette's hint the current tile: the editor words

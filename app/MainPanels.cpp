@@ -72,7 +72,8 @@ void TMainForm::createPanels()
     m_panels->add(QStringLiteral("PropertiesPanel"), QStringLiteral("Properties"),
                   new TPropertiesPanel(*m_editor), Qt::RightDockWidgetArea);
     // Ctrl+F: the panel shown, the focus in its filter field.
-    auto* find = new QAction(this);
+    auto* find = new QAction(QStringLiteral("Find in Objects"), this);
+    find->setObjectName(QStringLiteral("ObjectsFind"));
     find->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
     find->setShortcutContext(Qt::WindowShortcut);
     addAction(find);

@@ -210,13 +210,20 @@ void IniFile::writeBool(const QString& section, const QString& key, bool value)
     writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-void IniFile::writeString(const QString& section, const QString& key, const QString& value)
+namespace {
+
+QString writeFailure(const QString& path)
 {
-    const QString fullPath = QFileInfo(m_path).absoluteFilePath();
-    const QString failure = QStringLiteral("Unable to write to %1").arg(fullPath);
+    return QStringLiteral("Unable to write to %1").arg(QFileInfo(path).absoluteFilePath());
+}
+
+// The lines of a file about to be written; a file we cannot read would be replaced by the
+// lines we write.
+Lines linesToWrite(const QString& path)
+{
+    const QString failure = writeFailure(path);
     Lines file;
-    // A file we cannot read would be replaced by the one line we write.
-    switch (readLines(m_path, file)) {
+    switch (readLines(path, file)) {
     case Refusal::None:
         break;
     case Refusal::Unreadable:
@@ -226,7 +233,30 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
     case Refusal::TooLarge:
         throw TError(failure + QStringLiteral(": it is larger than 1 MiB"));
     }
+    return file;
+}
 
+void writeLines(const QString& path, const Lines& file)
+{
+    const QString failure = writeFailure(path);
+    const QByteArray bytes = file.bytes();
+    // A read-only file is the user's way of keeping it as it is: the safe save refuses it.
+    try {
+        TSafeSaveFile out(path);
+        out.write(bytes.constData(), bytes.size());
+        out.commit();
+    } catch (const ESaveError& error) {
+        throw TError(failure + QStringLiteral(": ") + error.reason());
+    } catch (const TError&) {
+        throw TError(failure);
+    }
+}
+
+} // namespace
+
+void IniFile::writeString(const QString& section, const QString& key, const QString& value)
+{
+    Lines file = linesToWrite(m_path);
     QList<QByteArray>& lines = file.lines;
     const QByteArray sectionBytes = section.toLocal8Bit();
     const QByteArray keyBytes = key.toLocal8Bit();
@@ -261,18 +291,33 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
         file.insert(lines.size(), '[' + sectionBytes + ']');
         file.insert(lines.size(), entry);
     }
+    writeLines(m_path, file);
+}
 
-    const QByteArray bytes = file.bytes();
-    // A read-only file is the user's way of keeping it as it is: the safe save refuses it.
-    try {
-        TSafeSaveFile out(m_path);
-        out.write(bytes.constData(), bytes.size());
-        out.commit();
-    } catch (const ESaveError& error) {
-        throw TError(failure + QStringLiteral(": ") + error.reason());
-    } catch (const TError&) {
-        throw TError(failure);
+void IniFile::deleteKey(const QString& section, const QString& key)
+{
+    // A missing file has nothing to delete, and is not made.
+    if (!QFileInfo::exists(m_path))
+        return;
+    Lines file = linesToWrite(m_path);
+    const QByteArray sectionBytes = section.toLocal8Bit();
+    const QByteArray keyBytes = key.toLocal8Bit();
+    bool inSection = false;
+    bool deleted = false;
+    for (qsizetype i = 0; i < file.lines.size();) {
+        if (const auto name = sectionName(file.lines.at(i))) {
+            inSection = sameName(*name, sectionBytes);
+        } else if (const auto name = keyName(file.lines.at(i));
+                   inSection && name && sameName(*name, keyBytes)) {
+            file.lines.removeAt(i);
+            file.endings.removeAt(i);
+            deleted = true;
+            continue;
+        }
+        ++i;
     }
+    if (deleted)
+        writeLines(m_path, file);
 }
 
 QString IniFile::applicationIniPath()

@@ -25,6 +25,9 @@ public:
     void writeInteger(const QString& section, const QString& key, int value);
     void writeBool(const QString& section, const QString& key, bool value); // "1" or "0"
     void writeString(const QString& section, const QString& key, const QString& value);
+    // Removes the key's lines from the section, keeping every other line; a file without the
+    // key is not written.
+    void deleteKey(const QString& section, const QString& key);
 
     // The settings file of this program: the executable's path with its extension replaced by
     // ".INI" (appended when it has none) where the executable's folder is writable; otherwise,

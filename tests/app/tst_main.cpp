@@ -187,6 +187,9 @@ private Q_SLOTS:
         QTest::newRow("EditOptions") << "EditOptions"
                                      << "Edit"
                                      << "&Options..." << none << -1;
+        QTest::newRow("EditPreferences") << "EditPreferences"
+                                         << "Edit"
+                                         << "Pre&ferences..." << none << -1;
         QTest::newRow("ToolBrush") << "ToolBrush"
                                    << "Tools"
                                    << "&Brush" << QKeySequence("B") << 0;
@@ -226,7 +229,7 @@ private Q_SLOTS:
                                          << "Level Objects" << none << 1;
         QTest::newRow("ViewGrid") << "ViewGrid"
                                   << "View"
-                                  << "Grid Lines" << none << 0;
+                                  << "Grid Lines" << QKeySequence("Ctrl+G") << 0;
         QTest::newRow("ViewZoomIn") << "ViewZoomIn"
                                     << "View"
                                     << "Zoom &In" << QKeySequence("Ctrl++") << -1;
@@ -289,10 +292,11 @@ private Q_SLOTS:
         QStringList edit;
         for (QAction* action : m_form->Edit->actions())
             edit << action->text();
-        QCOMPARE(edit, QStringList({"&Undo", "&Redo", "", "Cu&t", "&Copy", "&Paste",
-                                    "Er&ase Selection", "Select &None", "",
-                                    "&Vertical Align Objects", "&Horizontal Align Object",
-                                    "&Add Object...", "&Delete Object", "&Options..."}));
+        QCOMPARE(edit,
+                 QStringList({"&Undo", "&Redo", "", "Cu&t", "&Copy", "&Paste", "Er&ase Selection",
+                              "Select &None", "", "&Vertical Align Objects",
+                              "&Horizontal Align Object", "&Add Object...", "&Delete Object",
+                              "&Options...", "", "Pre&ferences..."}));
         QStringList tools;
         for (QAction* action : m_form->Tools->actions())
             tools << action->text();

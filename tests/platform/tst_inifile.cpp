@@ -131,6 +131,46 @@ private Q_SLOTS:
                                              "\r\n[Next]\r\nTop=9\r\n"));
     }
 
+    // A deleted key is gone from every section of its name; the rest stays byte for byte.
+    void deleteKeyKeepsEverythingElse_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("one of several") << QByteArray("; c\r\n[Keys]\r\nA=1\r\nedit=x\r\nB=2\r\n")
+                                        << QByteArray("; c\r\n[Keys]\r\nA=1\r\nB=2\r\n");
+        QTest::newRow("section named twice")
+            << QByteArray("[keys]\nEdit=1\n[Other]\nEdit=2\n[KEYS]\nEDIT=3\n")
+            << QByteArray("[keys]\n[Other]\nEdit=2\n[KEYS]\n");
+        QTest::newRow("last line without ending")
+            << QByteArray("[Keys]\nA=1\nEdit=\xE9") << QByteArray("[Keys]\nA=1\n");
+    }
+    void deleteKeyKeepsEverythingElse()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        const QString path = writeFile(before);
+        IniFile ini(path);
+        ini.deleteKey(QStringLiteral("Keys"), QStringLiteral("Edit"));
+        QCOMPARE(contentOf(path), after);
+        QCOMPARE(
+            ini.readString(QStringLiteral("Keys"), QStringLiteral("Edit"), QStringLiteral("-")),
+            QStringLiteral("-"));
+    }
+
+    // Nothing to delete writes nothing: a missing file stays missing, a read-only one is no error.
+    void deleteMissingKeyWritesNothing()
+    {
+        const QString missing = m_dir.filePath(QStringLiteral("none.INI"));
+        IniFile(missing).deleteKey(QStringLiteral("Keys"), QStringLiteral("Edit"));
+        QVERIFY(!QFileInfo::exists(missing));
+        const QString path = writeFile("[Keys]\nOther=1\n[Edit]\nEdit=2\n");
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
+        IniFile(path).deleteKey(QStringLiteral("Keys"), QStringLiteral("Edit"));
+        const QByteArray after = contentOf(path);
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+        QCOMPARE(after, QByteArray("[Keys]\nOther=1\n[Edit]\nEdit=2\n"));
+    }
+
     // Windows-1251 text written by the original program is not valid UTF-8; a write must not
     // touch it.
     void writeKeepsOtherBytes_data()

@@ -1,0 +1,76 @@
+// The main window's preferences: read at the start, edited in Edit › Preferences, in force as
+// soon as they are chosen.
+#include "Main.h"
+
+#include "Application.h"
+#include "Overview.h"
+#include "PaintBox.h"
+#include "PreferencesDialog.h"
+#include "SpeedButton.h"
+#include "StatusParts.h"
+
+#include <QAction>
+#include <QStatusBar>
+
+void TMainForm::createPreferences()
+{
+    m_shortcuts = std::make_unique<TShortcutTable>(*this, *menuBar(), RecentLevels);
+    const std::pair<QWidget*, QAction*> hinted[] = {
+        {newButton, FileNew},
+        {openButton, FileOpen},
+        {saveButton, FileSave},
+        {testLevelButton, FileTestLevel},
+        {AddObjectSpeedButton, EditAddObject},
+        {DeleteObjectButton, EditDeleteObject},
+    };
+    for (const auto& [control, action] : hinted)
+        m_shortcuts->nameKeyInHint(control, action);
+
+    m_statusParts = new TStatusParts(*StatusBar, m_level, *m_editor);
+    connect(this, &TMainForm::fileSaved, m_statusParts, &TStatusParts::showSaved);
+
+    const IniFile ini(m_iniPath);
+    applyPreferences(TPreferences::read(ini), m_shortcuts->read(ini));
+}
+
+void TMainForm::applyPreferences(const TPreferences& preferences, const QList<TKeys>& keys)
+{
+    m_preferences = preferences;
+    m_shortcuts->apply(keys);
+    applyTheme(preferences.theme, {PaintBox, ItemBox, m_overview});
+}
+
+void TMainForm::EditPreferencesClick()
+{
+    TPreferencesDialog dialog(this, m_preferences, *m_shortcuts, m_shortcuts->keys());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const TPreferences chosen = dialog.preferences();
+    const QList<TKeys> keys = dialog.keys();
+    const TPreferences before = m_preferences;
+    applyPreferences(chosen, keys);
+    IniFile ini(m_iniPath);
+    chosen.write(ini, before);
+    m_shortcuts->write(ini, keys);
+}
+
+void TMainForm::readWindowSize(const IniFile& ini)
+{
+    if (!m_preferences.keepWindowSize)
+        return;
+    using namespace PreferenceKeys;
+    const QSize size(ini.readInteger(Section, WindowWidth, 0),
+                     ini.readInteger(Section, WindowHeight, 0));
+    if (size.width() > 0 && size.height() > 0)
+        resize(size);
+}
+
+void TMainForm::writeWindowSize(IniFile& ini)
+{
+    if (!m_preferences.keepWindowSize)
+        return;
+    using namespace PreferenceKeys;
+    const QSize size = isMaximized() || isFullScreen() ? normalGeometry().size() : this->size();
+    ini.writeInteger(Section, WindowWidth, size.width());
+    ini.writeInteger(Section, WindowHeight, size.height());
+}
