@@ -12,7 +12,8 @@ public:
                                         .name = "ToolEraser",
                                         .caption = "Er&aser",
                                         .key = Qt::Key_E,
-                                        .icon = ":/ordelin/tools/eraser.xpm"};
+                                        .icon = ":/ordelin/tools/eraser.xpm",
+                                        .cursor = Qt::CrossCursor};
 
     QString statusText() const override;
 };

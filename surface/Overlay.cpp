@@ -140,8 +140,90 @@ void drawTile(QImage& target, const QRect& shown, int tile, const TViewport& vie
     }
 }
 
+// over blended onto under at alpha (of 255), channel by channel.
+std::uint32_t blended(std::uint32_t over, std::uint32_t under, int alpha)
+{
+    const auto channel = [&](int shift) {
+        const int o = int(over >> shift) & 0xff;
+        const int u = int(under >> shift) & 0xff;
+        return std::uint32_t((o * alpha + u * (255 - alpha) + 127) / 255) << shift;
+    };
+    return 0xff000000u | channel(16) | channel(8) | channel(0);
+}
+
+// A translucent tile: drawn opaque aside, then blended onto what the target shows.
+void drawTranslucentTile(QImage& target, const QRect& shown, int tile, int alpha,
+                         const TViewport& viewport, const TTileSet& tiles,
+                         const TReducedTiles* reduced)
+{
+    const QRect inside = shown.intersected(target.rect());
+    if (inside.isEmpty())
+        return;
+    QImage aside(shown.size(), QImage::Format_RGB32);
+    drawTile(aside, QRect(QPoint(0, 0), shown.size()), tile, viewport, tiles, reduced);
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        auto* line = reinterpret_cast<std::uint32_t*>(target.scanLine(y));
+        const auto* over =
+            reinterpret_cast<const std::uint32_t*>(aside.constScanLine(y - shown.top()));
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            line[x] = blended(over[x - shown.left()], line[x], alpha);
+    }
+}
+
+void fillTranslucent(QImage& target, const QRect& rect, QRgb colour)
+{
+    const QRect inside = rect.intersected(target.rect());
+    const int alpha = qAlpha(colour);
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        auto* line = reinterpret_cast<std::uint32_t*>(target.scanLine(y));
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            line[x] = blended(colour, line[x], alpha);
+    }
+}
+
+void drawFills(QImage& target, const std::vector<TOverlayFill>& fills, const TViewport& viewport,
+               const QRect& visible)
+{
+    for (const TOverlayFill& fill : fills)
+        for (const QRect& r : fill.area& visible)
+            fillTranslucent(target, shownRect(viewport, r), fill.colour);
+}
+
+// The view rectangles of an outline's strips: the light ones inside, then the dark ones at the
+// region's edge, so that where strips meet the dark one stays.
+template <class Strip>
+void outlineStrips(const TCellOutline& outline, const TViewport& viewport, const QRect& viewVisible,
+                   Strip&& strip)
+{
+    const auto shown = [&](int left, int top, int right, int bottom) {
+        return shownRect(viewport,
+                         viewport.levelPixelRect(QRect(QPoint(left, top), QPoint(right, bottom))));
+    };
+    // A cell shown a pixel thin has room for the dark strip alone.
+    for (bool dark : {false, true}) {
+        const int in = dark ? 0 : 1;
+        for (const TCellOutline::Run& run : outline.tops)
+            if (const QRect r = shown(run.left, run.y, run.right, run.y);
+                r.intersects(viewVisible) && r.height() > in)
+                strip(QRect(r.left(), r.top() + in, r.width(), 1), dark);
+        for (const TCellOutline::Run& run : outline.bottoms)
+            if (const QRect r = shown(run.left, run.y, run.right, run.y);
+                r.intersects(viewVisible) && r.height() > in)
+                strip(QRect(r.left(), r.bottom() - in, r.width(), 1), dark);
+        for (QPoint cell : outline.lefts)
+            if (const QRect r = shown(cell.x(), cell.y(), cell.x(), cell.y());
+                r.intersects(viewVisible) && r.width() > in)
+                strip(QRect(r.left() + in, r.top(), 1, r.height()), dark);
+        for (QPoint cell : outline.rights)
+            if (const QRect r = shown(cell.x(), cell.y(), cell.x(), cell.y());
+                r.intersects(viewVisible) && r.width() > in)
+                strip(QRect(r.right() - in, r.top(), 1, r.height()), dark);
+    }
+}
+
 void drawBlock(QImage& target, const TLevelBlock& block, QPoint at, const TViewport& viewport,
-               const TTileSet& tiles, const QRect& visible, const TReducedTiles* reduced)
+               const TTileSet& tiles, const QRect& visible, const TReducedTiles* reduced,
+               int alpha = 255)
 {
     const int tw = viewport.tileWidth();
     const int th = viewport.tileHeight();
@@ -157,16 +239,35 @@ void drawBlock(QImage& target, const TLevelBlock& block, QPoint at, const TViewp
                 continue;
             const QRect level(at.x() + x * tw, at.y() + y * th, tw, th);
             const QRect shown = viewport.viewRect(level);
-            if (!shown.isEmpty())
+            if (shown.isEmpty())
+                continue;
+            if (alpha >= 255)
                 drawTile(target, shown, block.tile(x, y), viewport, tiles, reduced);
+            else
+                drawTranslucentTile(target, shown, block.tile(x, y), alpha, viewport, tiles,
+                                    reduced);
         }
 }
 
 } // namespace
 
+bool TCellOutline::contains(QPoint cell) const
+{
+    // The first run of a later row, or of the row further right.
+    const auto after =
+        std::upper_bound(spans.begin(), spans.end(), cell, [](QPoint c, const Run& r) {
+            return c.y() < r.y || (c.y() == r.y && c.x() < r.left);
+        });
+    if (after == spans.begin())
+        return false;
+    const Run& run = *std::prev(after);
+    return run.y == cell.y() && cell.x() <= run.right;
+}
+
 bool TOverlay::isEmpty() const
 {
-    return selectedCells.isEmpty() && frames.empty() && pointerFrames.empty() && !pointerBlock;
+    return selectedCells.isEmpty() && frames.empty() && fills.empty() && !block &&
+           pointerFrames.empty() && pointerFills.empty() && !pointerBlock && !pointerOutline;
 }
 
 TOverlay TOverlay::withoutPointerParts() const
@@ -174,6 +275,10 @@ TOverlay TOverlay::withoutPointerParts() const
     TOverlay staying;
     staying.selectedCells = selectedCells;
     staying.frames = frames;
+    staying.fills = fills;
+    staying.block = block;
+    staying.blockRect = blockRect;
+    staying.blockAlpha = blockAlpha;
     return staying;
 }
 
@@ -186,10 +291,19 @@ void drawOverlay(QImage& target, const TOverlay& overlay, const TViewport& viewp
     const int margin = 3 * viewport.zoom().divisor();
     const QRect visible =
         viewport.levelRect(target.rect()).adjusted(-margin, -margin, margin, margin);
+    if (overlay.block)
+        drawBlock(target, *overlay.block, overlay.blockRect.topLeft(), viewport, tiles, visible,
+                  reduced, overlay.blockAlpha);
     if (overlay.pointerBlock)
         drawBlock(target, *overlay.pointerBlock, overlay.pointerBlockRect.topLeft(), viewport,
-                  tiles, visible, reduced);
+                  tiles, visible, reduced, overlay.pointerBlockAlpha);
+    drawFills(target, overlay.fills, viewport, visible);
+    drawFills(target, overlay.pointerFills, viewport, visible);
     QPainter p(&target);
+    if (overlay.pointerOutline)
+        outlineStrips(
+            *overlay.pointerOutline, viewport, target.rect().adjusted(-2, -2, 2, 2),
+            [&](const QRect& strip, bool dark) { p.fillRect(strip, dark ? Dark : Light); });
     if (!overlay.selectedCells.isEmpty()) {
         QRegion outer, inner;
         selectionRings(overlay.selectedCells & visible, viewport, outer, inner);
@@ -215,8 +329,17 @@ std::vector<QRect> overlayViewRects(const TOverlay& overlay, const TViewport& vi
         for (const TOverlayFrame& frame : *frames)
             for (const Ring& ring : ringsOf(frame, viewport))
                 addRing(rects, ring.rect);
+    if (overlay.block)
+        rects.push_back(viewport.viewRect(overlay.blockRect));
     if (overlay.pointerBlock)
         rects.push_back(viewport.viewRect(overlay.pointerBlockRect));
+    for (const auto* fills : {&overlay.fills, &overlay.pointerFills})
+        for (const TOverlayFill& fill : *fills)
+            for (const QRect& r : fill.area)
+                rects.push_back(shownRect(viewport, r));
+    if (overlay.pointerOutline && !overlay.pointerOutline->bounds.isEmpty())
+        rects.push_back(
+            shownRect(viewport, viewport.levelPixelRect(overlay.pointerOutline->bounds)));
     return rects;
 }
 
