@@ -9,12 +9,85 @@
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
 const QColor Dark(0, 0, 0);
 const QColor Light(255, 255, 255);
 const QColor Bright(255, 192, 0);
+
+// over blended onto under at alpha (of 255), each channel rounded to the nearest: two channels
+// at a time, divided by 255 exactly without a division.
+inline std::uint32_t blended(std::uint32_t over, std::uint32_t under, std::uint32_t alpha)
+{
+    const std::uint32_t rest = 255 - alpha;
+    const auto lanes = [&](std::uint32_t o, std::uint32_t u) {
+        const std::uint32_t v = (o & 0xff00ffu) * alpha + (u & 0xff00ffu) * rest + 0x800080u;
+        return ((v + ((v >> 8) & 0xff00ffu)) >> 8) & 0xff00ffu;
+    };
+    return 0xff000000u | lanes(over, under) | (lanes(over >> 8, under >> 8) << 8);
+}
+
+// Rows of pixels blended: n pixels of over (or the one colour when overStep is 0) onto line.
+void blendRow(std::uint32_t* line, const std::uint32_t* over, int overStep, int n, int alpha)
+{
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i a = _mm_set1_epi16(short(alpha));
+    const __m128i rest = _mm_set1_epi16(short(255 - alpha));
+    const __m128i half = _mm_set1_epi16(128);
+    const __m128i opaque = _mm_set1_epi32(int(0xff000000u));
+    const auto channels = [&](__m128i o, __m128i u) {
+        // o * alpha + u * (255 - alpha) + 128 stays below 65536, as does v + (v >> 8).
+        __m128i v =
+            _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(o, a), _mm_mullo_epi16(u, rest)), half);
+        return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
+    };
+    const __m128i solid = _mm_set1_epi32(int(over[0]));
+    for (; x + 4 <= n; x += 4) {
+        const __m128i o =
+            overStep ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(over + x)) : solid;
+        const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + x));
+        const __m128i low = channels(_mm_unpacklo_epi8(o, zero), _mm_unpacklo_epi8(u, zero));
+        const __m128i high = channels(_mm_unpackhi_epi8(o, zero), _mm_unpackhi_epi8(u, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(line + x),
+                         _mm_or_si128(_mm_packus_epi16(low, high), opaque));
+    }
+#endif
+    for (; x < n; ++x)
+        line[x] = blended(over[overStep * x], line[x], std::uint32_t(alpha));
+}
+
+// The pixels of a row of an RGB32 image, read once: scanLine() checks for sharing at each call.
+struct Rows
+{
+    uchar* bits;
+    qsizetype stride;
+    explicit Rows(QImage& image) : bits(image.bits()), stride(image.bytesPerLine()) {}
+    std::uint32_t* operator[](int y) const
+    {
+        return reinterpret_cast<std::uint32_t*>(bits + qsizetype(y) * stride);
+    }
+};
+
+// Opaque pixels written straight into the surface: a painter costs more to set up than the few
+// strips of a frame take to fill.
+void fillSolid(QImage& target, const QRect& rect, QRgb colour)
+{
+    const QRect inside = rect.intersected(target.rect());
+    if (inside.isEmpty())
+        return;
+    const std::uint32_t pixel = 0xff000000u | colour;
+    const Rows rows(target);
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        std::uint32_t* line = rows[y];
+        std::fill(line + inside.left(), line + inside.right() + 1, pixel);
+    }
+}
 
 // The one-pixel border inside r, as four strips.
 void addRing(std::vector<QRect>& strips, const QRect& r)
@@ -76,7 +149,7 @@ void selectionRings(const QRegion& cells, const TViewport& viewport, QRegion& ou
     inner = border(shown - outer);
 }
 
-void drawFrames(QPainter& p, const std::vector<TOverlayFrame>& frames, const TViewport& viewport,
+void drawFrames(QImage& target, const std::vector<TOverlayFrame>& frames, const TViewport& viewport,
                 const QRect& visible, const QColor& face)
 {
     std::vector<QRect> strips;
@@ -87,7 +160,7 @@ void drawFrames(QPainter& p, const std::vector<TOverlayFrame>& frames, const TVi
             strips.clear();
             addRing(strips, ring.rect);
             for (const QRect& strip : strips)
-                p.fillRect(strip, ring.colour ? *ring.colour : face);
+                fillSolid(target, strip, (ring.colour ? *ring.colour : face).rgb());
         }
     }
 }
@@ -140,17 +213,6 @@ void drawTile(QImage& target, const QRect& shown, int tile, const TViewport& vie
     }
 }
 
-// over blended onto under at alpha (of 255), channel by channel.
-std::uint32_t blended(std::uint32_t over, std::uint32_t under, int alpha)
-{
-    const auto channel = [&](int shift) {
-        const int o = int(over >> shift) & 0xff;
-        const int u = int(under >> shift) & 0xff;
-        return std::uint32_t((o * alpha + u * (255 - alpha) + 127) / 255) << shift;
-    };
-    return 0xff000000u | channel(16) | channel(8) | channel(0);
-}
-
 // A translucent tile: drawn opaque aside, then blended onto what the target shows.
 void drawTranslucentTile(QImage& target, const QRect& shown, int tile, int alpha,
                          const TViewport& viewport, const TTileSet& tiles,
@@ -159,26 +221,44 @@ void drawTranslucentTile(QImage& target, const QRect& shown, int tile, int alpha
     const QRect inside = shown.intersected(target.rect());
     if (inside.isEmpty())
         return;
+    const QRect source = tiles.TileSourceRect(tile);
+    const QImage& bitmap = tiles.TileBitmap;
+    if (viewport.zoom().exponent() == 0 && bitmap.rect().contains(source) &&
+        (bitmap.format() == QImage::Format_RGB32 || bitmap.format() == QImage::Format_ARGB32)) {
+        // At zoom 1 the bitmap's pixels blend as they are.
+        const Rows rows(target);
+        const uchar* from = bitmap.constBits();
+        const qsizetype fromStride = bitmap.bytesPerLine();
+        for (int y = inside.top(); y <= inside.bottom(); ++y) {
+            std::uint32_t* line = rows[y];
+            const auto* over = reinterpret_cast<const std::uint32_t*>(
+                                   from + qsizetype(source.top() + y - shown.top()) * fromStride) +
+                               source.left() - shown.left();
+            blendRow(line + inside.left(), over + inside.left(), 1, inside.width(), alpha);
+        }
+        return;
+    }
     QImage aside(shown.size(), QImage::Format_RGB32);
     drawTile(aside, QRect(QPoint(0, 0), shown.size()), tile, viewport, tiles, reduced);
+    const Rows rows(target);
     for (int y = inside.top(); y <= inside.bottom(); ++y) {
-        auto* line = reinterpret_cast<std::uint32_t*>(target.scanLine(y));
+        std::uint32_t* line = rows[y];
         const auto* over =
             reinterpret_cast<const std::uint32_t*>(aside.constScanLine(y - shown.top()));
-        for (int x = inside.left(); x <= inside.right(); ++x)
-            line[x] = blended(over[x - shown.left()], line[x], alpha);
+        blendRow(line + inside.left(), over + inside.left() - shown.left(), 1, inside.width(),
+                 alpha);
     }
 }
 
 void fillTranslucent(QImage& target, const QRect& rect, QRgb colour)
 {
     const QRect inside = rect.intersected(target.rect());
-    const int alpha = qAlpha(colour);
-    for (int y = inside.top(); y <= inside.bottom(); ++y) {
-        auto* line = reinterpret_cast<std::uint32_t*>(target.scanLine(y));
-        for (int x = inside.left(); x <= inside.right(); ++x)
-            line[x] = blended(colour, line[x], alpha);
-    }
+    if (inside.isEmpty())
+        return;
+    const Rows rows(target);
+    const std::uint32_t over = 0xff000000u | colour;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        blendRow(rows[y] + inside.left(), &over, 0, inside.width(), qAlpha(colour));
 }
 
 void drawFills(QImage& target, const std::vector<TOverlayFill>& fills, const TViewport& viewport,
@@ -299,21 +379,21 @@ void drawOverlay(QImage& target, const TOverlay& overlay, const TViewport& viewp
                   tiles, visible, reduced, overlay.pointerBlockAlpha);
     drawFills(target, overlay.fills, viewport, visible);
     drawFills(target, overlay.pointerFills, viewport, visible);
-    QPainter p(&target);
     if (overlay.pointerOutline)
-        outlineStrips(
-            *overlay.pointerOutline, viewport, target.rect().adjusted(-2, -2, 2, 2),
-            [&](const QRect& strip, bool dark) { p.fillRect(strip, dark ? Dark : Light); });
+        outlineStrips(*overlay.pointerOutline, viewport, target.rect().adjusted(-2, -2, 2, 2),
+                      [&](const QRect& strip, bool dark) {
+                          fillSolid(target, strip, (dark ? Dark : Light).rgb());
+                      });
     if (!overlay.selectedCells.isEmpty()) {
         QRegion outer, inner;
         selectionRings(overlay.selectedCells & visible, viewport, outer, inner);
         for (const QRect& r : outer)
-            p.fillRect(r, Dark);
+            fillSolid(target, r, Dark.rgb());
         for (const QRect& r : inner)
-            p.fillRect(r, Light);
+            fillSolid(target, r, Light.rgb());
     }
-    drawFrames(p, overlay.frames, viewport, visible, face);
-    drawFrames(p, overlay.pointerFrames, viewport, visible, face);
+    drawFrames(target, overlay.frames, viewport, visible, face);
+    drawFrames(target, overlay.pointerFrames, viewport, visible, face);
 }
 
 std::vector<QRect> overlayViewRects(const TOverlay& overlay, const TViewport& viewport)

@@ -38,15 +38,27 @@ void TTilePreview::add(TOverlay& overlay, const TViewport& viewport, const TStam
     const QRect cells = area.intersected(QRect(0, 0, MapColumns, MapRows));
     if (cells.isEmpty())
         return;
-    TLevelBlock block;
-    block.width = cells.width();
-    block.height = cells.height();
-    block.tiles.reserve(std::size_t(block.width) * std::size_t(block.height));
-    for (int y = cells.top(); y <= cells.bottom(); ++y)
-        for (int x = cells.left(); x <= cells.right(); ++x)
-            block.tiles.push_back(stamp.at(x - corner.x(), y - corner.y()));
-    if (!m_block || !(*m_block == block))
-        m_block = std::make_shared<const TLevelBlock>(std::move(block));
+    // The block made last, while it holds these tiles: a pointer move makes nothing new.
+    const auto holdsTiles = [&](const TLevelBlock& block) {
+        if (block.width != cells.width() || block.height != cells.height())
+            return false;
+        auto tile = block.tiles.begin();
+        for (int y = cells.top(); y <= cells.bottom(); ++y)
+            for (int x = cells.left(); x <= cells.right(); ++x)
+                if (*tile++ != stamp.at(x - corner.x(), y - corner.y()))
+                    return false;
+        return true;
+    };
+    if (!m_block || !holdsTiles(*m_block)) {
+        auto block = std::make_shared<TLevelBlock>();
+        block->width = cells.width();
+        block->height = cells.height();
+        block->tiles.reserve(std::size_t(block->width) * std::size_t(block->height));
+        for (int y = cells.top(); y <= cells.bottom(); ++y)
+            for (int x = cells.left(); x <= cells.right(); ++x)
+                block->tiles.push_back(stamp.at(x - corner.x(), y - corner.y()));
+        m_block = std::move(block);
+    }
     const QRect pixels = viewport.levelPixelRect(cells);
     if (pointer) {
         overlay.pointerBlock = m_block;
