@@ -545,14 +545,17 @@ void TLevelView::drawWhole()
     }
     const TRenderSource source{c.document, c.tiles, c.images, &c.objects,
                                c.cellColours.isValid() ? &c.cellColours.image() : nullptr};
-    // Whatever the drawing meets, the copy mode is back to a plain copy and the surface shown.
-    // A repaint of a part draws the overlay only over what it drew anew: elsewhere it is there.
+    // A repaint of a part draws the overlay only over what it drew anew (the cells from the
+    // view's corner, and the grid image copied into the part): elsewhere it is there already.
     QRegion drawn;
-    if (!wholeView)
-        drawn = (QRegion(QRect(0, 0, int(zoom.toView(qint64(columns) * m.TileWidth)),
-                               int(zoom.toView(qint64(rows) * m.TileHeight)))) +
-                 clip) &
-                box->surface().rect();
+    if (!wholeView) {
+        drawn = QRect(0, 0, int(zoom.toView(qint64(columns) * m.TileWidth)),
+                      int(zoom.toView(qint64(rows) * m.TileHeight)));
+        if (c.state.ShowGrid)
+            drawn += clip;
+        drawn &= box->surface().rect();
+    }
+    // Whatever the drawing meets, the copy mode is back to a plain copy and the surface shown.
     struct Finish
     {
         TLevelView& view;
