@@ -53,8 +53,8 @@ struct TCellDrag
 class TTilePreview
 {
 public:
-    // Adds the tiles as the overlay's block (pointer: the pointer's block), with the Cells frame
-    // round them. Nothing when area lies beyond the map.
+    // Adds the tiles as the overlay's block, or (pointer) as the pointer's block with the Cells
+    // frame round it. Nothing when area lies beyond the map.
     void add(TOverlay& overlay, const TViewport& viewport, const TStamp& stamp, const QRect& area,
              QPoint corner, bool pointer) const;
 
