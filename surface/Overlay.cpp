@@ -238,6 +238,17 @@ void drawTranslucentTile(QImage& target, const QRect& shown, int tile, int alpha
         }
         return;
     }
+    if (viewport.zoom().exponent() < 0 && reduced) {
+        // Zoomed out, the reduced tile's leading pixels, as the view draws the cell.
+        const std::uint32_t* pixels = reduced->tilePixels(tile, viewport.zoom());
+        const qsizetype stride = reduced->stride(viewport.zoom());
+        const Rows rows(target);
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            blendRow(rows[y] + inside.left(),
+                     pixels + (y - shown.top()) * stride + (inside.left() - shown.left()), 1,
+                     inside.width(), alpha);
+        return;
+    }
     QImage aside(shown.size(), QImage::Format_RGB32);
     drawTile(aside, QRect(QPoint(0, 0), shown.size()), tile, viewport, tiles, reduced);
     const Rows rows(target);

@@ -1,5 +1,6 @@
 #include "LevelBlock.h"
 #include "Overlay.h"
+#include "ReducedTiles.h"
 #include "RenderFixture.h"
 #include "TileSet.h"
 #include "Viewport.h"
@@ -148,10 +149,13 @@ void OverlayTest::selectionOutline()
 
 void OverlayTest::translucentParts_data()
 {
-    QTest::addColumn<int>("zoom"); // exponent
-    QTest::newRow("1") << 0;
-    QTest::newRow("2") << 1;
-    QTest::newRow("1/4") << -2;
+    QTest::addColumn<int>("zoom");     // exponent
+    QTest::addColumn<bool>("reduced"); // the view's reduced tiles given, as the view gives them
+    QTest::newRow("1") << 0 << false;
+    QTest::newRow("2") << 1 << false;
+    QTest::newRow("1/4") << -2 << false;
+    QTest::newRow("1/4, reduced tiles") << -2 << true;
+    QTest::newRow("1/16, reduced tiles") << -4 << true;
 }
 
 void OverlayTest::translucentParts()
@@ -159,8 +163,12 @@ void OverlayTest::translucentParts()
     // Translucent tiles and fills blend what they show with what lies under them, each drawn
     // once: the tiles are those an opaque block draws there.
     QFETCH(int, zoom);
+    QFETCH(bool, reduced);
     TTileSet tiles;
     tiles.TileBitmap = numberedTiles(16, 16);
+    TReducedTiles reducedTiles;
+    reducedTiles.update(tiles);
+    const TReducedTiles* given = reduced ? &reducedTiles : nullptr;
     const TViewport viewport(QPoint(0, 0), tiles.metrics(), TZoom::fromExponent(zoom));
     auto block = std::make_shared<TLevelBlock>();
     block->width = 2;
@@ -176,8 +184,8 @@ void OverlayTest::translucentParts()
     under.fill(Ground);
     QImage shown = under;
     QImage tilesShown = under;
-    drawOverlay(tilesShown, opaque, viewport, tiles, Qt::gray);
-    drawOverlay(shown, translucent, viewport, tiles, Qt::gray);
+    drawOverlay(tilesShown, opaque, viewport, tiles, Qt::gray, given);
+    drawOverlay(shown, translucent, viewport, tiles, Qt::gray, given);
     const auto blend = [](QRgb over, QRgb under, int alpha) {
         const auto c = [&](int o, int u) { return (o * alpha + u * (255 - alpha) + 127) / 255; };
         return qRgb(c(qRed(over), qRed(under)), c(qGreen(over), qGreen(under)),
