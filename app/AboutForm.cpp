@@ -1,7 +1,9 @@
 #include "AboutForm.h"
 
 #include "FormFont.h"
+#include "Messages.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QPainter>
@@ -14,10 +16,13 @@ TAbout* About = nullptr;
 
 namespace {
 
-QLabel* makeLabel(QWidget* parent, const char* name, QPoint at, const QString& text,
+constexpr char Context[] = "TAbout";
+
+QLabel* makeLabel(QWidget* parent, const char* name, QPoint at, const char* text,
                   const QColor& colour, int pixelSize)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = new QLabel(parent);
+    setCaption(label, Context, text);
     label->setObjectName(QString::fromLatin1(name));
     QFont font = formFont();
     font.setPixelSize(pixelSize);
@@ -35,7 +40,7 @@ QLabel* makeLabel(QWidget* parent, const char* name, QPoint at, const QString& t
 TAbout::TAbout(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("About"));
-    setWindowTitle(QStringLiteral("About Ordelin"));
+    setCaption(this, Context, QT_TR_NOOP("About Ordelin"));
     setFont(formFont());
     setFixedSize(360, 216);
     setAutoFillBackground(true);
@@ -55,19 +60,19 @@ TAbout::TAbout(QWidget* parent) : QDialog(parent)
     // Drawn at the screen's scale, so that a scaled screen shows it sharp.
     pictureLabel->setPixmap(QPixmap::fromImage(skullPicture(std::max(1.0, devicePixelRatioF()))));
 
-    titleLabel =
-        makeLabel(this, "Label1", {104, 40}, QStringLiteral("Ordelin v1.0"), Qt::green, 35);
+    titleLabel = makeLabel(this, "Label1", {104, 40}, QT_TR_NOOP("Ordelin v1.0"), Qt::green, 35);
     taglineLabel =
-        makeLabel(this, "Label2", {144, 88}, QStringLiteral("Tile level editor"), Qt::white, 16);
+        makeLabel(this, "Label2", {144, 88}, QT_TR_NOOP("Tile level editor"), Qt::white, 16);
     creditLabels[0] = makeLabel(this, "Label3", {32, 136},
-                                QStringLiteral("Paint tiles, place objects,"), Qt::yellow, 16);
-    creditLabels[1] = makeLabel(this, "Label4", {32, 160}, QStringLiteral("keep the catalogue and"),
+                                QT_TR_NOOP("Paint tiles, place objects,"), Qt::yellow, 16);
+    creditLabels[1] =
+        makeLabel(this, "Label4", {32, 160}, QT_TR_NOOP("keep the catalogue and"), Qt::yellow, 16);
+    creditLabels[2] = makeLabel(this, "Label5", {32, 184}, QT_TR_NOOP("try the level in the game."),
                                 Qt::yellow, 16);
-    creditLabels[2] = makeLabel(this, "Label5", {32, 184},
-                                QStringLiteral("try the level in the game."), Qt::yellow, 16);
 
-    okButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton),
-                               QStringLiteral("OK"), this);
+    okButton = captioned(
+        new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QString(), this), Context,
+        QT_TR_NOOP("OK"));
     okButton->setObjectName(QStringLiteral("BitBtn1"));
     okButton->setGeometry(264, 168, 75, 25);
     okButton->setDefault(true);
@@ -106,4 +111,11 @@ QImage TAbout::skullPicture(qreal ratio)
     for (int x = 25; x <= 43; x += 4)
         p.drawLine(QPointF(x, 45), QPointF(x, 56));
     return image;
+}
+
+void TAbout::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslateForm(this);
+    QDialog::changeEvent(event);
 }

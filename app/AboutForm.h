@@ -25,6 +25,10 @@ public:
     QLabel* taglineLabel = nullptr;
     std::array<QLabel*, 3> creditLabels = {};
     QPushButton* okButton = nullptr;
+
+protected:
+    // A change of the messages' language sets the captions anew.
+    void changeEvent(QEvent* event) override;
 };
 
 extern TAbout* About;

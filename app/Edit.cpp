@@ -7,11 +7,13 @@
 #include "FormLayout.h"
 #include "Help.h"
 #include "LevelDocument.h"
+#include "Messages.h"
 #include "ObjectCatalogue.h"
 #include "SpinEdit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,38 +38,42 @@ QByteArray textBytes(const QString& text, const QByteArray& chosenBytes)
     return text == QString::fromLocal8Bit(chosenBytes) ? chosenBytes : text.toLocal8Bit();
 }
 
+constexpr char Context[] = "TEditObjectForm";
+
 } // namespace
 
 TEditObjectForm::TEditObjectForm(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Add/Edit Object Info"));
+    setCaption(this, Context, QT_TR_NOOP("Add/Edit Object Info"));
     setFont(formFont());
     setFixedSize(231, 269);
     move(268, 102);
     setWindowHelpFile(this, QStringLiteral("ordelin.hlp"));
 
     nameLabel =
-        named(place(new QLabel(QStringLiteral("Name:"), this), 8, 8, 35, 17), "StaticText1");
+        named(place(captioned(new QLabel(this), Context, QT_TR_NOOP("Name:")), 8, 8, 35, 17),
+              "StaticText1");
     nameEdit = named(place(new QComboBox(this), 8, 24, 209, 21), "NameEdit");
     nameEdit->setEditable(true);
     nameEdit->setInsertPolicy(QComboBox::NoInsert);
     // A plain drop-down: no completion that would change what the user types.
     nameEdit->setCompleter(nullptr);
-    bitmapLabel = named(label(this, QStringLiteral("Bitmap File:"), 8, 48), "Label4");
+    bitmapLabel = named(label(this, Context, QT_TR_NOOP("Bitmap File:"), 8, 48), "Label4");
     bitmapEdit = named(place(new QLineEdit(this), 8, 64, 209, 21), "BmpEdit");
     bitmapSizeCheckBox = named(
-        place(new QCheckBox(QStringLiteral("Use Width and Height from bmp"), this), 8, 96, 209, 17),
+        place(captioned(new QCheckBox(this), Context, QT_TR_NOOP("Use Width and Height from bmp")),
+              8, 96, 209, 17),
         "CheckBox");
     bitmapSizeCheckBox->setChecked(true);
     bitmapSizeCheckBox->setEnabled(false);
 
-    QLabel* typeLabel = label(this, QStringLiteral("Type:"), 8, 136);
+    QLabel* typeLabel = label(this, Context, QT_TR_NOOP("Type:"), 8, 136);
     typeEdit = named(place(new SpinEdit(this), 48, 136, 65, 22), "TypeEdit");
-    QLabel* widthLabel = label(this, QStringLiteral("Width:"), 8, 168);
+    QLabel* widthLabel = label(this, Context, QT_TR_NOOP("Width:"), 8, 168);
     widthEdit = named(place(new SpinEdit(this), 48, 168, 65, 22), "WidthEdit");
-    QLabel* heightLabel = label(this, QStringLiteral("Height:"), 8, 200);
+    QLabel* heightLabel = label(this, Context, QT_TR_NOOP("Height:"), 8, 200);
     heightEdit = named(place(new SpinEdit(this), 48, 200, 65, 22), "HeightEdit");
-    QLabel* paramLabel = label(this, QStringLiteral("Param:"), 8, 232);
+    QLabel* paramLabel = label(this, Context, QT_TR_NOOP("Param:"), 8, 232);
     paramEdit = named(place(new SpinEdit(this), 48, 232, 65, 22), "ParamEdit");
     fitCaption(nameLabel);
     fitCaption(bitmapSizeCheckBox);
@@ -76,14 +82,17 @@ TEditObjectForm::TEditObjectForm(QWidget* parent) : QDialog(parent)
                  {heightLabel, heightEdit},
                  {paramLabel, paramEdit}});
 
-    okButton = named(bitButton(this, QStyle::SP_DialogOkButton, QStringLiteral("OK"), 136, 152),
+    okButton = named(captioned(bitButton(this, QStyle::SP_DialogOkButton, QString(), 136, 152),
+                               Context, QT_TR_NOOP("OK")),
                      "BitBtn1");
     okButton->setDefault(true);
     cancelButton =
-        named(bitButton(this, QStyle::SP_DialogCancelButton, QStringLiteral("Cancel"), 136, 192),
+        named(captioned(bitButton(this, QStyle::SP_DialogCancelButton, QString(), 136, 192),
+                        Context, QT_TR_NOOP("Cancel")),
               "BitBtn2");
-    helpButton = named(
-        bitButton(this, QStyle::SP_DialogHelpButton, QStringLiteral("&Help"), 136, 232), "BitBtn3");
+    helpButton = named(captioned(bitButton(this, QStyle::SP_DialogHelpButton, QString(), 136, 232),
+                                 Context, QT_TR_NOOP("&Help")),
+                       "BitBtn3");
     setHelpContext(helpButton, 140);
 
     QWidget* order[] = {okButton,  cancelButton, helpButton,         bitmapEdit, typeEdit,
@@ -220,4 +229,11 @@ void TEditObjectForm::showError(const std::exception& error)
     request.caption = QStringLiteral("Ordelin");
     request.icon = MsgIcon::Error;
     dialogs().message(this, request);
+}
+
+void TEditObjectForm::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslateForm(this);
+    QDialog::changeEvent(event);
 }

@@ -48,6 +48,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // A change of the messages' language sets the captions anew.
+    void changeEvent(QEvent* event) override;
 
 private:
     void showError(const std::exception& error);

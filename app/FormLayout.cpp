@@ -1,5 +1,7 @@
 #include "FormLayout.h"
 
+#include "Messages.h"
+
 #include <QLabel>
 #include <QPushButton>
 #include <QWidget>
@@ -8,6 +10,15 @@
 QLabel* label(QWidget* parent, const QString& text, int left, int top)
 {
     auto* result = new QLabel(text, parent);
+    result->move(left, top);
+    result->adjustSize();
+    return result;
+}
+
+QLabel* label(QWidget* parent, const char* context, const char* source, int left, int top)
+{
+    auto* result = new QLabel(parent);
+    setCaption(result, context, source);
     result->move(left, top);
     result->adjustSize();
     return result;

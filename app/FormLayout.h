@@ -26,6 +26,8 @@ template <typename W> W* named(W* widget, const char* name)
 
 // A label sized to its text, as the original labels size themselves.
 QLabel* label(QWidget* parent, const QString& text, int left, int top);
+// The same with a caption that follows the messages in force (see Messages.h).
+QLabel* label(QWidget* parent, const char* context, const char* source, int left, int top);
 
 // Widens a caption (label, radio button, check box) to its whole text with the font in use,
 // keeping its place: the layouts were made for a narrower font. A field beside it that would

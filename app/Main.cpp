@@ -130,8 +130,9 @@ void TMainForm::readPlacement()
     m_toolBarStored = !ini.readString(ToolBarSection, ToolBarKey, QString()).isEmpty();
     toolBar->setVisible(ini.readBool(ToolBarSection, ToolBarKey, false));
     m_panels->restore(ini);
-    // Applied as stored, also when off the screen.
+    // Applied as stored, also when off the screen; only what the panels widen it by is kept on.
     move(left, top);
+    m_panels->keepGrowthOnScreen();
     setWindowState(maximized ? Qt::WindowMaximized : Qt::WindowNoState);
 }
 

@@ -237,8 +237,13 @@ protected:
     void showEvent(QShowEvent* event) override;
     // No menu of the window's bars: the tool bar shows and hides from the View menu alone.
     QMenu* createPopupMenu() override { return nullptr; }
+    // MainMessages.cpp: a change of the messages' language sets the texts anew.
+    void changeEvent(QEvent* event) override;
 
 private:
+    // MainMessages.cpp: the menus', actions' and buttons' captions and hints in the messages in
+    // force, and the hints that the editor built from them.
+    void retranslate();
     // MainLayout.cpp
     void createMenu();
     void createToolBar();

@@ -53,9 +53,9 @@ void TMainForm::FileExportImageClick()
     options.grid = state.ShowGrid;
     options.objects = state.ShowObjects;
     TLevelPicture picture({m_level, m_editor->tileSet(), m_editor->objectImages()}, cells, options);
-    QProgressDialog progress(QStringLiteral("Exporting %1...").arg(QFileInfo(*chosen).fileName()),
-                             QStringLiteral("Cancel"), 0, picture.bandCount(), this);
-    progress.setWindowTitle(QStringLiteral("Export as Image"));
+    QProgressDialog progress(tr("Exporting %1...").arg(QFileInfo(*chosen).fileName()), tr("Cancel"),
+                             0, picture.bandCount(), this);
+    progress.setWindowTitle(tr("Export as Image"));
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(ProgressDelayMs);
     progress.setAutoReset(false);
@@ -80,7 +80,7 @@ void TMainForm::FileExportLevelClick()
             if (each->canWrite())
                 for (const QString& extension : each->extensions())
                     known.append(QStringLiteral(".") + extension);
-        throw TError(QStringLiteral("Cannot export the level to %1: the name ends in none of %2.")
+        throw TError(tr("Cannot export the level to %1: the name ends in none of %2.")
                          .arg(ShownName(*chosen), known.join(QStringLiteral(", "))));
     }
 

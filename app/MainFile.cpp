@@ -11,6 +11,7 @@
 #include "LevelPaths.h"
 #include "OptionsForm.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <functional>
@@ -27,8 +28,8 @@ MsgResult askToSave(QWidget* owner, const QString& text)
 
 MsgResult confirm(QWidget* owner, const QString& text)
 {
-    return dialogs().message(
-        owner, {text, QStringLiteral("Confirm"), MsgButtons::YesNoCancel, MsgIcon::Question});
+    return dialogs().message(owner, {text, QCoreApplication::translate("TMainForm", "Confirm"),
+                                     MsgButtons::YesNoCancel, MsgIcon::Question});
 }
 
 std::optional<QString> runFileDialog(QWidget* owner, FileDialogRequest& dialog)
@@ -61,8 +62,8 @@ void loadOrFind(QWidget* owner, const QString& fileName, const QString& levelFil
         if (!findDialog)
             throw;
     }
-    dialogs().message(
-        owner, {QString::fromUtf8(message).arg(fileName), caption, MsgButtons::Ok, MsgIcon::None});
+    dialogs().message(owner, {QCoreApplication::translate("TMainForm", message).arg(fileName),
+                              caption, MsgButtons::Ok, MsgIcon::None});
     findDialog->folder = LevelFolder(levelFileName);
     const std::optional<QString> chosen = runFileDialog(owner, *findDialog);
     // The dialog is the options dialog's too, whose Browse starts where the user left it.
@@ -81,7 +82,7 @@ void TMainForm::FileNewClick()
     try {
         if (m_level.Modified()) {
             const MsgResult answer =
-                askToSave(this, QStringLiteral("The current level has changed. Save changes?"));
+                askToSave(this, tr("The current level has changed. Save changes?"));
             // An unnamed level whose Save As is cancelled would be lost: that counts as Cancel.
             if (answer == MsgResult::Cancel || (answer == MsgResult::Yes && !saveLevel())) {
                 NewCancelled = true;
@@ -90,7 +91,7 @@ void TMainForm::FileNewClick()
         }
         if (m_level.catalogue().Modified()) {
             const MsgResult answer =
-                askToSave(this, QStringLiteral("The object's data was modified. Save changes?"));
+                askToSave(this, tr("The object's data was modified. Save changes?"));
             if (answer == MsgResult::Cancel) {
                 NewCancelled = true;
                 return;
@@ -118,8 +119,7 @@ void TMainForm::FileOpenClick()
     FileNewClick();
     if (NewCancelled)
         return;
-    if (const std::optional<QString> chosen =
-            runFileDialog(this, m_openDialog, QStringLiteral("Open Level")))
+    if (const std::optional<QString> chosen = runFileDialog(this, m_openDialog, tr("Open Level")))
         readChosenLevel(*chosen);
 }
 
@@ -150,15 +150,14 @@ void TMainForm::readChosenLevel(const QString& fileName)
 
     loadOrFind(
         this, m_level.TileBitmapFileName(), fileName,
-        "Не найден файл рисунка \n%1.\nПопробуйте найти его сами.",
-        QStringLiteral("Ошибка загрузки рисунка"), Options ? &Options->TileBitmapDialog() : nullptr,
+        QT_TR_NOOP("Не найден файл рисунка \n%1.\nПопробуйте найти его сами."),
+        tr("Ошибка загрузки рисунка"), Options ? &Options->TileBitmapDialog() : nullptr,
         [this](const QString& name) { m_level.setTileBitmapFileName(name); },
         [&tiles](const QString& name) { tiles.LoadTileBitmap(name); });
     loadOrFind(
         this, m_level.ObjectFileName(), fileName,
-        "Не найден файл описаний объектов \n%1.\nПопробуйте найти его сами.",
-        QStringLiteral("Ошибка загрузки объектов"),
-        Options ? &Options->ObjectFileDialog() : nullptr,
+        QT_TR_NOOP("Не найден файл описаний объектов \n%1.\nПопробуйте найти его сами."),
+        tr("Ошибка загрузки объектов"), Options ? &Options->ObjectFileDialog() : nullptr,
         [this](const QString& name) { m_level.setObjectFileName(name); },
         [this](const QString& name) { m_level.loadCatalogue(name); });
 
@@ -197,7 +196,7 @@ void TMainForm::SaveLevelFile()
         return;
     }
     if (const std::optional<QString> chosen =
-            runFileDialog(this, m_saveObjectAsDialog, QStringLiteral("Save Objects info"))) {
+            runFileDialog(this, m_saveObjectAsDialog, tr("Save Objects info"))) {
         m_level.setObjectFileName(*chosen);
         m_level.saveCatalogue(m_level.ObjectFileName());
     }
@@ -213,8 +212,7 @@ bool TMainForm::saveLevel()
 
 bool TMainForm::saveLevelAs()
 {
-    const std::optional<QString> chosen =
-        runFileDialog(this, m_saveDialog, QStringLiteral("Save As"));
+    const std::optional<QString> chosen = runFileDialog(this, m_saveDialog, tr("Save As"));
     if (!chosen)
         return false;
     m_level.setLevelFileName(*chosen);
@@ -227,7 +225,7 @@ void TMainForm::saveCatalogueBeforeDiscard()
 {
     if (m_level.ObjectFileName().isEmpty()) {
         const std::optional<QString> chosen =
-            runFileDialog(this, m_saveObjectAsDialog, QStringLiteral("Save Objects data"));
+            runFileDialog(this, m_saveObjectAsDialog, tr("Save Objects data"));
         m_level.setObjectFileName(chosen.value_or(DefaultCatalogueName));
     }
     m_level.saveCatalogue(ResolveLevelPath(m_level.ObjectFileName(), m_level.LevelFileName()));
@@ -248,7 +246,7 @@ void TMainForm::FileSaveAsClick()
 void TMainForm::FileSaveObjectsAsClick()
 {
     if (const std::optional<QString> chosen =
-            runFileDialog(this, m_saveObjectAsDialog, QStringLiteral("Save Objects Data As"))) {
+            runFileDialog(this, m_saveObjectAsDialog, tr("Save Objects Data As"))) {
         m_level.saveCatalogue(*chosen);
         emit savedOrCleared();
     }
@@ -269,13 +267,13 @@ bool TMainForm::FormCloseQuery()
     try {
         if (m_level.Modified()) {
             const MsgResult answer =
-                confirm(this, QStringLiteral("Would you like to save changes to the level?"));
+                confirm(this, tr("Would you like to save changes to the level?"));
             if (answer == MsgResult::Cancel || (answer == MsgResult::Yes && !saveLevel()))
                 mayClose = false;
         }
         if (m_level.catalogue().Modified()) {
-            const MsgResult answer = confirm(
-                this, QStringLiteral("Would you like to save changes to the object's data?"));
+            const MsgResult answer =
+                confirm(this, tr("Would you like to save changes to the object's data?"));
             if (answer == MsgResult::Cancel)
                 mayClose = false;
             else if (answer == MsgResult::Yes)

@@ -3,6 +3,7 @@
 #include "Hints.h"
 #include "LevelFormat.h"
 #include "MainPictures.h"
+#include "Messages.h"
 #include "PaintBox.h"
 #include "SpeedButton.h"
 #include "ToolRegistry.h"
@@ -38,10 +39,14 @@ public:
     }
 };
 
-QAction* addItem(QMenu* menu, const char* name, const QString& caption,
+// The captions and hints of the main window, translated in its context.
+constexpr char Context[] = "TMainForm";
+
+QAction* addItem(QMenu* menu, const char* name, const char* caption,
                  const QKeySequence& shortcut = {})
 {
-    auto* action = menu->addAction(caption);
+    auto* action = menu->addAction(QString());
+    setCaption(action, Context, caption);
     action->setObjectName(QString::fromLatin1(name));
     action->setShortcut(shortcut);
     action->setShortcutContext(Qt::WindowShortcut);
@@ -55,10 +60,10 @@ QAction* addSeparator(QMenu* menu, const char* name)
     return separator;
 }
 
-QMenu* addMenu(QWidget* parent, QMenuBar* bar, QMenu* into, const char* name,
-               const QString& caption)
+QMenu* addMenu(QWidget* parent, QMenuBar* bar, QMenu* into, const char* name, const char* caption)
 {
-    auto* menu = new QMenu(caption, parent);
+    auto* menu = new QMenu(parent);
+    setCaption(menu, Context, caption);
     menu->setObjectName(QString::fromLatin1(name));
     if (into)
         into->addMenu(menu);
@@ -67,7 +72,7 @@ QMenu* addMenu(QWidget* parent, QMenuBar* bar, QMenu* into, const char* name,
     return menu;
 }
 
-QAction* addRadio(QMenu* menu, QActionGroup* group, const char* name, const QString& caption,
+QAction* addRadio(QMenu* menu, QActionGroup* group, const char* name, const char* caption,
                   bool ticked)
 {
     auto* action = addItem(menu, name, caption);
@@ -77,14 +82,14 @@ QAction* addRadio(QMenu* menu, QActionGroup* group, const char* name, const QStr
     return action;
 }
 
-SpeedButton* makeButton(QWidget* parent, const char* name, QPoint at, const QString& hintText,
+SpeedButton* makeButton(QWidget* parent, const char* name, QPoint at, const char* hintText,
                         ToolbarPicture picture, int group = 0, bool down = false)
 {
     auto* button = new SpeedButton(parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setGeometry(at.x(), at.y(), 25, 25);
     button->setGlyph(toolbarPicture(picture));
-    setHint(button, hintText);
+    setHintCaption(button, Context, hintText);
     setShowHint(button, true);
     if (group) {
         button->setGroupIndex(group);
@@ -122,75 +127,70 @@ void TMainForm::createMenu()
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu"));
 
-    File = addMenu(this, bar, nullptr, "File", QStringLiteral("&File"));
-    FileNew = addItem(File, "FileNew", QStringLiteral("&New"), QKeySequence(Qt::CTRL | Qt::Key_N));
+    File = addMenu(this, bar, nullptr, "File", QT_TR_NOOP("&File"));
+    FileNew = addItem(File, "FileNew", QT_TR_NOOP("&New"), QKeySequence(Qt::CTRL | Qt::Key_N));
     FileOpen =
-        addItem(File, "FileOpen", QStringLiteral("&Open..."), QKeySequence(Qt::CTRL | Qt::Key_O));
-    FileSave =
-        addItem(File, "FileSave", QStringLiteral("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S));
-    FileSaveAs = addItem(File, "FileSaveAs", QStringLiteral("Save &As..."));
+        addItem(File, "FileOpen", QT_TR_NOOP("&Open..."), QKeySequence(Qt::CTRL | Qt::Key_O));
+    FileSave = addItem(File, "FileSave", QT_TR_NOOP("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S));
+    FileSaveAs = addItem(File, "FileSaveAs", QT_TR_NOOP("Save &As..."));
     catalogueSeparator = addSeparator(File, "N2");
-    FileSaveObjectsAs = addItem(File, "FileSaveObjectsAs", QStringLiteral("Save &Objects As..."));
-    FileExportImage = addItem(File, "FileExportImage", QStringLiteral("&Export as Image..."));
-    FileExportLevel = addItem(File, "FileExportLevel", QStringLiteral("Export &Level As..."));
+    FileSaveObjectsAs = addItem(File, "FileSaveObjectsAs", QT_TR_NOOP("Save &Objects As..."));
+    FileExportImage = addItem(File, "FileExportImage", QT_TR_NOOP("&Export as Image..."));
+    FileExportLevel = addItem(File, "FileExportLevel", QT_TR_NOOP("Export &Level As..."));
     FileTestLevel =
-        addItem(File, "FileTestLevel", QStringLiteral("&Test Level..."), QKeySequence(Qt::Key_F9));
+        addItem(File, "FileTestLevel", QT_TR_NOOP("&Test Level..."), QKeySequence(Qt::Key_F9));
     createRecentMenu();
     exitSeparator = addSeparator(File, "N1");
-    exitItem = addItem(File, "Exit1", QStringLiteral("E&xit"));
+    exitItem = addItem(File, "Exit1", QT_TR_NOOP("E&xit"));
 
-    Edit = addMenu(this, bar, nullptr, "Edit", QStringLiteral("&Edit"));
+    Edit = addMenu(this, bar, nullptr, "Edit", QT_TR_NOOP("&Edit"));
     // The edit history names the step in their captions once the editor exists.
-    EditUndo =
-        addItem(Edit, "EditUndo", QStringLiteral("&Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z));
-    EditRedo = addItem(Edit, "EditRedo", QStringLiteral("&Redo"));
+    EditUndo = addItem(Edit, "EditUndo", QT_TR_NOOP("&Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    EditRedo = addItem(Edit, "EditRedo", QT_TR_NOOP("&Redo"));
     EditRedo->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     undoSeparator = addSeparator(Edit, "undoSeparator");
-    EditCut = addItem(Edit, "EditCut", QStringLiteral("Cu&t"), QKeySequence(Qt::CTRL | Qt::Key_X));
-    EditCopy =
-        addItem(Edit, "EditCopy", QStringLiteral("&Copy"), QKeySequence(Qt::CTRL | Qt::Key_C));
+    EditCut = addItem(Edit, "EditCut", QT_TR_NOOP("Cu&t"), QKeySequence(Qt::CTRL | Qt::Key_X));
+    EditCopy = addItem(Edit, "EditCopy", QT_TR_NOOP("&Copy"), QKeySequence(Qt::CTRL | Qt::Key_C));
     EditPaste =
-        addItem(Edit, "EditPaste", QStringLiteral("&Paste"), QKeySequence(Qt::CTRL | Qt::Key_V));
-    EditEraseSelection = addItem(Edit, "EditEraseSelection", QStringLiteral("Er&ase Selection"),
+        addItem(Edit, "EditPaste", QT_TR_NOOP("&Paste"), QKeySequence(Qt::CTRL | Qt::Key_V));
+    EditEraseSelection = addItem(Edit, "EditEraseSelection", QT_TR_NOOP("Er&ase Selection"),
                                  QKeySequence(Qt::Key_Backspace));
-    EditSelectNone = addItem(Edit, "EditSelectNone", QStringLiteral("Select &None"),
+    EditSelectNone = addItem(Edit, "EditSelectNone", QT_TR_NOOP("Select &None"),
                              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A));
     clipboardSeparator = addSeparator(Edit, "clipboardSeparator");
-    verticalAlignMenu = addMenu(this, bar, Edit, "VerticalAlignObjects1",
-                                QStringLiteral("&Vertical Align Objects"));
+    verticalAlignMenu =
+        addMenu(this, bar, Edit, "VerticalAlignObjects1", QT_TR_NOOP("&Vertical Align Objects"));
     VerticalAlignGroup = new QActionGroup(this);
     VerticalAlignGroup->setExclusive(true);
-    VNone = addRadio(verticalAlignMenu, VerticalAlignGroup, "VNone", QStringLiteral("&None"), true);
-    VTop =
-        addRadio(verticalAlignMenu, VerticalAlignGroup, "VTop", QStringLiteral("On &Top"), false);
-    VBottom = addRadio(verticalAlignMenu, VerticalAlignGroup, "VBottom",
-                       QStringLiteral("On &Bottom"), false);
-    horizontalAlignMenu = addMenu(this, bar, Edit, "HorisontalAlignObject1",
-                                  QStringLiteral("&Horizontal Align Object"));
+    VNone = addRadio(verticalAlignMenu, VerticalAlignGroup, "VNone", QT_TR_NOOP("&None"), true);
+    VTop = addRadio(verticalAlignMenu, VerticalAlignGroup, "VTop", QT_TR_NOOP("On &Top"), false);
+    VBottom =
+        addRadio(verticalAlignMenu, VerticalAlignGroup, "VBottom", QT_TR_NOOP("On &Bottom"), false);
+    horizontalAlignMenu =
+        addMenu(this, bar, Edit, "HorisontalAlignObject1", QT_TR_NOOP("&Horizontal Align Object"));
     HorizontalAlignGroup = new QActionGroup(this);
     HorizontalAlignGroup->setExclusive(true);
-    HNone =
-        addRadio(horizontalAlignMenu, HorizontalAlignGroup, "HNone", QStringLiteral("&None"), true);
-    HLeft = addRadio(horizontalAlignMenu, HorizontalAlignGroup, "HLeft", QStringLiteral("On &Left"),
-                     false);
-    HRight = addRadio(horizontalAlignMenu, HorizontalAlignGroup, "HRight",
-                      QStringLiteral("On &Right"), false);
-    EditAddObject = addItem(Edit, "EditAddObject", QStringLiteral("&Add Object..."),
+    HNone = addRadio(horizontalAlignMenu, HorizontalAlignGroup, "HNone", QT_TR_NOOP("&None"), true);
+    HLeft =
+        addRadio(horizontalAlignMenu, HorizontalAlignGroup, "HLeft", QT_TR_NOOP("On &Left"), false);
+    HRight = addRadio(horizontalAlignMenu, HorizontalAlignGroup, "HRight", QT_TR_NOOP("On &Right"),
+                      false);
+    EditAddObject = addItem(Edit, "EditAddObject", QT_TR_NOOP("&Add Object..."),
                             QKeySequence(Qt::CTRL | Qt::Key_A));
-    EditDeleteObject = addItem(Edit, "EditDeleteObject", QStringLiteral("&Delete Object"),
+    EditDeleteObject = addItem(Edit, "EditDeleteObject", QT_TR_NOOP("&Delete Object"),
                                QKeySequence(Qt::Key_Delete));
-    EditOptions = addItem(Edit, "EditOptions", QStringLiteral("&Options..."));
+    EditOptions = addItem(Edit, "EditOptions", QT_TR_NOOP("&Options..."));
 
     // The registry's tools with a caption, in its order; Tiled's tool keys choose them.
-    Tools = addMenu(this, bar, nullptr, "Tools", QStringLiteral("&Tools"));
+    Tools = addMenu(this, bar, nullptr, "Tools", QT_TR_NOOP("&Tools"));
     ToolGroup = new QActionGroup(this);
     for (const TToolEntry& tool : RegisteredTools()) {
         const TToolTraits& traits = tool.traits;
         if (!traits.caption)
             continue;
-        QAction* item =
-            addRadio(Tools, ToolGroup, traits.name, QString::fromLatin1(traits.caption), false);
+        QAction* item = addRadio(Tools, ToolGroup, traits.name, traits.caption, false);
+        setCaption(item, "TTool", traits.caption);
         if (traits.key)
             item->setShortcut(QKeySequence(traits.key));
         if (traits.icon)
@@ -204,36 +204,37 @@ void TMainForm::createMenu()
     ToolRectangleSelect = toolItem(emRectangleSelect);
     ToolMoveObjects = toolItem(emMoveObjects);
 
-    View = addMenu(this, bar, nullptr, "View", QStringLiteral("&View"));
-    ViewLevelObject = addItem(View, "ViewLevelObject", QStringLiteral("Level Objects"));
+    View = addMenu(this, bar, nullptr, "View", QT_TR_NOOP("&View"));
+    ViewLevelObject = addItem(View, "ViewLevelObject", QT_TR_NOOP("Level Objects"));
     ViewLevelObject->setCheckable(true);
     ViewLevelObject->setChecked(true);
-    ViewGrid = addItem(View, "ViewGrid", QStringLiteral("Grid Lines"));
+    ViewGrid = addItem(View, "ViewGrid", QT_TR_NOOP("Grid Lines"));
     ViewGrid->setCheckable(true);
     zoomSeparator = addSeparator(View, "zoomSeparator");
     // Tiled's keys: Ctrl++ (and Ctrl+=, the same key without Shift), Ctrl+-, Ctrl+0.
-    ViewZoomIn = addItem(View, "ViewZoomIn", QStringLiteral("Zoom &In"));
+    ViewZoomIn = addItem(View, "ViewZoomIn", QT_TR_NOOP("Zoom &In"));
     ViewZoomIn->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
-    ViewZoomOut = addItem(View, "ViewZoomOut", QStringLiteral("Zoom &Out"),
+    ViewZoomOut = addItem(View, "ViewZoomOut", QT_TR_NOOP("Zoom &Out"),
                           QKeySequence(Qt::CTRL | Qt::Key_Minus));
-    ViewNormalSize = addItem(View, "ViewNormalSize", QStringLiteral("&Normal Size"),
+    ViewNormalSize = addItem(View, "ViewNormalSize", QT_TR_NOOP("&Normal Size"),
                              QKeySequence(Qt::CTRL | Qt::Key_0));
-    ViewZoomToLevel = addItem(View, "ViewZoomToLevel", QStringLiteral("Zoom to &Level"));
+    ViewZoomToLevel = addItem(View, "ViewZoomToLevel", QT_TR_NOOP("Zoom to &Level"));
     overviewSeparator = addSeparator(View, "overviewSeparator");
-    ViewOverview = addItem(View, "ViewOverview", QStringLiteral("Over&view"));
+    ViewOverview = addItem(View, "ViewOverview", QT_TR_NOOP("Over&view"));
     ViewOverview->setCheckable(true);
-    m_panelsMenu = View->addMenu(QStringLiteral("&Panels"));
+    m_panelsMenu = View->addMenu(QString());
+    setCaption(m_panelsMenu, Context, QT_TR_NOOP("&Panels"));
     m_panelsMenu->setObjectName(QStringLiteral("ViewPanels"));
 
     createToolBar();
 
-    helpMenu = addMenu(this, bar, nullptr, "Help1", QStringLiteral("&Help"));
+    helpMenu = addMenu(this, bar, nullptr, "Help1", QT_TR_NOOP("&Help"));
     helpContents =
-        addItem(helpMenu, "Contents1", QStringLiteral("&Contents"), QKeySequence(Qt::Key_F1));
-    helpIndex = addItem(helpMenu, "Index1", QStringLiteral("&Index"));
-    helpSearch = addItem(helpMenu, "SearchforHelpOn1", QStringLiteral("&Search"));
-    helpAbout = addItem(helpMenu, "About1", QStringLiteral("&About..."));
+        addItem(helpMenu, "Contents1", QT_TR_NOOP("&Contents"), QKeySequence(Qt::Key_F1));
+    helpIndex = addItem(helpMenu, "Index1", QT_TR_NOOP("&Index"));
+    helpSearch = addItem(helpMenu, "SearchforHelpOn1", QT_TR_NOOP("&Search"));
+    helpAbout = addItem(helpMenu, "About1", QT_TR_NOOP("&About..."));
 
     // The shortcuts act anywhere in the window, whichever control has the focus.
     for (QMenu* menu : {File, Edit, verticalAlignMenu, horizontalAlignMenu, Tools, View, helpMenu})
@@ -245,7 +246,8 @@ void TMainForm::createMenu()
 void TMainForm::createToolBar()
 {
     // The Tools items themselves: a button chooses the tool as the item and its key do.
-    toolBar = new QToolBar(QStringLiteral("Tools"), this);
+    toolBar = new QToolBar(this);
+    setCaption(toolBar, Context, QT_TR_NOOP("Tools"));
     toolBar->setObjectName(QStringLiteral("ToolBar"));
     toolBar->setMovable(false);
     toolBar->setFloatable(false);
@@ -255,7 +257,7 @@ void TMainForm::createToolBar()
     // Its own show-and-hide item, ticked as it shows, after the View menu's items.
     ViewToolBar = toolBar->toggleViewAction();
     ViewToolBar->setObjectName(QStringLiteral("ViewToolBar"));
-    ViewToolBar->setText(QStringLiteral("&Tool Bar"));
+    setCaption(ViewToolBar, Context, QT_TR_NOOP("&Tool Bar"));
     View->addAction(ViewToolBar);
 }
 
@@ -289,63 +291,61 @@ void TMainForm::createControls()
     column->addWidget(Panel);
 
     fileButtonFrame = makeFrame(Panel, "CoolBar1", QRect(9, 9, 144, 40));
-    newButton = makeButton(fileButtonFrame, "SpeedButton1", {8, 8}, QStringLiteral("New (Ctrl+N)"),
+    newButton = makeButton(fileButtonFrame, "SpeedButton1", {8, 8}, QT_TR_NOOP("New (Ctrl+N)"),
                            ToolbarPicture::BlankPage);
     openButton = makeButton(fileButtonFrame, "SpeedButton2", {40, 8},
-                            QStringLiteral("Open Level (Ctrl+O)"), ToolbarPicture::PageWithLines);
+                            QT_TR_NOOP("Open Level (Ctrl+O)"), ToolbarPicture::PageWithLines);
     saveButton = makeButton(fileButtonFrame, "SpeedButton3", {72, 8},
-                            QStringLiteral("Save Level (Ctrl+S)"), ToolbarPicture::SaveToDiskette);
+                            QT_TR_NOOP("Save Level (Ctrl+S)"), ToolbarPicture::SaveToDiskette);
     testLevelButton = makeButton(fileButtonFrame, "SpeedButton4", {104, 8},
-                                 QStringLiteral("Test Level (F9)"), ToolbarPicture::Go);
+                                 QT_TR_NOOP("Test Level (F9)"), ToolbarPicture::Go);
 
     ObjectBox = new QComboBox(Panel);
     ObjectBox->setObjectName(QStringLiteral("ObjectBox"));
     ObjectBox->setEditable(false);
     ObjectBox->setGeometry(8, 56, 145, 19);
     ObjectBox->setItemDelegate(new FixedHeightDelegate(ObjectBox));
-    ::setHint(ObjectBox, QStringLiteral("Object Box | Select Object Box"));
+    setHintCaption(ObjectBox, Context, QT_TR_NOOP("Object Box | Select Object Box"));
     setShowHint(ObjectBox, true);
 
     ItemBox = new ::PaintBox(Panel);
     ItemBox->setObjectName(QStringLiteral("ItemBox"));
     ItemBox->setGeometry(168, 8, 240, 48);
-    ::setHint(ItemBox, QStringLiteral("Select tile | Click here for select tile"));
+    setHintCaption(ItemBox, Context, QT_TR_NOOP("Select tile | Click here for select tile"));
     setShowHint(ItemBox, true);
 
     ItemScrollBar = makeScrollBar(Panel, "ItemScrollBar", Qt::Horizontal, 251);
     ItemScrollBar->setGeometry(168, 56, 240, 17);
-    ::setHint(ItemScrollBar, QStringLiteral("Items | Items Scroll Bar"));
+    setHintCaption(ItemScrollBar, Context, QT_TR_NOOP("Items | Items Scroll Bar"));
     setShowHint(ItemScrollBar, true);
 
-    AddObjectSpeedButton =
-        makeButton(Panel, "AddObjectSpeedButton", {424, 16},
-                   QStringLiteral("Add/Edit Object (Ctrl+A)"), ToolbarPicture::Add);
+    AddObjectSpeedButton = makeButton(Panel, "AddObjectSpeedButton", {424, 16},
+                                      QT_TR_NOOP("Add/Edit Object (Ctrl+A)"), ToolbarPicture::Add);
     DeleteObjectButton = makeButton(Panel, "DeleteObjectButton", {424, 48},
-                                    QStringLiteral("Delete Object (Del)"), ToolbarPicture::Del);
+                                    QT_TR_NOOP("Delete Object (Del)"), ToolbarPicture::Del);
 
     alignButtonFrame = makeFrame(Panel, "CoolBar2", QRect(456, 8, 137, 65));
     alignVerticalNoneButton =
-        makeButton(alignButtonFrame, "SpeedButton6", {8, 8}, QStringLiteral("Vertical Align None"),
+        makeButton(alignButtonFrame, "SpeedButton6", {8, 8}, QT_TR_NOOP("Vertical Align None"),
                    ToolbarPicture::AlignMiddle, 5, true);
-    alignTopButton =
-        makeButton(alignButtonFrame, "SpeedButton9", {32, 8},
-                   QStringLiteral("Vertical Align to Top"), ToolbarPicture::AlignTop, 5);
+    alignTopButton = makeButton(alignButtonFrame, "SpeedButton9", {32, 8},
+                                QT_TR_NOOP("Vertical Align to Top"), ToolbarPicture::AlignTop, 5);
     alignBottomButton =
         makeButton(alignButtonFrame, "SpeedButton7", {56, 8},
-                   QStringLiteral("Vertical Align to Bottom"), ToolbarPicture::AlignBottom, 5);
+                   QT_TR_NOOP("Vertical Align to Bottom"), ToolbarPicture::AlignBottom, 5);
     showObjectsButton = makeButton(alignButtonFrame, "SpeedButton8", {96, 8},
-                                   QStringLiteral("Show Objects"), ToolbarPicture::SmilingFace);
+                                   QT_TR_NOOP("Show Objects"), ToolbarPicture::SmilingFace);
     alignHorizontalNoneButton =
-        makeButton(alignButtonFrame, "SpeedButton5", {8, 32},
-                   QStringLiteral("Horizontal Align None"), ToolbarPicture::AlignMiddle, 6, true);
+        makeButton(alignButtonFrame, "SpeedButton5", {8, 32}, QT_TR_NOOP("Horizontal Align None"),
+                   ToolbarPicture::AlignMiddle, 6, true);
     alignLeftButton =
         makeButton(alignButtonFrame, "SpeedButton10", {32, 32},
-                   QStringLiteral("Horizontal Align to Left"), ToolbarPicture::AlignLeft, 6);
+                   QT_TR_NOOP("Horizontal Align to Left"), ToolbarPicture::AlignLeft, 6);
     alignRightButton =
         makeButton(alignButtonFrame, "SpeedButton11", {56, 32},
-                   QStringLiteral("Horizontal Align to Right"), ToolbarPicture::AlignRight, 6);
+                   QT_TR_NOOP("Horizontal Align to Right"), ToolbarPicture::AlignRight, 6);
     showGridButton = makeButton(alignButtonFrame, "SpeedButton12", {96, 32},
-                                QStringLiteral("Show Grid"), ToolbarPicture::BlueGrid);
+                                QT_TR_NOOP("Show Grid"), ToolbarPicture::BlueGrid);
 
     panelBevel = new QFrame(client);
     panelBevel->setObjectName(QStringLiteral("Bevel1"));

@@ -91,8 +91,8 @@ void TMainForm::openRecentLevel(const QString& fileName)
         openLevelFile(fileName);
         return;
     }
-    dialogs().message(this, {QStringLiteral("Cannot find the level %1.\nIt is taken off the list "
-                                            "of recent levels.")
+    dialogs().message(this, {tr("Cannot find the level %1.\nIt is taken off the list "
+                                "of recent levels.")
                                  .arg(ShownName(fileName)),
                              QStringLiteral("Ordelin"), MsgButtons::Ok, MsgIcon::Warning});
     try {

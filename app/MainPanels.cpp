@@ -5,6 +5,7 @@
 #include "ObjectsPanel.h"
 #include "Overview.h"
 #include "Panels.h"
+#include "PropertiesPanel.h"
 #include "TilesPanel.h"
 
 #include <QAction>
@@ -40,6 +41,9 @@ void TMainForm::createPanels()
     auto* objects = new TObjectsPanel(*m_editor);
     m_panels->add(QStringLiteral("ObjectsPanel"), QStringLiteral("Objects"), objects,
                   Qt::RightDockWidgetArea);
+    // Below the Objects panel, whose selected rows it shows.
+    m_panels->add(QStringLiteral("PropertiesPanel"), QStringLiteral("Properties"),
+                  new TPropertiesPanel(*m_editor), Qt::RightDockWidgetArea);
     // Ctrl+F: the panel shown, the focus in its filter field.
     auto* find = new QAction(this);
     find->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));

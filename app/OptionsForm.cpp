@@ -9,11 +9,13 @@
 #include "LevelDocument.h"
 #include "LevelFile.h"
 #include "LevelPaths.h"
+#include "Messages.h"
 #include "ObjectCatalogue.h"
 #include "SpinEdit.h"
 #include "TileSet.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -31,6 +33,8 @@ constexpr int MinMetric = 1;
 constexpr int MaxMetric = 256;
 constexpr int MinLimit = 0;
 constexpr int MaxLimit = 1024;
+
+constexpr char Context[] = "TOptions";
 
 const QString DefaultObjectFile = QStringLiteral("objects.lbj");
 
@@ -83,47 +87,54 @@ bool tooLong(const QString& fileName)
 TOptions::TOptions(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Options"));
-    setWindowTitle(QStringLiteral("Options"));
+    setCaption(this, Context, QT_TR_NOOP("Options"));
     setFont(formFont());
     setFixedSize(315, 346);
     move(211, 74);
     setWindowHelpFile(this, QStringLiteral("ordelin.hlp"));
 
     tilesGroupBox =
-        named(place(new QGroupBox(QStringLiteral("Tiles:"), this), 8, 0, 297, 137), "ItemGroupBox");
-    QLabel* tileHeightLabel = label(tilesGroupBox, QStringLiteral("Height:"), 16, 24);
+        named(place(captioned(new QGroupBox(this), Context, QT_TR_NOOP("Tiles:")), 8, 0, 297, 137),
+              "ItemGroupBox");
+    QLabel* tileHeightLabel = label(tilesGroupBox, Context, QT_TR_NOOP("Height:"), 16, 24);
     tileHeightEdit =
         named(spinEdit(tilesGroupBox, 64, 24, 41, MinMetric, MaxMetric), "ItemHgtEdit");
-    QLabel* tileWidthLabel = label(tilesGroupBox, QStringLiteral("Widht:"), 128, 24);
+    QLabel* tileWidthLabel = label(tilesGroupBox, Context, QT_TR_NOOP("Widht:"), 128, 24);
     tileWidthEdit =
         named(spinEdit(tilesGroupBox, 168, 24, 41, MinMetric, MaxMetric), "ItemLenEdit");
     QLabel* tilesPerRowLabel =
-        label(tilesGroupBox, QStringLiteral("Num Items in horizontal:"), 16, 64);
+        label(tilesGroupBox, Context, QT_TR_NOOP("Num Items in horizontal:"), 16, 64);
     tilesPerRowEdit =
         named(spinEdit(tilesGroupBox, 144, 64, 65, MinMetric, MaxMetric), "HorisItemsEdit");
-    QLabel* tileBitmapLabel = label(tilesGroupBox, QStringLiteral("Bitmap File:"), 16, 96);
+    QLabel* tileBitmapLabel = label(tilesGroupBox, Context, QT_TR_NOOP("Bitmap File:"), 16, 96);
     tileBitmapEdit = named(place(new QLineEdit(tilesGroupBox), 80, 96, 129, 24), "BitmapEdit");
     tileBitmapBrowseButton =
-        named(place(new QPushButton(QStringLiteral("Browse..."), tilesGroupBox), 224, 96, 65, 25),
+        named(place(captioned(new QPushButton(tilesGroupBox), Context, QT_TR_NOOP("Browse...")),
+                    224, 96, 65, 25),
               "ItemBrowseButton");
 
-    objectsGroupBox = named(place(new QGroupBox(QStringLiteral("Objects:"), this), 8, 144, 297, 65),
-                            "ObjectGroupBox");
-    QLabel* objectFileLabel = label(objectsGroupBox, QStringLiteral("Object File:"), 16, 24);
+    objectsGroupBox = named(
+        place(captioned(new QGroupBox(this), Context, QT_TR_NOOP("Objects:")), 8, 144, 297, 65),
+        "ObjectGroupBox");
+    QLabel* objectFileLabel = label(objectsGroupBox, Context, QT_TR_NOOP("Object File:"), 16, 24);
     objectFileEdit = named(place(new QLineEdit(objectsGroupBox), 80, 24, 129, 24), "ObjectEdit");
     objectFileBrowseButton =
-        named(place(new QPushButton(QStringLiteral("Browse"), objectsGroupBox), 224, 24, 67, 25),
+        named(place(captioned(new QPushButton(objectsGroupBox), Context, QT_TR_NOOP("Browse")), 224,
+                    24, 67, 25),
               "ObjBrowseButton");
 
-    levelGroupBox = named(place(new QGroupBox(QStringLiteral("Level:"), this), 8, 216, 297, 81),
-                          "LevelGroupBox");
+    levelGroupBox =
+        named(place(captioned(new QGroupBox(this), Context, QT_TR_NOOP("Level:")), 8, 216, 297, 81),
+              "LevelGroupBox");
     fixedHeightCheckBox =
-        named(place(new QCheckBox(QStringLiteral("Fixed Height"), levelGroupBox), 16, 24, 81, 17),
+        named(place(captioned(new QCheckBox(levelGroupBox), Context, QT_TR_NOOP("Fixed Height")),
+                    16, 24, 81, 17),
               "HeightCheckBox");
     heightLimitEdit =
         named(spinEdit(levelGroupBox, 104, 24, 65, MinLimit, MaxLimit), "HeightLimitEdit");
     fixedWidthCheckBox =
-        named(place(new QCheckBox(QStringLiteral("Fixed Widht"), levelGroupBox), 16, 48, 81, 17),
+        named(place(captioned(new QCheckBox(levelGroupBox), Context, QT_TR_NOOP("Fixed Widht")), 16,
+                    48, 81, 17),
               "WidhtCheckBox");
     widthLimitEdit =
         named(spinEdit(levelGroupBox, 104, 48, 65, MinLimit, MaxLimit), "WidhtLimitEdit");
@@ -133,17 +144,23 @@ TOptions::TOptions(QWidget* parent) : QDialog(parent)
     fitCaptions({{tileBitmapLabel, tileBitmapEdit}, {objectFileLabel, objectFileEdit}});
     fitCaptions({{fixedHeightCheckBox, heightLimitEdit}, {fixedWidthCheckBox, widthLimitEdit}});
 
-    okButton = named(place(new QPushButton(okGlyph(), QStringLiteral("OK"), this), 30, 312, 75, 25),
-                     "BitBtn1");
+    okButton = named(
+        place(captioned(new QPushButton(okGlyph(), QString(), this), Context, QT_TR_NOOP("OK")), 30,
+              312, 75, 25),
+        "BitBtn1");
     okButton->setDefault(true);
-    cancelButton = named(place(new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton),
-                                               QStringLiteral("Cancel"), this),
-                               118, 312, 75, 25),
-                         "BitBtn2");
-    helpButton = named(place(new QPushButton(style()->standardIcon(QStyle::SP_DialogHelpButton),
-                                             QStringLiteral("&Help"), this),
-                             206, 312, 75, 25),
-                       "BitBtn3");
+    cancelButton =
+        named(place(captioned(new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton),
+                                              QString(), this),
+                              Context, QT_TR_NOOP("Cancel")),
+                    118, 312, 75, 25),
+              "BitBtn2");
+    helpButton =
+        named(place(captioned(new QPushButton(style()->standardIcon(QStyle::SP_DialogHelpButton),
+                                              QString(), this),
+                              Context, QT_TR_NOOP("&Help")),
+                    206, 312, 75, 25),
+              "BitBtn3");
     setHelpContext(helpButton, 130);
 
     QWidget* order[] = {
@@ -276,16 +293,16 @@ void TOptions::OkButtonClick()
     // Only a name the user changed is measured: one kept from the level file keeps its own bytes
     // when the level is saved, whatever its text encodes to.
     if (bitmapName != m_document->TileBitmapFileName() && tooLong(bitmapName)) {
-        refusal.text = QStringLiteral(" Длинна имени файла картинки превышает 127 символов, что "
-                                      "недопустимо. Попробуйте указать относительный путь к "
-                                      "файлу или изменить его положение в файловой системе.");
+        refusal.text = tr(" Длинна имени файла картинки превышает 127 символов, что "
+                          "недопустимо. Попробуйте указать относительный путь к "
+                          "файлу или изменить его положение в файловой системе.");
         dialogs().message(this, refusal);
         return;
     }
     if (objectName != m_document->ObjectFileName() && tooLong(objectName)) {
-        refusal.text = QStringLiteral(" Длинна имени файла объектов превышает 127 символов, что "
-                                      "недопустимо. Попробуйте указать относительный путь к "
-                                      "файлу или изменить его положение в файловой системе.");
+        refusal.text = tr(" Длинна имени файла объектов превышает 127 символов, что "
+                          "недопустимо. Попробуйте указать относительный путь к "
+                          "файлу или изменить его положение в файловой системе.");
         dialogs().message(this, refusal);
         return;
     }
@@ -357,4 +374,11 @@ void TOptions::showEvent(QShowEvent* event)
     if (!event->spontaneous())
         FormShow();
     QDialog::showEvent(event);
+}
+
+void TOptions::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslateForm(this);
+    QDialog::changeEvent(event);
 }

@@ -61,6 +61,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // A change of the messages' language sets the captions anew.
+    void changeEvent(QEvent* event) override;
 
 private:
     // Step 5 of OK, filling in after: false when the user cancelled the save question.

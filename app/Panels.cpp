@@ -178,12 +178,12 @@ void TPanels::followSides()
         if (held && grown == m_grown.constEnd()) {
             QSize grow = across ? QSize(room, 0) : QSize(0, room);
             if (const QScreen* screen = m_window.screen()) {
+                // The room is the screen's, not only what lies right of the window, which moves
+                // over (below) to keep all of itself on the screen.
                 const QRect area = screen->availableGeometry();
-                const QRect frame = m_window.frameGeometry().translated(change.width(), 0);
-                grow.setWidth(
-                    std::clamp(area.right() - frame.right() - change.width(), 0, grow.width()));
-                grow.setHeight(
-                    std::clamp(area.bottom() - frame.bottom() - change.height(), 0, grow.height()));
+                const QSize frame = m_window.frameGeometry().size() + change;
+                grow.setWidth(std::clamp(area.width() - frame.width(), 0, grow.width()));
+                grow.setHeight(std::clamp(area.height() - frame.height(), 0, grow.height()));
             }
             m_grown.insert(int(side), grow);
             change += grow;
@@ -192,8 +192,34 @@ void TPanels::followSides()
             m_grown.remove(int(side));
         }
     }
-    if (!change.isNull())
-        m_window.resize(m_window.size() + change);
+    if (change.isNull())
+        return;
+    m_window.resize(m_window.size() + change);
+    moveOver(change);
+}
+
+QSize TPanels::grownBy() const
+{
+    QSize total(0, 0);
+    for (const QSize& grow : m_grown)
+        total += grow;
+    return total;
+}
+
+void TPanels::moveOver(QSize limit)
+{
+    const QScreen* screen = m_window.screen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QRect frame = m_window.frameGeometry();
+    // Over by what passes the screen's edge, but never past its other edge.
+    const QPoint over(std::max(0, std::min({frame.right() - area.right(),
+                                            frame.left() - area.left(), limit.width()})),
+                      std::max(0, std::min({frame.bottom() - area.bottom(),
+                                            frame.top() - area.top(), limit.height()})));
+    if (!over.isNull())
+        m_window.move(m_window.pos() - over);
 }
 
 void TPanels::keepOnScreen(QWidget& floating)

@@ -48,6 +48,9 @@ public:
 
     // Keeps a floating panel's frame inside its screen's work area.
     static void keepOnScreen(QWidget& floating);
+    // Moves the window, at the place it was given, back by as much of what the panels widened it
+    // by as passes the screen's edge, so that they show; the place itself stays as it was given.
+    void keepGrowthOnScreen() { moveOver(grownBy()); }
 
 private:
     struct Entry
@@ -61,6 +64,9 @@ private:
     Entry* entryFor(const QDockWidget* dock);
     // The window grows or shrinks as sides gain their first docked panel or lose their last.
     void followSides();
+    QSize grownBy() const;
+    // Moves the window back by what of its frame passes the screen's edges, at most by limit.
+    void moveOver(QSize limit);
 
     QMainWindow& m_window;
     QMenu& m_menu;

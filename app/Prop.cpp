@@ -7,8 +7,10 @@
 #include "FormLayout.h"
 #include "Help.h"
 #include "LevelDocument.h"
+#include "Messages.h"
 #include "SpinEdit.h"
 
+#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -18,61 +20,72 @@
 
 TObjectProp* ObjectProp = nullptr;
 
+namespace {
+constexpr char Context[] = "TObjectProp";
+}
+
 TObjectProp::TObjectProp(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Object Properties"));
+    setCaption(this, Context, QT_TR_NOOP("Object Properties"));
     setFont(formFont());
     setFixedSize(287, 327);
     move(284, 114);
 
-    QLabel* typeLabel = label(this, QStringLiteral("type:"), 16, 16);
+    QLabel* typeLabel = label(this, Context, QT_TR_NOOP("type:"), 16, 16);
     typeEdit = named(place(new SpinEdit(this), 64, 8, 121, 22), "TypeEdit");
-    QLabel* posXLabel = label(this, QStringLiteral("pos_x:"), 16, 40);
+    QLabel* posXLabel = label(this, Context, QT_TR_NOOP("pos_x:"), 16, 40);
     posXEdit = named(place(new SpinEdit(this), 64, 40, 121, 22), "PosxEdit");
-    QLabel* posYLabel = label(this, QStringLiteral("pox_y:"), 16, 64);
+    QLabel* posYLabel = label(this, Context, QT_TR_NOOP("pox_y:"), 16, 64);
     posYEdit = named(place(new SpinEdit(this), 64, 72, 121, 22), "PosyEdit");
 
     // Only a frame: the radio buttons are the form's own children, so they form one group.
-    named(place(new QGroupBox(QStringLiteral("Edit Param As"), this), 8, 104, 185, 217),
+    named(place(captioned(new QGroupBox(this), Context, QT_TR_NOOP("Edit Param As")), 8, 104, 185,
+                217),
           "RadioGroup1");
     paramAsIntButton =
-        named(place(new QRadioButton(QStringLiteral("Int (4 bytes):"), this), 16, 120, 81, 17),
+        named(place(captioned(new QRadioButton(this), Context, QT_TR_NOOP("Int (4 bytes):")), 16,
+                    120, 81, 17),
               "RadioButton1");
     paramAsIntButton->setChecked(true);
     paramIntEdit = named(place(new SpinEdit(this), 96, 120, 89, 22), "Edit1");
-    paramAsWordsButton = named(
-        place(new QRadioButton(QStringLiteral("two words(2x2 bytes):"), this), 16, 144, 137, 17),
-        "RadioButton2");
+    paramAsWordsButton =
+        named(place(captioned(new QRadioButton(this), Context, QT_TR_NOOP("two words(2x2 bytes):")),
+                    16, 144, 137, 17),
+              "RadioButton2");
     QFont small = font();
     small.setPixelSize(8);
-    QLabel* lowLabel = label(this, QStringLiteral("Low "), 72, 160);
+    QLabel* lowLabel = label(this, Context, QT_TR_NOOP("Low "), 72, 160);
     lowLabel->setFont(small);
     lowLabel->adjustSize();
     lowWordEdit = named(place(new SpinEdit(this), 104, 160, 81, 22), "Edit21");
-    QLabel* highLabel = label(this, QStringLiteral("Hi"), 72, 184);
+    QLabel* highLabel = label(this, Context, QT_TR_NOOP("Hi"), 72, 184);
     highLabel->setFont(small);
     highLabel->adjustSize();
     highWordEdit = named(place(new SpinEdit(this), 104, 184, 81, 22), "Edit22");
-    paramAsBytesButton = named(
-        place(new QRadioButton(QStringLiteral("four char (4x1 byte)"), this), 16, 208, 113, 17),
-        "RadioButton4");
-    const QString byteCaptions[] = {QStringLiteral("1-st"), QStringLiteral("2-nd"),
-                                    QStringLiteral("3-th"), QStringLiteral("4-th")};
+    paramAsBytesButton =
+        named(place(captioned(new QRadioButton(this), Context, QT_TR_NOOP("four char (4x1 byte)")),
+                    16, 208, 113, 17),
+              "RadioButton4");
+    const char* byteCaptions[] = {QT_TR_NOOP("1-st"), QT_TR_NOOP("2-nd"), QT_TR_NOOP("3-th"),
+                                  QT_TR_NOOP("4-th")};
     const char* byteNames[] = {"Edit41", "Edit42", "Edit43", "Edit44"};
     QLabel* byteLabels[4];
     for (int i = 0; i < 4; ++i) {
-        byteLabels[i] = label(this, byteCaptions[i], 72, 224 + 24 * i);
+        byteLabels[i] = label(this, Context, byteCaptions[i], 72, 224 + 24 * i);
         byteEdits[i] = named(place(new SpinEdit(this), 104, 224 + 24 * i, 81, 22), byteNames[i]);
     }
 
-    okButton = named(bitButton(this, QStyle::SP_DialogOkButton, QStringLiteral("OK"), 208, 232),
+    okButton = named(captioned(bitButton(this, QStyle::SP_DialogOkButton, QString(), 208, 232),
+                               Context, QT_TR_NOOP("OK")),
                      "BitBtn1");
     okButton->setDefault(true);
     cancelButton =
-        named(bitButton(this, QStyle::SP_DialogCancelButton, QStringLiteral("Cancel"), 208, 264),
+        named(captioned(bitButton(this, QStyle::SP_DialogCancelButton, QString(), 208, 264),
+                        Context, QT_TR_NOOP("Cancel")),
               "BitBtn2");
-    helpButton = named(
-        bitButton(this, QStyle::SP_DialogHelpButton, QStringLiteral("&Help"), 208, 296), "BitBtn3");
+    helpButton = named(captioned(bitButton(this, QStyle::SP_DialogHelpButton, QString(), 208, 296),
+                                 Context, QT_TR_NOOP("&Help")),
+                       "BitBtn3");
 
     fitCaptions({{typeLabel, typeEdit}, {posXLabel, posXEdit}, {posYLabel, posYEdit}});
     fitCaption(paramAsIntButton, paramIntEdit);
@@ -167,4 +180,11 @@ void TObjectProp::showEvent(QShowEvent* event)
     if (!event->spontaneous())
         FormShow();
     QDialog::showEvent(event);
+}
+
+void TObjectProp::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslateForm(this);
+    QDialog::changeEvent(event);
 }

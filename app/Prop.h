@@ -46,6 +46,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // A change of the messages' language sets the captions anew.
+    void changeEvent(QEvent* event) override;
 
 private:
     // Whether the bound index names an object of the document.

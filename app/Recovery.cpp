@@ -236,12 +236,12 @@ void TRecovery::offer()
             IniFile(copy.filePath()).readString(Section, QStringLiteral("LevelFileName"), {}));
         // The copy's time: the last moment whose work it holds.
         const QString text =
-            QStringLiteral("Ordelin ended before the changes to %1 were saved. Recover the "
-                           "level as it was at %2?")
-                .arg(levelName.isEmpty() ? QStringLiteral("an unnamed level") : levelName,
+            tr("Ordelin ended before the changes to %1 were saved. Recover the "
+               "level as it was at %2?")
+                .arg(levelName.isEmpty() ? tr("an unnamed level") : levelName,
                      QLocale().toString(copy.lastModified(), QLocale::ShortFormat));
         const MsgResult answer = dialogs().message(
-            &m_form, {text, QStringLiteral("Recover Level"), MsgButtons::YesNo, MsgIcon::Question});
+            &m_form, {text, tr("Recover Level"), MsgButtons::YesNo, MsgIcon::Question});
         if (answer != MsgResult::Yes) {
             for (const char* suffix : {StateFile, LevelCopy, CatalogueCopy})
                 QFile::remove(path(slot, suffix));

@@ -3,6 +3,7 @@
 #include "AboutForm.h"
 #include "Edit.h"
 #include "Main.h"
+#include "Messages.h"
 #include "OptionsForm.h"
 #include "Prop.h"
 #include "TestForm.h"
@@ -29,6 +30,8 @@ template <typename Form> void destroy(Form*& global)
 void createForms(const QString& iniPath)
 {
     creationLog.clear();
+    // Before the forms, so that they are built in the messages chosen.
+    applyMessages(readMessages(iniPath));
     try {
         created(MainForm, new TMainForm(iniPath));
         created(About, new TAbout(MainForm));

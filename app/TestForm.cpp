@@ -6,9 +6,11 @@
 #include "FormLayout.h"
 #include "IniFile.h"
 #include "LevelDocument.h"
+#include "Messages.h"
 #include "Shell.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,19 +24,21 @@ namespace {
 
 const QString settingsSection = QStringLiteral("TestLevelForm");
 const QString gameExeKey = QStringLiteral("GameExe");
+constexpr char Context[] = "TTestLevelForm";
 
 } // namespace
 
 TTestLevelForm::TTestLevelForm(QWidget* parent, const QString& iniPath)
     : QDialog(parent), m_iniPath(iniPath.isEmpty() ? IniFile::applicationIniPath() : iniPath)
 {
-    setWindowTitle(QStringLiteral("Test Level"));
+    setCaption(this, Context, QT_TR_NOOP("Test Level"));
     setFont(formFont());
     setFixedSize(384, 174);
     move(212, 158);
 
-    exePathLabel = named(new QLabel(QStringLiteral("Full path to your \"game.exe\" file"), this),
-                         "StaticText1");
+    exePathLabel = named(
+        captioned(new QLabel(this), Context, QT_TR_NOOP("Full path to your \"game.exe\" file")),
+        "StaticText1");
     exePathLabel->setGeometry(8, 16, 154, 17);
     fitCaption(exePathLabel);
     exeEdit = named(new QComboBox(this), "ExeEdit");
@@ -43,20 +47,25 @@ TTestLevelForm::TTestLevelForm(QWidget* parent, const QString& iniPath)
     // The list only records launches: Enter adds nothing and typing completes nothing.
     exeEdit->setInsertPolicy(QComboBox::NoInsert);
     exeEdit->setCompleter(nullptr);
-    paramsLabel = named(new QLabel(QStringLiteral("Params:"), this), "Label1");
+    paramsLabel = named(captioned(new QLabel(this), Context, QT_TR_NOOP("Params:")), "Label1");
     paramsLabel->move(8, 80);
     paramsLabel->adjustSize();
     paramsEdit = named(new QLineEdit(this), "ParamsEdit");
     paramsEdit->setGeometry(8, 96, 361, 21);
 
-    okButton = named(bitButton(this, style()->standardIcon(QStyle::SP_DialogOkButton),
-                               QStringLiteral("OK"), 66, 140),
+    okButton = named(captioned(bitButton(this, style()->standardIcon(QStyle::SP_DialogOkButton),
+                                         QString(), 66, 140),
+                               Context, QT_TR_NOOP("OK")),
                      "okbutton");
     okButton->setDefault(true);
-    cancelButton = named(bitButton(this, style()->standardIcon(QStyle::SP_DialogCancelButton),
-                                   QStringLiteral("Cancel"), 154, 140),
-                         "BitBtn2");
-    browseButton = named(bitButton(this, QIcon(), QStringLiteral("Browse"), 242, 140), "Button1");
+    cancelButton =
+        named(captioned(bitButton(this, style()->standardIcon(QStyle::SP_DialogCancelButton),
+                                  QString(), 154, 140),
+                        Context, QT_TR_NOOP("Cancel")),
+              "BitBtn2");
+    browseButton = named(
+        captioned(bitButton(this, QIcon(), QString(), 242, 140), Context, QT_TR_NOOP("Browse")),
+        "Button1");
 
     setTabOrder(okButton, cancelButton);
     setTabOrder(cancelButton, browseButton);
@@ -111,9 +120,10 @@ void TTestLevelForm::okbuttonClick()
     if (const ShellResult result = shellOpen(exe, paramsEdit->text(), folderPart(exe)); !result) {
         MessageRequest request;
         // Which file, and why: the shell's own message says neither.
-        request.text = QStringLiteral("Невозможно выполнить файл\n") +
-                       (exe.isEmpty() ? result.error : exe + QStringLiteral(": ") + result.error);
-        request.caption = QStringLiteral("Ошибка");
+        request.text =
+            tr("Невозможно выполнить файл\n%1")
+                .arg(exe.isEmpty() ? result.error : exe + QStringLiteral(": ") + result.error);
+        request.caption = tr("Ошибка");
         request.buttons = MsgButtons::Ok;
         request.icon = MsgIcon::None;
         dialogs().message(this, request);
@@ -150,4 +160,11 @@ void TTestLevelForm::showEvent(QShowEvent* event)
     if (!event->spontaneous())
         FormShow();
     QDialog::showEvent(event);
+}
+
+void TTestLevelForm::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslateForm(this);
+    QDialog::changeEvent(event);
 }

@@ -39,6 +39,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // A change of the messages' language sets the captions anew.
+    void changeEvent(QEvent* event) override;
 
 private:
     const TLevelDocument* m_document = nullptr;

@@ -69,7 +69,8 @@ void reportFailure(QWidget* window, const QString& text)
 
 QString cannotShow(const QUrl& page, const QString& reason)
 {
-    const QString text = QStringLiteral("Cannot show the help file %1").arg(page.toLocalFile());
+    const QString text =
+        QCoreApplication::translate("Help", "Cannot show the help file %1").arg(page.toLocalFile());
     return reason.isEmpty() ? text + QLatin1Char('.') : text + QStringLiteral(": ") + reason;
 }
 
@@ -83,7 +84,7 @@ QString launcherReason(QProcess& process)
     if (said.isEmpty())
         said = process.error() == QProcess::FailedToStart
                    ? process.errorString()
-                   : QStringLiteral("%1 ended with status %2")
+                   : QCoreApplication::translate("Help", "%1 ended with status %2")
                          .arg(QFileInfo(process.program()).fileName())
                          .arg(process.exitCode());
     return said.remove(prefix);
@@ -126,7 +127,7 @@ void showHelp(QWidget* activeWindow, const QString& fragment)
     QUrl page = helpPage(file);
     if (page.isEmpty()) {
         reportFailure(window,
-                      QStringLiteral("Cannot find the help file %1.")
+                      QCoreApplication::translate("Help", "Cannot find the help file %1.")
                           .arg(QDir(pageFolders(file).constFirst()).filePath(pageName(file))));
         return;
     }

@@ -18,7 +18,7 @@ public:
     TBrushTool(TSurfaceContext& context, TLevelView& view) : TTileTool(context, view) {}
     static constexpr TToolTraits traits{.mode = emPutTile,
                                         .name = "ToolBrush",
-                                        .caption = "&Brush",
+                                        .caption = QT_TRANSLATE_NOOP("TTool", "&Brush"),
                                         .key = Qt::Key_B,
                                         .icon = ":/ordelin/tools/brush.xpm",
                                         .tileTool = true,

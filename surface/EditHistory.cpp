@@ -116,9 +116,16 @@ void TEditHistory::bindUndoAction(QAction* action)
         action->setEnabled(m_stack.canUndo());
     };
     follow();
+    m_captionFollowers.push_back(follow);
     connect(&m_stack, &QUndoStack::undoTextChanged, action, follow);
     connect(&m_stack, &QUndoStack::canUndoChanged, action, follow);
     connect(action, &QAction::triggered, this, &TEditHistory::undo);
+}
+
+void TEditHistory::retranslate()
+{
+    for (const std::function<void()>& follow : m_captionFollowers)
+        follow();
 }
 
 void TEditHistory::bindRedoAction(QAction* action)
@@ -128,6 +135,7 @@ void TEditHistory::bindRedoAction(QAction* action)
         action->setEnabled(m_stack.canRedo());
     };
     follow();
+    m_captionFollowers.push_back(follow);
     connect(&m_stack, &QUndoStack::redoTextChanged, action, follow);
     connect(&m_stack, &QUndoStack::canRedoChanged, action, follow);
     connect(action, &QAction::triggered, this, &TEditHistory::redo);

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QUndoStack>
 #include <functional>
+#include <vector>
 
 class QAction;
 class QUndoCommand;
@@ -51,6 +52,8 @@ public:
     // take back (or do again); triggering it runs undo() (redo()).
     void bindUndoAction(QAction* action);
     void bindRedoAction(QAction* action);
+    // Words the bound actions' captions once more, after a change of the messages' language.
+    void retranslate();
 
     // Runs before every undo, redo and push: an edit still in progress (a stroke whose button
     // is held) ends and becomes its own step first.
@@ -65,4 +68,5 @@ private:
     TLevelDocument& m_document;
     QUndoStack m_stack;
     bool m_changing = false;
+    std::vector<std::function<void()>> m_captionFollowers;
 };

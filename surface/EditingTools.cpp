@@ -18,6 +18,7 @@
 #include "ToolRegistry.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGuiApplication>
 
 TEditingTools::TEditingTools(TSurfaceContext& context, TLevelView& view)
@@ -31,24 +32,35 @@ TEditingTools::~TEditingTools() = default;
 
 QString TEditingTools::putTileText(int x, int y, int tile)
 {
-    return QString::asprintf("|Put tile     x=%d     y=%d     tyle=%d", x, y, tile);
+    return QCoreApplication::translate("TEditingTools", "|Put tile     x=%1     y=%2     tyle=%3")
+        .arg(x)
+        .arg(y)
+        .arg(tile);
 }
 
 QString TEditingTools::putObjectText(int x, int y, std::int32_t type, std::int32_t param)
 {
-    return QString::asprintf("|Put object     x=%d     y=%d     type=%d    default param=%d", x, y,
-                             type, param);
+    return QCoreApplication::translate(
+               "TEditingTools", "|Put object     x=%1     y=%2     type=%3    default param=%4")
+        .arg(x)
+        .arg(y)
+        .arg(type)
+        .arg(param);
 }
 
 QString TEditingTools::deleteObjectText(const TLevelObject& object)
 {
-    return QString::asprintf("|Delete object     x=%d     y=%d     type=%d   param=%d", object.X,
-                             object.Y, object.Type, object.Param);
+    return QCoreApplication::translate("TEditingTools",
+                                       "|Delete object     x=%1     y=%2     type=%3   param=%4")
+        .arg(object.X)
+        .arg(object.Y)
+        .arg(object.Type)
+        .arg(object.Param);
 }
 
 QString TEditingTools::searchTargetText()
 {
-    return QStringLiteral("Search target for delete");
+    return QCoreApplication::translate("TEditingTools", "Search target for delete");
 }
 
 TTool& TEditingTools::toolFor(int mode)

@@ -10,7 +10,7 @@ public:
     TEraserTool(TSurfaceContext& context, TLevelView& view) : TBrushTool(context, view, 0) {}
     static constexpr TToolTraits traits{.mode = TEditMode(12),
                                         .name = "ToolEraser",
-                                        .caption = "Er&aser",
+                                        .caption = QT_TRANSLATE_NOOP("TTool", "Er&aser"),
                                         .key = Qt::Key_E,
                                         .icon = ":/ordelin/tools/eraser.xpm",
                                         .cursor = Qt::CrossCursor};

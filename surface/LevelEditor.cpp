@@ -161,7 +161,7 @@ void TLevelEditor::afterUndoOrRedo()
 
 QString TLevelEditor::zoomText(TZoom zoom)
 {
-    return QStringLiteral("Zoom %1").arg(zoom.text());
+    return tr("Zoom %1").arg(zoom.text());
 }
 
 void TLevelEditor::setZoom(TZoom zoom)

@@ -18,7 +18,7 @@ public:
     using TTool::TTool;
     static constexpr TToolTraits traits{.mode = emMoveObjects,
                                         .name = "ToolMoveObjects",
-                                        .caption = "&Move Objects",
+                                        .caption = QT_TRANSLATE_NOOP("TTool", "&Move Objects"),
                                         .key = Qt::Key_M,
                                         .icon = ":/ordelin/tools/move-objects.xpm",
                                         .cursor = Qt::PointingHandCursor};

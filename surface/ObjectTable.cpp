@@ -106,15 +106,15 @@ QVariant TObjectTableModel::headerData(int section, Qt::Orientation orientation,
     case IndexColumn:
         return QStringLiteral("#");
     case TypeColumn:
-        return QStringLiteral("Type");
+        return tr("Type");
     case NameColumn:
-        return QStringLiteral("Name");
+        return tr("Name");
     case XColumn:
         return QStringLiteral("X");
     case YColumn:
         return QStringLiteral("Y");
     case ParamColumn:
-        return QStringLiteral("Param");
+        return tr("Param");
     }
     return {};
 }

@@ -20,7 +20,7 @@ public:
     using TCellTool::TCellTool;
     static constexpr TToolTraits traits{.mode = emRectangleSelect,
                                         .name = "ToolRectangleSelect",
-                                        .caption = "Rectangle &Select",
+                                        .caption = QT_TRANSLATE_NOOP("TTool", "Rectangle &Select"),
                                         .key = Qt::Key_R,
                                         .icon = ":/ordelin/tools/rectangle-select.xpm",
                                         .cursor = Qt::CrossCursor};

@@ -7,6 +7,7 @@
 #include "SurfaceContext.h"
 #include "TileSet.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
@@ -15,7 +16,8 @@ TTilePalette::TTilePalette(TSurfaceContext& context) : m_context(context) {}
 
 QString TTilePalette::hintText(int currentTile)
 {
-    return QStringLiteral("Select tile | Click here for select tile     current tile=%1")
+    return QCoreApplication::translate(
+               "TTilePalette", "Select tile | Click here for select tile     current tile=%1")
         .arg(currentTile);
 }
 
@@ -50,7 +52,7 @@ void TTilePalette::pointAt(int x)
     TSurfaceContext& c = m_context;
     c.state.PaletteColumn = x / SlotSize;
     if (c.setHint)
-        c.setHint(QStringLiteral("Current item %1")
+        c.setHint(QCoreApplication::translate("TTilePalette", "Current item %1")
                       .arg(c.controls.itemScrollBar->value() + c.state.PaletteColumn));
 }
 

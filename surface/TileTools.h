@@ -72,7 +72,7 @@ public:
     using TTileTool::TTileTool;
     static constexpr TToolTraits traits{.mode = emRectangleFill,
                                         .name = "ToolRectangleFill",
-                                        .caption = "&Rectangle Fill",
+                                        .caption = QT_TRANSLATE_NOOP("TTool", "&Rectangle Fill"),
                                         .key = Qt::Key_P,
                                         .icon = ":/ordelin/tools/rectangle-fill.xpm",
                                         .tileTool = true,
@@ -97,7 +97,7 @@ public:
     ~TFloodFillTool() override;
     static constexpr TToolTraits traits{.mode = emFloodFill,
                                         .name = "ToolFloodFill",
-                                        .caption = "&Flood Fill",
+                                        .caption = QT_TRANSLATE_NOOP("TTool", "&Flood Fill"),
                                         .key = Qt::Key_F,
                                         .icon = ":/ordelin/tools/flood-fill.xpm",
                                         .tileTool = true,
@@ -132,7 +132,7 @@ public:
     using TTileTool::TTileTool;
     static constexpr TToolTraits traits{.mode = emEyedropper,
                                         .name = "ToolEyedropper",
-                                        .caption = "&Eyedropper",
+                                        .caption = QT_TRANSLATE_NOOP("TTool", "&Eyedropper"),
                                         .key = Qt::Key_I,
                                         .icon = ":/ordelin/tools/eyedropper.xpm",
                                         .oneShot = true,

@@ -19,7 +19,7 @@ struct TToolTraits
     // a number of its own from 12 on; the registry refuses two tools of one mode.
     TEditMode mode = emNone;
     const char* name = nullptr;    // the object name of its Tools item
-    const char* caption = nullptr; // the Tools item's caption; none: not in the menu
+    const char* caption = nullptr; // the Tools item's caption (context "TTool"); none: no item
     int key = 0;                   // its key (a Qt::Key), which works anywhere in the main window
     const char* icon = nullptr;    // a resource path of its picture; none: a caption alone
     bool tileTool = false;         // paints with the current tile: the eyedropper hands back to it

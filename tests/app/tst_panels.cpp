@@ -88,8 +88,8 @@ private Q_SLOTS:
         QStringList items;
         for (const QAction* action : menu->actions())
             items << (action->isSeparator() ? QStringLiteral("-") : action->text());
-        QCOMPARE(items,
-                 (QStringList{"&History", "&Map", "&Objects", "&Tiles", "-", "&Reset Layout"}));
+        QCOMPARE(items, (QStringList{"&History", "&Map", "&Objects", "&Properties", "&Tiles", "-",
+                                     "&Reset Layout"}));
         QVERIFY(MainForm->View->actions().contains(menu->menuAction()));
     }
 
@@ -116,6 +116,30 @@ private Q_SLOTS:
         QVERIFY(!historyItem()->isChecked());
         QCOMPARE(MainForm->size(), window);
         QCOMPARE(middle->size(), view);
+    }
+
+    // The room is the screen's: a window at its right edge moves over to widen, and one that
+    // would pass the screen's width widens only to it.
+    void nearTheScreensEdgeTheWindowMovesOverToWiden()
+    {
+        const QRect area = MainForm->screen()->availableGeometry();
+        MainForm->move(area.right() + 1 - MainForm->frameGeometry().width(), area.top() + 40);
+        QTRY_COMPARE(MainForm->frameGeometry().right(), area.right());
+        const QSize view = MainForm->centralWidget()->size();
+        historyItem()->trigger();
+        QVERIFY(MainForm->width() > MainForm->minimumWidth() + 50);
+        QCOMPARE(MainForm->centralWidget()->size(), view);
+        QTRY_VERIFY(area.contains(MainForm->frameGeometry()));
+        historyItem()->trigger();
+
+        const int frameExtra = MainForm->frameGeometry().width() - MainForm->width();
+        MainForm->setMinimumWidth(area.width() - frameExtra - 40);
+        MainForm->resize(area.width() - frameExtra - 40, MainForm->height());
+        MainForm->move(area.topLeft());
+        QTRY_COMPARE(MainForm->frameGeometry().width(), area.width() - 40);
+        historyItem()->trigger();
+        QTRY_COMPARE(MainForm->frameGeometry().width(), area.width());
+        QVERIFY(area.contains(MainForm->frameGeometry()));
     }
 
     void aClickInTheHistoryGoesToThatStep()
