@@ -4,6 +4,7 @@
 #include "EditHistory.h"
 #include "EditingTools.h"
 #include "LevelDocument.h"
+#include "Overlay.h"
 #include "SurfaceContext.h"
 
 #include <cstdlib>
@@ -82,6 +83,24 @@ void TBrushTool::click()
 void TBrushTool::leave()
 {
     endStroke();
+}
+
+void TBrushTool::addOverlay(TOverlay& overlay) const
+{
+    const TEditorState& s = m_context.state;
+    if (m_stroking || s.Dragging)
+        return;
+    const TViewport viewport = m_context.viewport();
+    const QPoint cell = pointerCell();
+    const TStamp stamp = m_fixedTile ? TStamp::single(*m_fixedTile) : s.currentStamp();
+    const QRect cells(cell, QSize(stamp.width, stamp.height));
+    if (m_fixedTile || !s.RandomMode) {
+        m_preview.add(overlay, viewport, stamp, cells, cell, true);
+        return;
+    }
+    const QRect onMap = cells.intersected(QRect(0, 0, MapColumns, MapRows));
+    if (!onMap.isEmpty())
+        overlay.pointerFrames.push_back({viewport.levelPixelRect(onMap), TFrameStyle::Cells});
 }
 
 void TBrushTool::paintLine(QPoint from, QPoint to, bool withFrom)

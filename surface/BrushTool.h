@@ -21,13 +21,17 @@ public:
                                         .caption = QT_TRANSLATE_NOOP("TTool", "&Brush"),
                                         .key = Qt::Key_B,
                                         .icon = ":/ordelin/tools/brush.xpm",
-                                        .tileTool = true};
+                                        .tileTool = true,
+                                        .cursor = Qt::CrossCursor};
 
     void moved() override;
     void press(const TPointerEvent& event) override;
     void release() override;
     void click() override;
     QString statusText() const override;
+    // What a click would paint, translucent at the cell under the pointer, framed; random mode
+    // frames the stamp's cells alone. Nothing while a stroke paints.
+    void addOverlay(TOverlay& overlay) const override;
     void leave() override;
 
     void finishEdit() override { endStroke(); }
@@ -57,6 +61,7 @@ private:
     std::optional<std::uint8_t> m_fixedTile;
     std::optional<QPoint> m_placed;    // where the stroke laid its stamp last
     std::optional<QPoint> m_pressedAt; // the cell the last press painted, until a click
+    TTilePreview m_preview;
 };
 
 // The cells of the straight line from..to, both included, in order: each next to the one before

@@ -116,6 +116,8 @@ void TEditingTools::refreshOverlay()
     const TViewport viewport = c.viewport();
     for (const QRect& cells : c.selection.cells())
         overlay.selectedCells += viewport.levelPixelRect(cells);
+    if (!overlay.selectedCells.isEmpty())
+        overlay.fills.push_back({overlay.selectedCells, SelectionFill});
     for (int index : c.selection.objects())
         overlay.frames.push_back(
             {c.objects.drawnRect(c.document.ObjectAt(index)), TFrameStyle::Objects});
@@ -131,7 +133,28 @@ void TEditingTools::finishEvent()
 {
     activeTool();
     refreshOverlay();
+    updateCursor();
     m_view.flush();
+}
+
+void TEditingTools::setPanCursor(std::optional<Qt::CursorShape> shape)
+{
+    m_panCursor = shape;
+    updateCursor();
+}
+
+void TEditingTools::updateCursor()
+{
+    PaintBox* box = m_context.controls.paintBox;
+    if (!box)
+        return;
+    Qt::CursorShape shape = Qt::ArrowCursor;
+    if (m_panCursor)
+        shape = *m_panCursor;
+    else if (const TToolTraits* traits = ToolTraitsOf(m_context.state.Mode); traits && !m_offMap)
+        shape = traits->cursor;
+    if (box->cursor().shape() != shape)
+        box->setCursor(shape);
 }
 
 void TEditingTools::chooseTool(TEditMode mode)
@@ -192,6 +215,7 @@ void TEditingTools::dropTool()
     if (m_context.setHint)
         m_context.setHint(QString());
     refreshOverlay();
+    updateCursor();
     m_view.paint();
 }
 

@@ -87,6 +87,9 @@ public:
     // Something besides the pointer changed what a tool shows (a scroll, a change of the level
     // or of a choice): the next movement reaches the tool whatever its position.
     void forgetPointer() { m_lastPosition.reset(); }
+    // The view is being dragged (the closed hand) or a press would drag it (the open hand); none:
+    // the tool's own pointer shape, the arrow beyond the map.
+    void setPanCursor(std::optional<Qt::CursorShape> shape);
     // The pointer left the view: what follows it is taken away, unless a button is held.
     void pointerLeft();
     // The view moved or zoomed under the pointer: the tool hears of the level point now there.
@@ -122,6 +125,8 @@ private:
     void showStatus(const TTool& tool);
     // The end of every handler: the overlay follows the tool, and the view what changed.
     void finishEvent();
+    // The view's pointer shape: the pan's, the tool's, or the arrow beyond the map.
+    void updateCursor();
 
     TSurfaceContext& m_context;
     TLevelView& m_view;
@@ -138,4 +143,5 @@ private:
     bool m_pointerOutside = false; // the pointer left the view since its last move there
     bool m_offMap = false;         // the pointer's last position lay beyond the map
     bool m_boxStale = false;       // the catalogue changed since the object box was filled
+    std::optional<Qt::CursorShape> m_panCursor;
 };

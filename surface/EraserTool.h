@@ -12,7 +12,8 @@ public:
                                         .name = "ToolEraser",
                                         .caption = QT_TRANSLATE_NOOP("TTool", "Er&aser"),
                                         .key = Qt::Key_E,
-                                        .icon = ":/ordelin/tools/eraser.xpm"};
+                                        .icon = ":/ordelin/tools/eraser.xpm",
+                                        .cursor = Qt::CrossCursor};
 
     QString statusText() const override;
 };

@@ -2,6 +2,7 @@
 
 #include "LevelDocument.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <vector>
@@ -139,4 +140,100 @@ TCellChanges FloodFill(TLevelDocument& document, QPoint start, std::uint8_t tile
     edit.touch(QRect(QPoint(left, top), QPoint(right, bottom)));
     edit.finish();
     return TCellChanges::filled(std::move(spans), old, tile, document.Map());
+}
+
+std::optional<std::vector<TCellSpan>> FloodRegion(const TLevelDocument& document, QPoint start,
+                                                  int budget)
+{
+    if (start.x() < 0 || start.x() >= MapColumns || start.y() < 0 || start.y() >= MapRows)
+        return std::nullopt;
+    const TTileMap& map = document.Map();
+    const std::uint8_t old = map.row(start.y())[start.x()];
+    // The runs found so far, as one bit a cell: a run is entered once.
+    constexpr int Words = MapColumns / 64;
+    std::vector<std::uint64_t> seen(std::size_t(Words) * MapRows);
+    const auto isSeen = [&](int x, int y) {
+        return (seen[std::size_t(y) * Words + std::size_t(x / 64)] >> (x % 64)) & 1u;
+    };
+    const auto markSeen = [&](int y, int from, int to) { // from..to - 1
+        std::uint64_t* row = seen.data() + std::size_t(y) * Words;
+        for (int x = from; x < to;) {
+            const int bit = x % 64;
+            const int count = std::min(64 - bit, to - x);
+            const std::uint64_t bits = count == 64 ? ~0ull : ((1ull << count) - 1) << bit;
+            row[x / 64] |= bits;
+            x += count;
+        }
+    };
+    std::vector<TCellSpan> spans;
+    std::vector<QPoint> seeds{start};
+    qint64 cells = 0;
+    while (!seeds.empty()) {
+        const QPoint seed = seeds.back();
+        seeds.pop_back();
+        if (isSeen(seed.x(), seed.y()))
+            continue;
+        const std::uint8_t* row = map.row(seed.y());
+        const int left = runStart(row, seed.x(), old);
+        const int right = runEnd(row, seed.x(), MapColumns, old); // past the run
+        markSeen(seed.y(), left, right);
+        spans.push_back({seed.y(), left, right - 1});
+        cells += right - left;
+        if (cells > budget)
+            return std::nullopt;
+        // Each run of the tile next to this one, above and below, not entered yet.
+        for (int y : {seed.y() - 1, seed.y() + 1}) {
+            if (y < 0 || y >= MapRows)
+                continue;
+            const std::uint8_t* next = map.row(y);
+            for (int x = nextHolding(next, left, right, old); x < right;) {
+                if (!isSeen(x, y))
+                    seeds.emplace_back(x, y);
+                x = nextHolding(next, runEnd(next, x, right, old), right, old);
+            }
+        }
+    }
+    std::sort(spans.begin(), spans.end(), [](const TCellSpan& a, const TCellSpan& b) {
+        return a.y < b.y || (a.y == b.y && a.left < b.left);
+    });
+    return spans;
+}
+
+TCellOutline RegionOutline(const TLevelDocument& document, std::vector<TCellSpan> region)
+{
+    TCellOutline outline;
+    const TTileMap& map = document.Map();
+    QRect bounds;
+    // Runs along a span of the cells whose neighbour in row y is off the map or of another tile.
+    const auto sides = [&](std::vector<TCellSpan>& into, const TCellSpan& span, int y,
+                           std::uint8_t tile) {
+        if (y < 0 || y >= MapRows) {
+            into.push_back(span);
+            return;
+        }
+        const std::uint8_t* row = map.row(y);
+        for (int x = span.left; x <= span.right;) {
+            if (row[x] == tile) {
+                x = runEnd(row, x, span.right + 1, tile);
+                continue;
+            }
+            int end = x + 1;
+            while (end <= span.right && row[end] != tile)
+                ++end;
+            into.push_back({span.y, x, end - 1});
+            x = end;
+        }
+    };
+    for (const TCellSpan& span : region) {
+        const std::uint8_t tile = map.row(span.y)[span.left];
+        sides(outline.tops, span, span.y - 1, tile);
+        sides(outline.bottoms, span, span.y + 1, tile);
+        // A run ends where the tile changes or the map does.
+        outline.lefts.emplace_back(span.left, span.y);
+        outline.rights.emplace_back(span.right, span.y);
+        bounds |= QRect(QPoint(span.left, span.y), QPoint(span.right, span.y));
+    }
+    outline.bounds = bounds;
+    outline.spans = std::move(region);
+    return outline;
 }

@@ -414,12 +414,8 @@ void TLevelEditor::setSpaceHeld(bool held)
         return;
     m_spaceHeld = held;
     // The hand tells that a press drags the view; a drag going on keeps its closed hand.
-    if (m_dragButton == Qt::NoButton && m_context.controls.paintBox) {
-        if (held)
-            m_context.controls.paintBox->setCursor(Qt::OpenHandCursor);
-        else
-            m_context.controls.paintBox->unsetCursor();
-    }
+    if (m_dragButton == Qt::NoButton)
+        m_tools.setPanCursor(held ? std::optional(Qt::OpenHandCursor) : std::nullopt);
 }
 
 bool TLevelEditor::pressDragsView(const TPointerEvent& event) const
@@ -443,7 +439,7 @@ void TLevelEditor::pointerPressed(const TPointerEvent& event)
         return; // other buttons wait for the drag to end
     m_dragButton = event.button;
     m_dragFrom = event.position;
-    m_context.controls.paintBox->setCursor(Qt::ClosedHandCursor);
+    m_tools.setPanCursor(Qt::ClosedHandCursor);
 }
 
 void TLevelEditor::pointerDoubleClicked(const TPointerEvent& event)
@@ -479,9 +475,5 @@ void TLevelEditor::pointerReleased(const TPointerEvent& event)
         return;
     }
     m_dragButton = Qt::NoButton;
-    PaintBox* box = m_context.controls.paintBox;
-    if (m_spaceHeld)
-        box->setCursor(Qt::OpenHandCursor);
-    else
-        box->unsetCursor();
+    m_tools.setPanCursor(m_spaceHeld ? std::optional(Qt::OpenHandCursor) : std::nullopt);
 }

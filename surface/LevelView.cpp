@@ -223,14 +223,15 @@ void TLevelView::redrawParts()
     {
         TLevelView& view;
         const QRect& changed;
+        const std::vector<QRect>& parts;
         ~Finish()
         {
-            // Outside the parts the overlay is still there, and drawing it again there changes
-            // nothing: it is drawn opaque.
-            view.drawOverlayOnSurface();
+            // Outside the parts the overlay is still there; drawn again there, its translucent
+            // parts would blend twice.
+            view.drawOverlayOnSurface(QRegion(), &parts);
             view.m_context.controls.paintBox->surfaceChanged(changed);
         }
-    } finish{*this, changed};
+    } finish{*this, changed, parts};
     for (const QRect& part : parts) {
         for (const PaintBox::SurfacePart& kept : box->surfaceParts(part)) {
             const QRect& inside = kept.control;
@@ -257,7 +258,7 @@ void TLevelView::redrawParts()
     }
 }
 
-void TLevelView::drawOverlayOnSurface()
+void TLevelView::drawOverlayOnSurface(const QRegion& within, const std::vector<QRect>* parts)
 {
     if (m_overlay.isEmpty())
         return;
@@ -265,11 +266,19 @@ void TLevelView::drawOverlayOnSurface()
     PaintBox* box = c.controls.paintBox;
     QImage& surface = box->surface();
     const TViewport viewport = c.viewport();
-    for (const PaintBox::SurfacePart& kept : box->surfaceParts(surface.rect())) {
-        QImage target = pixelsOf(surface, kept.surface, kept.control.size());
-        drawOverlay(target, m_overlay, viewport.atViewPixel(kept.control.topLeft()), c.tiles,
-                    box->faceColor(), &m_renderer.reducedTiles());
-    }
+    std::vector<QRect> rects;
+    if (parts)
+        rects = *parts;
+    else if (within.isEmpty())
+        rects.push_back(surface.rect());
+    else
+        rects.assign(within.begin(), within.end());
+    for (const QRect& rect : rects)
+        for (const PaintBox::SurfacePart& kept : box->surfaceParts(rect)) {
+            QImage target = pixelsOf(surface, kept.surface, kept.control.size());
+            drawOverlay(target, m_overlay, viewport.atViewPixel(kept.control.topLeft()), c.tiles,
+                        box->faceColor(), &m_renderer.reducedTiles());
+        }
 }
 
 QPoint TLevelView::scrollMaxima() const
@@ -541,18 +550,31 @@ void TLevelView::drawWhole()
     }
     const TRenderSource source{c.document, c.tiles, c.images, &c.objects,
                                c.cellColours.isValid() ? &c.cellColours.image() : nullptr};
+    // A repaint of a part draws the overlay only over what it drew anew (the cells from the
+    // view's corner, and the grid image copied into the part): elsewhere it is there already.
+    QRegion drawn;
+    if (!wholeView) {
+        drawn = QRect(0, 0, int(zoom.toView(qint64(columns) * m.TileWidth)),
+                      int(zoom.toView(qint64(rows) * m.TileHeight)));
+        if (c.state.ShowGrid)
+            drawn += clip;
+        drawn &= box->surface().rect();
+    }
     // Whatever the drawing meets, the copy mode is back to a plain copy and the surface shown.
     struct Finish
     {
         TLevelView& view;
+        const QRegion& drawn;
+        const bool whole;
         ~Finish()
         {
             PaintBox* box = view.m_context.controls.paintBox;
             box->setCopyMode(CopyMode::SrcCopy);
-            view.drawOverlayOnSurface();
+            if (whole || !drawn.isEmpty())
+                view.drawOverlayOnSurface(drawn);
             box->surfaceChanged();
         }
-    } finish{*this};
+    } finish{*this, drawn, wholeView};
     if (wholeView)
         box->resetWrap();
     // Cells are placed from the view's corner, as many as the part asks for; away from a cell's

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QRect>
 #include <QRectF>
+#include <QRegion>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -104,8 +105,9 @@ private:
     void redrawParts();
     // paint's drawing.
     void drawWhole();
-    // Draws the overlay over the whole surface, part by part as the surface keeps them.
-    void drawOverlayOnSurface();
+    // Draws the overlay over the surface within the view pixels given (parts, else within; the
+    // whole surface when both are empty), part by part as the surface keeps them.
+    void drawOverlayOnSurface(const QRegion& within, const std::vector<QRect>* parts = nullptr);
     // The scroll bars' maxima for the view's size and zoom.
     QPoint scrollMaxima() const;
     // The last place the view may take on each axis (see moveTo).

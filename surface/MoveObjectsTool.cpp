@@ -277,4 +277,10 @@ void TMoveObjectsTool::addOverlay(TOverlay& overlay) const
 {
     if (m_drag == Drag::Band)
         overlay.frames.push_back({m_band, TFrameStyle::Cells});
+    // The object a press would take, while no drag goes on.
+    const TSurfaceContext& c = m_context;
+    if (m_drag == Drag::None)
+        if (const int i = FindTopmostObjectAt(c.objects, c.pointerHitLevel()); i != -1)
+            overlay.pointerFills.push_back(
+                {QRegion(c.objects.drawnRect(c.document.ObjectAt(i))), HoverFill});
 }

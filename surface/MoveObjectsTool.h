@@ -20,7 +20,8 @@ public:
                                         .name = "ToolMoveObjects",
                                         .caption = QT_TRANSLATE_NOOP("TTool", "&Move Objects"),
                                         .key = Qt::Key_M,
-                                        .icon = ":/ordelin/tools/move-objects.xpm"};
+                                        .icon = ":/ordelin/tools/move-objects.xpm",
+                                        .cursor = Qt::PointingHandCursor};
 
     void moved() override;
     void press(const TPointerEvent& event) override;

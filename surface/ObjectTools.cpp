@@ -127,6 +127,8 @@ void TDeleteObjectTool::click()
 
 void TDeleteObjectTool::addOverlay(TOverlay& overlay) const
 {
-    if (!m_outline.isEmpty())
-        overlay.pointerFrames.push_back({m_outline, TFrameStyle::Plain});
+    if (m_outline.isEmpty())
+        return;
+    overlay.pointerFills.push_back({QRegion(m_outline), DeleteFill});
+    overlay.pointerFrames.push_back({m_outline, TFrameStyle::Plain});
 }

@@ -11,7 +11,7 @@ class TPutObjectTool : public TTool
 {
 public:
     using TTool::TTool;
-    static constexpr TToolTraits traits{.mode = emPutObject};
+    static constexpr TToolTraits traits{.mode = emPutObject, .cursor = Qt::PointingHandCursor};
 
     QPoint track(QPoint view) override;
     void moved() override;
@@ -33,7 +33,7 @@ class TDeleteObjectTool : public TTool
 {
 public:
     using TTool::TTool;
-    static constexpr TToolTraits traits{.mode = emDeleteObject};
+    static constexpr TToolTraits traits{.mode = emDeleteObject, .cursor = Qt::PointingHandCursor};
 
     void moved() override;
     void click() override;

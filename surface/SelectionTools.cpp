@@ -80,7 +80,10 @@ QString TRectangleSelectTool::statusText() const
 
 void TRectangleSelectTool::addOverlay(TOverlay& overlay) const
 {
-    m_drag.addFrame(overlay, m_context.viewport());
+    const TViewport viewport = m_context.viewport();
+    if (m_drag.active)
+        overlay.fills.push_back({QRegion(viewport.levelPixelRect(m_drag.cells())), SelectionFill});
+    m_drag.addFrame(overlay, viewport);
 }
 
 void TPasteTool::click()

@@ -22,7 +22,8 @@ public:
                                         .name = "ToolRectangleSelect",
                                         .caption = QT_TRANSLATE_NOOP("TTool", "Rectangle &Select"),
                                         .key = Qt::Key_R,
-                                        .icon = ":/ordelin/tools/rectangle-select.xpm"};
+                                        .icon = ":/ordelin/tools/rectangle-select.xpm",
+                                        .cursor = Qt::CrossCursor};
     void moved() override;
     void press(const TPointerEvent& event) override;
     void release() override;
@@ -43,7 +44,8 @@ class TPasteTool : public TCellTool
 {
 public:
     using TCellTool::TCellTool;
-    static constexpr TToolTraits traits{.mode = emPaste, .oneShot = true};
+    static constexpr TToolTraits traits{
+        .mode = emPaste, .oneShot = true, .cursor = Qt::CrossCursor};
     void setBlock(std::shared_ptr<const TLevelBlock> block) { m_block = std::move(block); }
     void moved() override { m_tracked = true; }
     void click() override;

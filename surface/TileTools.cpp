@@ -2,6 +2,8 @@
 
 #include "EditCommands.h"
 #include "EditHistory.h"
+#include "FloodFill.h"
+#include "LevelBlock.h"
 #include "LevelDocument.h"
 #include "Overlay.h"
 #include "SurfaceContext.h"
@@ -28,6 +30,46 @@ void TCellDrag::addFrame(TOverlay& overlay, const TViewport& viewport) const
 {
     if (active)
         overlay.frames.push_back({viewport.levelPixelRect(cells()), TFrameStyle::Cells});
+}
+
+void TTilePreview::add(TOverlay& overlay, const TViewport& viewport, const TStamp& stamp,
+                       const QRect& area, QPoint corner, bool pointer) const
+{
+    const QRect cells = area.intersected(QRect(0, 0, MapColumns, MapRows));
+    if (cells.isEmpty())
+        return;
+    // The block made last, while it holds these tiles: a pointer move makes nothing new.
+    const auto holdsTiles = [&](const TLevelBlock& block) {
+        if (block.width != cells.width() || block.height != cells.height())
+            return false;
+        auto tile = block.tiles.begin();
+        for (int y = cells.top(); y <= cells.bottom(); ++y)
+            for (int x = cells.left(); x <= cells.right(); ++x)
+                if (*tile++ != stamp.at(x - corner.x(), y - corner.y()))
+                    return false;
+        return true;
+    };
+    if (!m_block || !holdsTiles(*m_block)) {
+        auto block = std::make_shared<TLevelBlock>();
+        block->width = cells.width();
+        block->height = cells.height();
+        block->tiles.reserve(std::size_t(block->width) * std::size_t(block->height));
+        for (int y = cells.top(); y <= cells.bottom(); ++y)
+            for (int x = cells.left(); x <= cells.right(); ++x)
+                block->tiles.push_back(stamp.at(x - corner.x(), y - corner.y()));
+        m_block = std::move(block);
+    }
+    const QRect pixels = viewport.levelPixelRect(cells);
+    if (pointer) {
+        overlay.pointerBlock = m_block;
+        overlay.pointerBlockRect = pixels;
+        overlay.pointerBlockAlpha = PreviewAlpha;
+        overlay.pointerFrames.push_back({pixels, TFrameStyle::Cells});
+    } else {
+        overlay.block = m_block;
+        overlay.blockRect = pixels;
+        overlay.blockAlpha = PreviewAlpha;
+    }
 }
 
 void PickTile(TSurfaceContext& context, QPoint cell)
@@ -94,7 +136,49 @@ QString TRectangleFillTool::statusText() const
 
 void TRectangleFillTool::addOverlay(TOverlay& overlay) const
 {
-    m_drag.addFrame(overlay, m_context.viewport());
+    const TViewport viewport = m_context.viewport();
+    // Random mode picks each cell at the release: the frame alone tells where.
+    if (m_drag.active && !m_context.state.RandomMode)
+        m_preview.add(overlay, viewport, m_context.state.currentStamp(), m_drag.cells(),
+                      m_drag.cells().topLeft(), false);
+    m_drag.addFrame(overlay, viewport);
+}
+
+TFloodFillTool::TFloodFillTool(TSurfaceContext& context, TLevelView& view)
+    : TTileTool(context, view)
+{
+    context.document.listen(&m_receiver, [this](const TDocumentChange& change) {
+        using Kind = TDocumentChange::Kind;
+        if (change.kind == Kind::Cells || change.kind == Kind::Reset)
+            m_found.reset();
+    });
+}
+
+TFloodFillTool::~TFloodFillTool() = default;
+
+void TFloodFillTool::addOverlay(TOverlay& overlay) const
+{
+    const TSurfaceContext& c = m_context;
+    const QPoint cell = pointerCell();
+    if (cell.x() < 0 || cell.x() >= MapColumns || cell.y() < 0 || cell.y() >= MapRows)
+        return;
+    const int under = c.document.Cell(cell.x(), cell.y());
+    const int tile = c.state.CurrentTile & 0xff;
+    // A cell of the region found last is in the same region.
+    const bool same =
+        m_found && m_found->under == under && m_found->tile == tile &&
+        (m_found->cell == cell || (m_found->outline && m_found->outline->contains(cell)));
+    if (!same) {
+        Found found{cell, under, tile, nullptr};
+        if (under != tile)
+            if (std::optional<std::vector<TCellSpan>> region =
+                    FloodRegion(c.document, cell, PreviewBudget))
+                found.outline =
+                    std::make_shared<const TCellOutline>(RegionOutline(c.document, *region));
+        m_found = std::move(found);
+    }
+    if (m_found->outline)
+        overlay.pointerOutline = m_found->outline;
 }
 
 void TFloodFillTool::press(const TPointerEvent& event)

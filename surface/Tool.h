@@ -24,6 +24,8 @@ struct TToolTraits
     const char* icon = nullptr;    // a resource path of its picture; none: a caption alone
     bool tileTool = false;         // paints with the current tile: the eyedropper hands back to it
     bool oneShot = false;          // does one thing, then hands back to the tool before it
+    // The pointer's shape over the map while the tool is in use (beyond the map: the arrow).
+    Qt::CursorShape cursor = Qt::ArrowCursor;
 };
 
 // A tool of the level view, chosen by the editor state's mode. The editing tools hand it the

@@ -13,6 +13,7 @@
 #include "Overview.h"
 #include "PaintBox.h"
 #include "PairedRatio.h"
+#include "Stamp.h"
 
 #include <QAction>
 #include <QApplication>
@@ -130,6 +131,16 @@ bool report(const char* what, const DrawingFigure& f, double bound,
     return ok;
 }
 
+// A figure bounded in frame copies, with the floor's ratio beside.
+bool reportInCopies(const char* what, const DrawingFigure& f, double bound)
+{
+    const bool ok = f.overCopy.ratio <= bound;
+    std::printf("%-58s %6.3f copies (bound %.2f)  %-6s [%7.1f us / %7.1f us]  floor %5.2f x\n",
+                what, f.overCopy.ratio, bound, ok ? "ok" : "MISSED", f.overCopy.measured / 1000,
+                f.overCopy.baseline / 1000, f.overFloor.ratio);
+    return ok;
+}
+
 bool report(const char* what, const Figure& f, double bound)
 {
     const bool ok = f.ratio <= bound;
@@ -244,6 +255,40 @@ int main(int argc, char** argv)
         }
         both("put-object preview: a pointer move, 100,000 objects", 0.2, alone, shared,
              [&](View& v) { v.editor->tools().move({QPoint(300 + 40 * (flip ^= 1), 400)}); });
+    }
+
+    {
+        // The brush's preview of a 4 x 4 stamp, from one cell to the next and back: the old
+        // preview's pixels drawn anew, the new one blended over them.
+        View v(full, 16, tiles16, 0);
+        v.editor->state().Stamp = TStamp::cut(QPoint(0, 0), QPoint(3, 3), 4);
+        v.editor->state().CurrentTile = v.editor->state().Stamp.tiles.front();
+        v.editor->tools().chooseTool(emPutTile);
+        v.editor->tools().move({QPoint(600, 400)});
+        int flip = 0;
+        const DrawingFigure f = measure(
+            [&] { v.editor->tools().move({QPoint(600 + 16 * (flip ^= 1), 400)}); }, yardstick);
+        ok &= reportInCopies("a pointer move with the brush preview (a 4 x 4 stamp)", f, 0.1);
+    }
+
+    {
+        // The flood preview on a map of one tile: each move to another cell searches until the
+        // budget runs out, and shows nothing.
+        View v(full, 16, tiles16, 0);
+        {
+            TCellEdit edit(v.document);
+            for (int y = 0; y < MapRows; ++y)
+                for (int x = 0; x < MapColumns; ++x)
+                    edit.set(x, y, 5);
+            edit.finish();
+        }
+        v.editor->state().CurrentTile = 9;
+        v.editor->tools().chooseTool(emFloodFill);
+        v.editor->tools().move({QPoint(600, 400)});
+        int flip = 0;
+        const DrawingFigure f = measure(
+            [&] { v.editor->tools().move({QPoint(600 + 16 * (flip ^= 1), 400)}); }, yardstick);
+        ok &= reportInCopies("the flood preview's search on the whole map", f, 1.0);
     }
 
     {

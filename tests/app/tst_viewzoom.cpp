@@ -176,7 +176,7 @@ private Q_SLOTS:
         QCOMPARE(form.PaintBox->cursor().shape(), Qt::OpenHandCursor);
         QVERIFY(dragWith(Qt::LeftButton, QPoint(100, 100), QPoint(160, 130)));
         QTest::keyRelease(window(), Qt::Key_Space);
-        QCOMPARE(form.PaintBox->cursor().shape(), Qt::ArrowCursor);
+        QCOMPARE(form.PaintBox->cursor().shape(), Qt::CrossCursor); // the brush's own
         QVERIFY(!form.level().Modified());
         // The view shows what a whole redraw at its place shows.
         const QImage shown = form.PaintBox->shown();

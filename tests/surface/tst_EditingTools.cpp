@@ -34,6 +34,7 @@ private Q_SLOTS:
     void alignmentItems();
     void wheelScrolls_data();
     void wheelScrolls();
+    void pointerBeyondTheMap();
 
 private:
     static void choose(SurfaceFixture& f, int index);
@@ -522,6 +523,30 @@ void EditingToolsTest::wheelScrolls()
     QTEST(f.right->value(), "y");
     QTEST(f.state().ScrollX, "x"); // through the scroll bar's change event: a redraw
     QTEST(f.state().ScrollY, "y");
+}
+
+void EditingToolsTest::pointerBeyondTheMap()
+{
+    // At 1/16 the map is 1024 view pixels wide: beyond it the pointer is the arrow, and the
+    // brush shows nothing there; back over the map its cross and preview return.
+    SurfaceFixture f(QSize(1200, 300));
+    f.editor->setZoom(TZoom::fromExponent(-4));
+    f.editor->tools().chooseTool(emPutTile);
+    f.moveTo(100, 100);
+    QCOMPARE(f.view->cursor().shape(), Qt::CrossCursor);
+    QVERIFY(f.editor->view().overlay().pointerBlock);
+    f.moveTo(1100, 100);
+    QCOMPARE(f.view->cursor().shape(), Qt::ArrowCursor);
+    QVERIFY(!f.editor->view().overlay().pointerBlock);
+    QVERIFY(f.editor->view().overlay().pointerFrames.empty());
+    f.moveTo(1000, 100);
+    QCOMPARE(f.view->cursor().shape(), Qt::CrossCursor);
+    QVERIFY(f.editor->view().overlay().pointerBlock);
+    // Another tool's own shape, beyond the map the arrow all the same.
+    f.editor->tools().chooseTool(emMoveObjects);
+    QCOMPARE(f.view->cursor().shape(), Qt::PointingHandCursor);
+    f.moveTo(1150, 100);
+    QCOMPARE(f.view->cursor().shape(), Qt::ArrowCursor);
 }
 
 QTEST_MAIN(EditingToolsTest)

@@ -15,6 +15,8 @@ class LevelViewTest : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() { QVERIFY(QDir::setCurrent(m_dir.path())); }
+    void translucentOverlayBlendsOnce_data();
+    void translucentOverlayBlendsOnce();
     void visibleCellsAndScrollMaxima_data();
     void visibleCellsAndScrollMaxima();
     void positionBeyondNewMaximumIsLowered();
@@ -545,6 +547,35 @@ void LevelViewTest::reportsEndWithTheEditor()
     document.Reset(16, 16, 4);
     QCOMPARE(document.Cell(3, 4), 0);
     QCOMPARE(document.listeners(), 0);
+}
+
+void LevelViewTest::translucentOverlayBlendsOnce_data()
+{
+    QTest::addColumn<QPoint>("edited"); // a cell changed while the preview shows
+    QTest::newRow("elsewhere") << QPoint(20, 10);
+    QTest::newRow("beside the preview") << QPoint(9, 4);
+    QTest::newRow("under the preview") << QPoint(8, 4);
+}
+
+void LevelViewTest::translucentOverlayBlendsOnce()
+{
+    // The brush's translucent preview stays while other cells redraw: each redraw of a part
+    // blends it over that part's fresh pixels alone, to what a whole redraw shows.
+    QFETCH(QPoint, edited);
+    SurfaceFixture f;
+    f.editor->view().paint();
+    f.editor->state().CurrentTile = 5; // other pixels than the ground's tile 0
+    f.editor->tools().chooseTool(emPutTile);
+    f.moveTo(8 * 16 + 8, 4 * 16 + 8);
+    QVERIFY(f.editor->view().overlay().pointerBlock);
+    f.document.SetCell(edited.x(), edited.y(), 7);
+    f.editor->view().flush();
+    f.document.SetCell(edited.x(), edited.y(), 9);
+    f.editor->view().flush();
+    QVERIFY(f.editor->view().overlay().pointerBlock);
+    const QImage parts = f.surface().copy();
+    f.editor->view().paint();
+    QCOMPARE(parts, f.surface());
 }
 
 #include "tst_LevelView.moc"

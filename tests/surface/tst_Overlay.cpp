@@ -1,5 +1,6 @@
 #include "LevelBlock.h"
 #include "Overlay.h"
+#include "ReducedTiles.h"
 #include "RenderFixture.h"
 #include "TileSet.h"
 #include "Viewport.h"
@@ -17,6 +18,8 @@ private Q_SLOTS:
     void rectsCoverTheDrawing_data();
     void rectsCoverTheDrawing();
     void selectionOutline();
+    void translucentParts_data();
+    void translucentParts();
     void pointerParts();
 };
 
@@ -36,6 +39,30 @@ TOverlay sample(const QString& part)
     if (part == QLatin1String("selection") || part == QLatin1String("all")) {
         overlay.selectedCells = QRegion(QRect(32, 96, 64, 32));
         overlay.selectedCells += QRect(80, 112, 48, 48);
+    }
+    if (part == QLatin1String("fills") || part == QLatin1String("all")) {
+        overlay.fills.push_back(
+            {QRegion(QRect(8, 8, 20, 12)) + QRect(20, 14, 12, 12), SelectionFill});
+        overlay.pointerFills.push_back({QRegion(QRect(100, 40, 24, 24)), DeleteFill});
+    }
+    if (part == QLatin1String("tiles") || part == QLatin1String("all")) {
+        auto block = std::make_shared<TLevelBlock>();
+        block->width = 2;
+        block->height = 2;
+        block->tiles = {11, 12, 13, 14};
+        overlay.block = block;
+        overlay.blockRect = QRect(112, 64, 32, 32);
+    }
+    if (part == QLatin1String("outline") || part == QLatin1String("all")) {
+        // Cells (2..4, 1) and (2, 2).
+        auto outline = std::make_shared<TCellOutline>();
+        outline->spans = {{1, 2, 4}, {2, 2, 2}};
+        outline->tops = {{1, 2, 4}};
+        outline->bottoms = {{1, 3, 4}, {2, 2, 2}};
+        outline->lefts = {{2, 1}, {2, 2}};
+        outline->rights = {{4, 1}, {2, 2}};
+        outline->bounds = QRect(2, 1, 3, 2);
+        overlay.pointerOutline = outline;
     }
     if (part == QLatin1String("block") || part == QLatin1String("all")) {
         auto block = std::make_shared<TLevelBlock>();
@@ -57,7 +84,8 @@ void OverlayTest::rectsCoverTheDrawing_data()
     QTest::addColumn<QPoint>("scroll");
     QTest::addColumn<int>("zoom"); // exponent
     QTest::addColumn<QPoint>("offset");
-    for (const char* part : {"plain", "cells", "objects", "selection", "block", "all"}) {
+    for (const char* part :
+         {"plain", "cells", "objects", "selection", "block", "fills", "tiles", "outline", "all"}) {
         QTest::newRow(part) << part << QPoint(0, 0) << 0 << QPoint();
         QTest::newRow(QByteArray(part) + ", scrolled") << part << QPoint(1, 2) << 0 << QPoint();
         QTest::newRow(QByteArray(part) + ", 2, into a cell")
@@ -119,6 +147,68 @@ void OverlayTest::selectionOutline()
     QCOMPARE(image.pixel(15, 20), Ground); // outside
 }
 
+void OverlayTest::translucentParts_data()
+{
+    QTest::addColumn<int>("zoom");     // exponent
+    QTest::addColumn<bool>("reduced"); // the view's reduced tiles given, as the view gives them
+    QTest::newRow("1") << 0 << false;
+    QTest::newRow("2") << 1 << false;
+    QTest::newRow("1/4") << -2 << false;
+    QTest::newRow("1/4, reduced tiles") << -2 << true;
+    QTest::newRow("1/16, reduced tiles") << -4 << true;
+}
+
+void OverlayTest::translucentParts()
+{
+    // Translucent tiles and fills blend what they show with what lies under them, each drawn
+    // once: the tiles are those an opaque block draws there.
+    QFETCH(int, zoom);
+    QFETCH(bool, reduced);
+    TTileSet tiles;
+    tiles.TileBitmap = numberedTiles(16, 16);
+    TReducedTiles reducedTiles;
+    reducedTiles.update(tiles);
+    const TReducedTiles* given = reduced ? &reducedTiles : nullptr;
+    const TViewport viewport(QPoint(0, 0), tiles.metrics(), TZoom::fromExponent(zoom));
+    auto block = std::make_shared<TLevelBlock>();
+    block->width = 2;
+    block->height = 1;
+    block->tiles = {3, 250};
+    TOverlay opaque;
+    opaque.pointerBlock = block;
+    opaque.pointerBlockRect = QRect(32, 16, 32, 16);
+    TOverlay translucent = opaque;
+    translucent.pointerBlockAlpha = 140;
+    translucent.fills.push_back({QRegion(QRect(0, 64, 48, 16)), qRgba(200, 0, 100, 64)});
+    QImage under(160, 120, QImage::Format_RGB32);
+    under.fill(Ground);
+    QImage shown = under;
+    QImage tilesShown = under;
+    drawOverlay(tilesShown, opaque, viewport, tiles, Qt::gray, given);
+    drawOverlay(shown, translucent, viewport, tiles, Qt::gray, given);
+    const auto blend = [](QRgb over, QRgb under, int alpha) {
+        const auto c = [&](int o, int u) { return (o * alpha + u * (255 - alpha) + 127) / 255; };
+        return qRgb(c(qRed(over), qRed(under)), c(qGreen(over), qGreen(under)),
+                    c(qBlue(over), qBlue(under)));
+    };
+    const QRect tilesRect = viewport.viewRect(opaque.pointerBlockRect);
+    const QRect fillRect = viewport.viewRect(QRect(0, 64, 48, 16));
+    QVERIFY(!tilesRect.isEmpty() && !fillRect.isEmpty());
+    int differing = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QPoint p(x, y);
+            QRgb expected = Ground;
+            if (tilesRect.contains(p))
+                expected = blend(tilesShown.pixel(p), Ground, 140);
+            else if (fillRect.contains(p))
+                expected = blend(qRgb(200, 0, 100), Ground, 64);
+            differing += expected != Ground;
+            QCOMPARE(shown.pixel(p), expected);
+        }
+    QVERIFY(differing > 0);
+}
+
 void OverlayTest::pointerParts()
 {
     TOverlay overlay = sample(QStringLiteral("all"));
@@ -127,6 +217,10 @@ void OverlayTest::pointerParts()
     QCOMPARE(staying.frames, overlay.frames);
     QVERIFY(staying.pointerFrames.empty());
     QVERIFY(!staying.pointerBlock);
+    QVERIFY(!staying.pointerOutline);
+    QVERIFY(staying.pointerFills.empty());
+    QCOMPARE(staying.fills, overlay.fills);
+    QCOMPARE(staying.block, overlay.block);
     QVERIFY(!(staying == overlay));
     QVERIFY(TOverlay().isEmpty());
     QVERIFY(!staying.isEmpty());

@@ -160,9 +160,14 @@ void SelectionToolsTest::selectionFrame()
     QCOMPARE(s.pixel(95, 50), qRgb(0, 0, 0)); // right edge of the first rectangle
     QCOMPARE(s.pixel(94, 50), qRgb(255, 255, 255));
     QCOMPARE(s.pixel(140, 111), qRgb(0, 0, 0)); // bottom edge of the second
-    // Inside the selection, where the two rectangles meet, the tiles show.
-    QCOMPARE(tileAt(s, 90, 70), 0);
-    QCOMPARE(s.pixel(90, 70), qRgb(0, 90 % 16 * 8, 70 % 16 * 8));
+    // Inside the selection, where the two rectangles meet, the tiles show under its tint.
+    const auto tinted = [](QRgb under) {
+        const int a = qAlpha(SelectionFill);
+        const auto c = [&](int o, int u) { return (o * a + u * (255 - a) + 127) / 255; };
+        return qRgb(c(qRed(SelectionFill), qRed(under)), c(qGreen(SelectionFill), qGreen(under)),
+                    c(qBlue(SelectionFill), qBlue(under)));
+    };
+    QCOMPARE(s.pixel(90, 70), tinted(qRgb(0, 90 % 16 * 8, 70 % 16 * 8)));
     // The frame keeps to the cells as the view scrolls.
     f.bottom->setValue(1);
     QCOMPARE(f.surface().pixel(32 - 16, 40), qRgb(0, 0, 0));

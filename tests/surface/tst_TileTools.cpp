@@ -7,6 +7,8 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <deque>
 
@@ -28,6 +30,7 @@ private Q_SLOTS:
     void floodFill_data();
     void floodFill();
     void floodFillMatchesAPlainSearch();
+    void floodRegionAndItsOutline();
     void eyedropperTool_data();
     void eyedropperTool();
     void altClickPicks_data();
@@ -404,6 +407,86 @@ void TileToolsTest::floodFillMatchesAPlainSearch()
         QVERIFY(mapBytes(document) == before);
         command.redo();
         QVERIFY(mapBytes(document) == expected);
+    }
+}
+
+void TileToolsTest::floodRegionAndItsOutline()
+{
+    // The region the preview finds is the one the fill writes, found within its budget alone;
+    // its outline is every side between a cell of it and one outside it (or the map's edge).
+    QRandomGenerator random(23);
+    for (int round = 0; round < 8; ++round) {
+        TLevelDocument document;
+        const int density = round < 4 ? 45 : 62; // below and above the point where regions join
+        for (int y = 0; y < MapRows; ++y)
+            for (int x = 0; x < MapColumns; ++x)
+                document.SetCell(x, y, random.bounded(100) < density ? 0 : 1);
+        QPoint start(random.bounded(MapColumns), random.bounded(MapRows));
+        if (round % 2)
+            start = QPoint(0, MapRows - 1); // at the map's corner
+        const std::vector<std::uint8_t> filled = searchedFill(document.Map(), start, 7);
+        const auto inRegion = [&](int x, int y) {
+            return x >= 0 && x < MapColumns && y >= 0 && y < MapRows &&
+                   filled[std::size_t(y) * MapColumns + x] == 7;
+        };
+        const int count = int(std::count(filled.begin(), filled.end(), 7));
+        const std::optional<std::vector<TCellSpan>> region =
+            FloodRegion(document, start, MapColumns * MapRows);
+        QVERIFY(region);
+        std::vector<std::uint8_t> found(filled.size(), 0);
+        int cells = 0;
+        for (std::size_t i = 0; i < region->size(); ++i) {
+            const TCellSpan& span = (*region)[i];
+            if (i > 0) { // row by row, left to right, apart
+                const TCellSpan& last = (*region)[i - 1];
+                QVERIFY(last.y < span.y || (last.y == span.y && last.right + 1 < span.left));
+            }
+            for (int x = span.left; x <= span.right; ++x) {
+                QVERIFY(inRegion(x, span.y));
+                found[std::size_t(span.y) * MapColumns + x] = 1;
+                ++cells;
+            }
+        }
+        QCOMPARE(cells, count);
+        QVERIFY(FloodRegion(document, start, count));
+        QVERIFY(!FloodRegion(document, start, count - 1));
+
+        const TCellOutline outline = RegionOutline(document, *region);
+        // Each side of the outline once, and none elsewhere.
+        // Per cell and side (top, bottom, left, right): how often the outline names it.
+        std::vector<std::uint8_t> sides(filled.size() * 4, 0);
+        const auto side = [&](int x, int y, int which) -> std::uint8_t& {
+            return sides[(std::size_t(y) * MapColumns + x) * 4 + which];
+        };
+        for (const TCellOutline::Run& run : outline.tops)
+            for (int x = run.left; x <= run.right; ++x)
+                ++side(x, run.y, 0);
+        for (const TCellOutline::Run& run : outline.bottoms)
+            for (int x = run.left; x <= run.right; ++x)
+                ++side(x, run.y, 1);
+        for (QPoint c : outline.lefts)
+            ++side(c.x(), c.y(), 2);
+        for (QPoint c : outline.rights)
+            ++side(c.x(), c.y(), 3);
+        for (int y = 0; y < MapRows; ++y)
+            for (int x = 0; x < MapColumns; ++x) {
+                const bool in = inRegion(x, y);
+                const std::array<bool, 4> edge{!inRegion(x, y - 1), !inRegion(x, y + 1),
+                                               !inRegion(x - 1, y), !inRegion(x + 1, y)};
+                for (int which = 0; which < 4; ++which)
+                    if (int(side(x, y, which)) != (in && edge[which] ? 1 : 0))
+                        QFAIL(qPrintable(QStringLiteral("round %1, cell %2, %3, side %4")
+                                             .arg(round)
+                                             .arg(x)
+                                             .arg(y)
+                                             .arg(which)));
+            }
+        QVERIFY(outline.contains(start));
+        QCOMPARE(outline.bounds.contains(start), true);
+        // A cell beside the region is not in it.
+        for (const TCellOutline::Run& run : outline.tops)
+            if (run.y > 0)
+                QCOMPARE(outline.contains(QPoint(run.left, run.y - 1)), false);
     }
 }
 

@@ -424,8 +424,8 @@ void ViewZoomTest::draggingMovesTheView()
         QCOMPARE(f.view->cursor().shape(), Qt::OpenHandCursor);
         QTest::keyRelease(&f.window, Qt::Key_Space);
     }
-    QCOMPARE(f.view->cursor().shape(), Qt::ArrowCursor);
-    QCOMPARE(f.savedLevel(), before); // the brush painted nothing
+    QCOMPARE(f.view->cursor().shape(), Qt::CrossCursor); // the brush's own
+    QCOMPARE(f.savedLevel(), before);                    // the brush painted nothing
     QCOMPARE(f.bottom->value(), f.state().ScrollX);
     // The view shows what a whole redraw at its place shows.
     const QImage shown = f.view->shown();
