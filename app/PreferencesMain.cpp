@@ -3,6 +3,7 @@
 #include "Main.h"
 
 #include "Application.h"
+#include "Messages.h"
 #include "Overview.h"
 #include "PaintBox.h"
 #include "PreferencesDialog.h"
@@ -10,6 +11,9 @@
 #include "StatusParts.h"
 
 #include <QAction>
+#include <QButtonGroup>
+#include <QFormLayout>
+#include <QRadioButton>
 #include <QStatusBar>
 
 void TMainForm::createPreferences()
@@ -43,8 +47,33 @@ void TMainForm::applyPreferences(const TPreferences& preferences, const QList<TK
 void TMainForm::EditPreferencesClick()
 {
     TPreferencesDialog dialog(this, m_preferences, *m_shortcuts, m_shortcuts->keys());
+    // The messages' language is kept by the translation's own reading and writing.
+    QFormLayout* page = dialog.addPage(QStringLiteral("Messages"));
+    auto* group = new QButtonGroup(&dialog);
+    const struct
+    {
+        TMessages messages;
+        const char* name;
+        const char* caption;
+    } choices[] = {{TMessages::Original, "MessagesOriginal", "As originally written"},
+                   {TMessages::English, "MessagesEnglish", "English"}};
+    for (const auto& choice : choices) {
+        auto* radio = new QRadioButton(QString::fromLatin1(choice.caption));
+        radio->setObjectName(QString::fromLatin1(choice.name));
+        radio->setProperty("messages", int(choice.messages));
+        radio->setChecked(currentMessages() == choice.messages);
+        group->addButton(radio);
+        page->addRow(radio);
+    }
     if (dialog.exec() != QDialog::Accepted)
         return;
+    if (QAbstractButton* checked = group->checkedButton()) {
+        const auto messages = TMessages(checked->property("messages").toInt());
+        if (messages != currentMessages()) {
+            writeMessages(m_iniPath, messages);
+            applyMessages(messages);
+        }
+    }
     const TPreferences chosen = dialog.preferences();
     const QList<TKeys> keys = dialog.keys();
     const TPreferences before = m_preferences;

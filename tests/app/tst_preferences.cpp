@@ -412,6 +412,31 @@ private Q_SLOTS:
                  QStringLiteral("Desktop"));
     }
 
+    // English at once and after a restart, with the corrected spellings; back as written.
+    void messagesAreAppliedAndKept()
+    {
+        auto* align = MainForm->findChild<QMenu*>(QStringLiteral("HorisontalAlignObject1"));
+        QVERIFY(align);
+        const QString original = align->title();
+        preferences([](DialogHand& hand) {
+            hand.page(QStringLiteral("Messages"));
+            hand.tick(hand.find<QRadioButton>("MessagesEnglish"));
+        });
+        QCOMPARE(stored(QStringLiteral("Preferences"), QStringLiteral("Messages")),
+                 QStringLiteral("English"));
+        QCOMPARE(align->title(), QStringLiteral("&Horizontal Align Objects"));
+        restart();
+        align = MainForm->findChild<QMenu*>(QStringLiteral("HorisontalAlignObject1"));
+        QCOMPARE(align->title(), QStringLiteral("&Horizontal Align Objects"));
+        preferences([](DialogHand& hand) {
+            hand.page(QStringLiteral("Messages"));
+            hand.tick(hand.find<QRadioButton>("MessagesOriginal"));
+        });
+        QCOMPARE(align->title(), original);
+        QCOMPARE(stored(QStringLiteral("Preferences"), QStringLiteral("Messages")),
+                 QStringLiteral("Original"));
+    }
+
     // Off, the window starts at the layout's size; on, at the size it was closed with.
     void windowSizeIsKeptWhenAsked()
     {
