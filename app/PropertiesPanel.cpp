@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QRegularExpressionValidator>
 #include <QTimer>
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -362,4 +363,11 @@ void TPropertiesPanel::push(TObjectField field, std::uint32_t mask, std::uint32_
         new TChangeObjectsCommand(m_editor.document(), objects, field, mask, std::int32_t(bits)));
     m_editor.tools().finishCommand();
     refresh();
+}
+
+QSize TPropertiesPanel::sizeHint() const
+{
+    const QSize hint = QWidget::sizeHint();
+    const int wide = fontMetrics().horizontalAdvance(QStringLiteral("Type number: 0x00000000")) * 2;
+    return QSize(std::max(std::min(hint.width(), wide), minimumSizeHint().width()), hint.height());
 }

@@ -45,6 +45,9 @@ public:
 
     // Shows what the selection holds now, rather than at the next turn of the event loop.
     void refresh();
+    // As wide as its numbers need: each text field would ask for its own full width, and the
+    // row of four bytes would make the panel, and the window that makes room for it, far wider.
+    QSize sizeHint() const override;
 
 protected:
     void showEvent(QShowEvent* event) override;
