@@ -95,6 +95,35 @@ public:
             .section('\n', 0, 0);
     }
 
+    // Starts program on arguments in this server's environment, from folder, its output forwarded.
+    bool launch(QProcess& process, const QString& program, const QStringList& arguments,
+                const QString& folder) const
+    {
+        process.setProcessEnvironment(m_environment);
+        process.setProcessChannelMode(QProcess::ForwardedChannels);
+        process.setWorkingDirectory(folder);
+        process.start(program, arguments);
+        return process.waitForStarted();
+    }
+
+    // The first window shown whose title matches the pattern, waited for and made active: its id,
+    // and the height of its menu bar (the window's height less clientHeight, its client area's
+    // without it). False when no such window shows or the height is no menu bar's.
+    bool activateMainWindow(const QString& pattern, int clientHeight, QString& window,
+                            int& menuBar) const
+    {
+        window = waitForWindow(pattern);
+        if (window.isEmpty())
+            return false;
+        xdotool({"windowactivate", "--sync", window});
+        const QString geometry = xdotool({"getwindowgeometry", "--shell", window});
+        const qsizetype at = geometry.indexOf(QLatin1String("HEIGHT="));
+        menuBar = at < 0 ? -1 : geometry.mid(at + 7).section('\n', 0, 0).toInt() - clientHeight;
+        if (menuBar <= 0 || menuBar >= 100)
+            qWarning("no menu bar's height: %s", qPrintable(geometry));
+        return menuBar > 0 && menuBar < 100;
+    }
+
     // The visible windows whose title matches the pattern, at once.
     QStringList visibleWindows(const QString& pattern) const
     {

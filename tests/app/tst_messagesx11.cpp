@@ -61,11 +61,8 @@ private Q_SLOTS:
             IniFile(ini).writeString(QStringLiteral("Preferences"), QStringLiteral("Messages"),
                                      setting);
         QProcess editor;
-        editor.setProcessEnvironment(m_x.environment());
-        editor.setProcessChannelMode(QProcess::ForwardedChannels);
-        editor.setWorkingDirectory(m_dir.path());
-        editor.start(path(QStringLiteral("ordelin")), {path(QStringLiteral("level.lev"))});
-        QVERIFY(editor.waitForStarted());
+        QVERIFY(m_x.launch(editor, path(QStringLiteral("ordelin")),
+                           {path(QStringLiteral("level.lev"))}, m_dir.path()));
         const QString box = m_x.waitForWindow(QLatin1Char('^') + caption + QLatin1Char('$'));
         QVERIFY(!box.isEmpty());
         QVERIFY(m_x.visibleWindows(QLatin1Char('^') + otherCaption + QLatin1Char('$')).isEmpty());

@@ -113,17 +113,11 @@ class TestPanelsByHand : public QObject
         doc.setLevelFileName(levelName());
         WriteLevel(doc, {16, 16, 4});
 
-        editor.setProcessEnvironment(m_x.environment());
-        editor.setProcessChannelMode(QProcess::ForwardedChannels);
-        editor.setWorkingDirectory(QDir::rootPath());
-        editor.start(path(QStringLiteral("ordelin")), {levelName()});
-        QVERIFY(editor.waitForStarted());
-        window = m_x.waitForWindow(QStringLiteral("/level\\.lev - Ordelin$"));
-        QVERIFY(!window.isEmpty());
-        m_x.xdotool({"windowactivate", "--sync", window});
+        QVERIFY(
+            m_x.launch(editor, path(QStringLiteral("ordelin")), {levelName()}, QDir::rootPath()));
+        QVERIFY(m_x.activateMainWindow(QStringLiteral("/level\\.lev - Ordelin$"), ClientHeight,
+                                       window, menuBar));
         QTest::qWait(300);
-        menuBar = windowSize(window).height() - ClientHeight;
-        QVERIFY2(menuBar > 0 && menuBar < 100, qPrintable(QString::number(menuBar)));
     }
 
     // Ctrl+S, and the saved file read back once it differs from the level written before the

@@ -67,21 +67,10 @@ class TestPreferencesX11 : public QObject
 
     void startEditor(QProcess& editor, QString& window, int& menuBar)
     {
-        editor.setProcessEnvironment(m_x.environment());
-        editor.setProcessChannelMode(QProcess::ForwardedChannels);
-        editor.setWorkingDirectory(QDir::rootPath());
-        editor.start(path(QStringLiteral("ordelin")), {levelName()});
-        QVERIFY(editor.waitForStarted());
-        window =
-            m_x.xdotool({"search", "--sync", "--onlyvisible", "--name", "/level\\.lev - Ordelin$"})
-                .section('\n', 0, 0);
-        QVERIFY(!window.isEmpty());
-        m_x.xdotool({"windowactivate", "--sync", window});
-        const QString geometry = m_x.xdotool({"getwindowgeometry", "--shell", window});
-        const qsizetype at = geometry.indexOf(QLatin1String("HEIGHT="));
-        QVERIFY2(at >= 0, qPrintable(geometry));
-        menuBar = geometry.mid(at + 7).section('\n', 0, 0).toInt() - ClientHeight;
-        QVERIFY2(menuBar > 0 && menuBar < 100, qPrintable(geometry));
+        QVERIFY(
+            m_x.launch(editor, path(QStringLiteral("ordelin")), {levelName()}, QDir::rootPath()));
+        QVERIFY(m_x.activateMainWindow(QStringLiteral("/level\\.lev - Ordelin$"), ClientHeight,
+                                       window, menuBar));
     }
 
     // Tile 1, F, a click: the brush paints one cell, F chose nothing. Ctrl+K, a click: the flood

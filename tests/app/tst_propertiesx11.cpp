@@ -91,21 +91,12 @@ private Q_SLOTS:
     void deleteInAFieldAndEnter()
     {
         QProcess editor;
-        editor.setProcessEnvironment(m_x.environment());
-        editor.setProcessChannelMode(QProcess::ForwardedChannels);
-        editor.setWorkingDirectory(QDir::rootPath());
-        editor.start(path(QStringLiteral("ordelin")), {levelName()});
-        QVERIFY(editor.waitForStarted());
-        const QString window =
-            m_x.xdotool({"search", "--sync", "--onlyvisible", "--name", "/level\\.lev - Ordelin$"})
-                .section('\n', 0, 0);
-        QVERIFY(!window.isEmpty());
-        m_x.xdotool({"windowactivate", "--sync", window});
-        const QString geometry = m_x.xdotool({"getwindowgeometry", "--shell", window});
-        const qsizetype at = geometry.indexOf(QLatin1String("HEIGHT="));
-        QVERIFY2(at >= 0, qPrintable(geometry));
-        const int menuBar = geometry.mid(at + 7).section('\n', 0, 0).toInt() - ClientHeight;
-        QVERIFY2(menuBar > 0 && menuBar < 100, qPrintable(geometry));
+        QVERIFY(
+            m_x.launch(editor, path(QStringLiteral("ordelin")), {levelName()}, QDir::rootPath()));
+        QString window;
+        int menuBar = 0;
+        QVERIFY(m_x.activateMainWindow(QStringLiteral("/level\\.lev - Ordelin$"), ClientHeight,
+                                       window, menuBar));
 
         // The move tool's rubber band around the three crates.
         key("m");
