@@ -310,6 +310,12 @@ void TEditingTools::track(QPoint pointer)
     finishEvent();
 }
 
+void TEditingTools::refreshStatus()
+{
+    if (m_lastPosition && !m_offMap)
+        showStatus(activeTool());
+}
+
 void TEditingTools::showStatus(const TTool& tool)
 {
     const QString text = m_offMap ? QString() : tool.statusText();
