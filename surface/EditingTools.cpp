@@ -131,6 +131,8 @@ void TEditingTools::refreshOverlay()
 
 void TEditingTools::finishEvent()
 {
+    // The flush below draws what this marks: no later one is asked for.
+    const TLevelView::TFlushFollows flushFollows(m_view);
     activeTool();
     refreshOverlay();
     updateCursor();
@@ -236,6 +238,8 @@ void TEditingTools::trackTo(const TPointerEvent& event)
 
 void TEditingTools::press(const TPointerEvent& event)
 {
+    // What the event changes is drawn at its end: no later redraw is asked for.
+    const TLevelView::TFlushFollows flushFollows(m_view);
     trackTo(event);
     TEditorState& s = m_context.state;
     if (event.button == Qt::LeftButton) {
@@ -256,6 +260,7 @@ void TEditingTools::press(const TPointerEvent& event)
 
 void TEditingTools::release(const TPointerEvent&)
 {
+    const TLevelView::TFlushFollows flushFollows(m_view);
     m_context.state.Dragging = false;
     if (TTool* pressed = std::exchange(m_pressed, nullptr)) {
         pressed->release();
@@ -273,6 +278,7 @@ void TEditingTools::move(const TPointerEvent& event)
 
 void TEditingTools::track(QPoint pointer)
 {
+    const TLevelView::TFlushFollows flushFollows(m_view);
     TSurfaceContext& c = m_context;
     TEditorState& s = c.state;
     TTool& tool = activeTool();
@@ -325,6 +331,7 @@ void TEditingTools::showStatus(const TTool& tool)
 
 void TEditingTools::click(const TPointerEvent&)
 {
+    const TLevelView::TFlushFollows flushFollows(m_view);
     if (!pointerOnMap())
         return;
     TTool& tool = activeTool();
