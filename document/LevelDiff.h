@@ -7,6 +7,8 @@
 #include <QRect>
 #include <QString>
 #include <cstdint>
+#include <span>
+#include <string>
 #include <vector>
 
 // What changed from one level to another, as the diff, the merge and the editor's comparison see
@@ -37,16 +39,15 @@ bool HeaderFieldIsNumber(THeaderField field);
 // exactly when these texts are equal; the tile metrics are the level's own (tileMetrics()).
 QString HeaderFieldValue(const TLevelDocument& doc, THeaderField field);
 
-// A list of objects, copied from a level.
-std::vector<TLevelObject> LevelObjects(const TLevelDocument& doc);
+// A level's object list as it stands, valid until the list changes.
+std::span<const TLevelObject> LevelObjects(const TLevelDocument& doc);
 
 // For each object of a, the index of the object of b it stands for, or -1; every object of b is
-// taken at most once. Identical objects (same type, x, y and param) are matched first, in list
-// order; then those of the same type and position (the param changed), then those of the same
-// type and param (it moved), each in list order; last, of those left, the objects at the same
-// index of both lists.
-std::vector<int> MatchObjects(const std::vector<TLevelObject>& a,
-                              const std::vector<TLevelObject>& b);
+// taken at most once. Identical objects (same type, x, y and param) are matched first, as many
+// as both lists hold, in list order (where both lists run alike, along the runs); then those of
+// the same type and position (the param changed), then those of the same type and param (it
+// moved), each in list order; last, of those left, the objects at the same index of both lists.
+std::vector<int> MatchObjects(std::span<const TLevelObject> a, std::span<const TLevelObject> b);
 
 // The changed cells given as a mask of the map (non-zero where a cell counts), as rectangles that
 // each cover cells joined by edges, merged until no two rectangles overlap or share an edge;
@@ -121,6 +122,8 @@ struct TDiffLine
 // "moved object I -> J: ...", "changed object I -> J: ...", "added object J: ...",
 // "removed object I: ...".
 std::vector<TDiffLine> DiffLines(const TLevelDiff& diff);
+// The same lines as UTF-8 text, each ended by a newline.
+std::string DiffText(const TLevelDiff& diff);
 
 // "type T param P at X,Y"
 QString ObjectText(const TLevelObject& object);

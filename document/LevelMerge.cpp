@@ -129,7 +129,14 @@ TLevelMerge MergeLevels(const TLevelDocument& base, const TLevelDocument& ours,
     header.TileHeight = metrics.TileHeight;
     header.TilesPerRow = metrics.TilesPerRow;
 
-    result.Reset(metrics.TileWidth, metrics.TileHeight, metrics.TilesPerRow);
+    // Every row is written below: the result is only cleared of objects and names, not Reset.
+    if (result.ObjectListCount() > 0) {
+        std::vector<int> all(std::size_t(result.ObjectListCount()));
+        for (std::size_t i = 0; i < all.size(); ++i)
+            all[i] = int(i);
+        result.DeleteObjects(all);
+    }
+    result.setLevelFileName(QString());
     result.setTileMetrics(metrics);
     result.setHeader(header);
     result.setTileBitmapFileName(tileBitmap);
@@ -149,15 +156,30 @@ TLevelMerge MergeLevels(const TLevelDocument& base, const TLevelDocument& ours,
             } else if (std::memcmp(ro, rb, MapColumns) == 0) {
                 std::memcpy(out, rt, MapColumns);
             } else {
-                for (int x = 0; x < MapColumns; ++x) {
-                    const std::optional<TSide> side = pick(rb[x], ro[x], rt[x]);
-                    out[x] = side == TSide::Theirs ? rt[x] : ro[x];
-                    if (!side) {
-                        if (clash.empty())
-                            clash.assign(TTileMap::ByteCount, 0);
-                        clash[std::size_t(y) * MapColumns + std::size_t(x)] = 1;
+                // Eight cells at a time where one side kept the base; cell by cell elsewhere.
+                std::uint8_t any = 0;
+                for (int x = 0; x < MapColumns; x += 8) {
+                    std::uint64_t b, o, t;
+                    std::memcpy(&b, rb + x, 8);
+                    std::memcpy(&o, ro + x, 8);
+                    std::memcpy(&t, rt + x, 8);
+                    if (o == b || t == b) {
+                        const std::uint64_t word = o == b ? t : o;
+                        std::memcpy(out + x, &word, 8);
+                        continue;
+                    }
+                    for (int k = x; k < x + 8; ++k) {
+                        out[k] = ro[k] == rb[k] ? rt[k] : ro[k];
+                        any |= std::uint8_t((ro[k] != rb[k]) & (rt[k] != rb[k]) & (ro[k] != rt[k]));
                     }
                 }
+                if (!any)
+                    continue;
+                if (clash.empty())
+                    clash.assign(TTileMap::ByteCount, 0);
+                for (int x = 0; x < MapColumns; ++x)
+                    clash[std::size_t(y) * MapColumns + std::size_t(x)] =
+                        !pick(rb[x], ro[x], rt[x]).has_value();
             }
         }
         edit.touch(QRect(0, 0, MapColumns, MapRows));
@@ -179,8 +201,8 @@ TLevelMerge MergeLevels(const TLevelDocument& base, const TLevelDocument& ours,
         }
 
     // The objects: each of base's as both sides left it, in ours' order, then theirs' additions.
-    const std::vector<TLevelObject> ob = LevelObjects(base), oo = LevelObjects(ours),
-                                    ot = LevelObjects(theirs);
+    const std::span<const TLevelObject> ob = LevelObjects(base), oo = LevelObjects(ours),
+                                        ot = LevelObjects(theirs);
     const std::vector<int> toOurs = MatchObjects(ob, oo), toTheirs = MatchObjects(ob, ot);
     std::vector<int> oursBase(oo.size(), -1), theirsBase(ot.size(), -1);
     for (std::size_t i = 0; i < ob.size(); ++i) {

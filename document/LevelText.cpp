@@ -5,6 +5,8 @@
 #include "ObjectCatalogue.h"
 
 #include <charconv>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -37,25 +39,61 @@ void appendQuoted(std::string& out, const QByteArray& bytes)
     out += '"';
 }
 
+struct TSmallNumbers
+{
+    static constexpr int Count = 10000;
+    char text[Count][4];
+    std::uint8_t length[Count];
+
+    TSmallNumbers()
+    {
+        for (int i = 0; i < Count; ++i) {
+            char digits[8] = {};
+            length[i] = std::uint8_t(std::to_chars(digits, digits + 8, i).ptr - digits);
+            std::memcpy(text[i], digits, 4);
+        }
+    }
+};
+
 } // namespace
 
 std::string LevelText(const TLevelDocument& doc)
 {
-    std::string out;
-    out.reserve(1 << 20);
-    out += "ordelin level\n";
+    std::string head = "ordelin level\n";
     for (int f = 0; f < HeaderFieldCount; ++f) {
         const auto field = THeaderField(f);
-        out += HeaderFieldName(field);
-        out += ' ';
+        head += HeaderFieldName(field);
+        head += ' ';
         if (field == THeaderField::TileBitmapFile)
-            appendQuoted(out, FileNameBytes(doc.TileBitmapFileName()));
+            appendQuoted(head, FileNameBytes(doc.TileBitmapFileName()));
         else if (field == THeaderField::ObjectFile)
-            appendQuoted(out, FileNameBytes(doc.ObjectFileName()));
+            appendQuoted(head, FileNameBytes(doc.ObjectFileName()));
         else
-            out += HeaderFieldValue(doc, field).toStdString();
-        out += '\n';
+            head += HeaderFieldValue(doc, field).toStdString();
+        head += '\n';
     }
+    // The rows and objects go into one buffer sized for the longest text they can make (a row of
+    // 1024 runs of "255 " and an object of four numbers of 11 characters), written by pointer:
+    // a full level of 100,000 objects is a few megabytes, formatted in a few milliseconds.
+    constexpr std::size_t RowMost = 16 + 4 * MapColumns;
+    constexpr std::size_t ObjectMost = 32 + 4 * 11;
+    const std::size_t most = RowMost * MapRows + ObjectMost * std::size_t(doc.ObjectListCount());
+    std::unique_ptr<char[]> buffer(new char[most]);
+    char* out = buffer.get();
+    auto put = [&out](const char* text, std::size_t size) {
+        std::memcpy(out, text, size);
+        out += size;
+    };
+    // Numbers below 10,000 (every tile, count and most coordinates) from a table.
+    static const TSmallNumbers small;
+    auto number = [&out](long long value) {
+        if (value >= 0 && value < TSmallNumbers::Count) {
+            std::memcpy(out, small.text[value], 4);
+            out += small.length[value];
+        } else {
+            out = std::to_chars(out, out + 24, value).ptr;
+        }
+    };
     for (int y = 0; y < MapRows; ++y) {
         const std::uint8_t* row = doc.Map().row(y);
         int last = MapColumns - 1;
@@ -63,36 +101,37 @@ std::string LevelText(const TLevelDocument& doc)
             --last;
         if (last < 0)
             continue;
-        out += "row ";
-        appendNumber(out, y);
-        out += ':';
+        put("row ", 4);
+        number(y);
+        *out++ = ':';
         for (int x = 0; x <= last;) {
             int end = x + 1;
             while (end <= last && row[end] == row[x])
                 ++end;
-            out += ' ';
-            appendNumber(out, row[x]);
+            *out++ = ' ';
+            number(row[x]);
             if (end - x > 1) {
-                out += '*';
-                appendNumber(out, end - x);
+                *out++ = '*';
+                number(end - x);
             }
             x = end;
         }
-        out += '\n';
+        *out++ = '\n';
     }
     for (int i = 0; i < doc.ObjectListCount(); ++i) {
         const TLevelObject& o = doc.ObjectAt(i);
-        out += "object type ";
-        appendNumber(out, o.Type);
-        out += " param ";
-        appendNumber(out, o.Param);
-        out += " at ";
-        appendNumber(out, o.X);
-        out += ',';
-        appendNumber(out, o.Y);
-        out += '\n';
+        put("object type ", 12);
+        number(o.Type);
+        put(" param ", 7);
+        number(o.Param);
+        put(" at ", 4);
+        number(o.X);
+        *out++ = ',';
+        number(o.Y);
+        *out++ = '\n';
     }
-    return out;
+    head.append(buffer.get(), out);
+    return head;
 }
 
 std::string CatalogueText(const TObjectCatalogue& catalogue)

@@ -67,16 +67,6 @@ Json diffJson(const TLevelDiff& diff)
     return {{"same", diff.same()}, {"header", header}, {"cells", cells}, {"objects", objects}};
 }
 
-std::string diffText(const TLevelDiff& diff)
-{
-    std::string out;
-    for (const TDiffLine& line : DiffLines(diff)) {
-        out += ShownName(line.text).toStdString();
-        out += '\n';
-    }
-    return out;
-}
-
 } // namespace
 
 int RunDiffCommand(const QList<QByteArray>& args)
@@ -103,7 +93,7 @@ int RunDiffCommand(const QList<QByteArray>& args)
         ReadLevelFile(files[0], a);
         ReadLevelFile(files[1], b);
         const TLevelDiff diff = DiffLevels(a, b);
-        WriteStandardOutput(json ? FormatJson(diffJson(diff)) : diffText(diff));
+        WriteStandardOutput(json ? FormatJson(diffJson(diff)) : DiffText(diff));
         return diff.same() ? 0 : 1;
     } catch (const TError& e) {
         return TroubleStatus(e.what());
