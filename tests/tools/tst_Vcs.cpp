@@ -5,6 +5,7 @@
 #include "SafeSaveFile.h"
 #include "ToolRun.h"
 
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -186,6 +187,7 @@ private Q_SLOTS:
     void diffStatuses_data();
     void diffStatuses();
     void diffJson();
+    void diffPicture();
     void textOfLevelsAndCatalogues();
     void mergeWritesConflictsBeside();
     void gitMergesDifferentCorners();
@@ -276,6 +278,44 @@ void VcsToolTest::diffJson()
     const TToolRun same = runTool({"diff", "--json", "a.lev", "a.lev"}, dir.path());
     QCOMPARE(same.exitCode, 0);
     QCOMPARE(QJsonDocument::fromJson(same.out).object()["same"].toBool(), true);
+}
+
+void VcsToolTest::diffPicture()
+{
+    QTemporaryDir dir;
+    QImage tiles(64, 64 * 16, QImage::Format_RGB32);
+    for (int y = 0; y < tiles.height(); ++y)
+        for (int x = 0; x < tiles.width(); ++x)
+            tiles.setPixel(x, y, qRgb(x * 4, y / 4, 128));
+    QVERIFY(tiles.save(dir.filePath("tiles.bmp"), "BMP"));
+    TObjectCatalogue().Save(dir.filePath("objects.lbj"));
+    writeLevel(dir.filePath("a.lev"));
+    // Cells 3..4 of row 4 painted, object 2 moved to 0,0 and object 5 (at 500,50) removed.
+    writeLevel(dir.filePath("b.lev"), all({paint(3, 4, 2, 1, 9), move(2, 0, 0),
+                                           [](TLevelDocument& d) { d.DeleteObject(5); }}));
+    const TToolRun diff = runTool({"diff", "--png", "diff.png", "a.lev", "b.lev"}, dir.path());
+    QCOMPARE(diff.exitCode, 1);
+    QCOMPARE(runTool({"render", "b.lev", "b.png"}, dir.path()).exitCode, 0);
+    const QImage picture(dir.filePath("diff.png")), plain(dir.filePath("b.png"));
+    QCOMPARE(picture.size(), QSize(64 * 16, 48 * 16));
+    QCOMPARE(picture.size(), plain.size());
+    // The painted cells are tinted; a cell beside them is as render draws it.
+    QVERIFY(picture.pixel(3 * 16 + 8, 4 * 16 + 8) != plain.pixel(3 * 16 + 8, 4 * 16 + 8));
+    QVERIFY(picture.pixel(4 * 16 + 8, 4 * 16 + 8) != plain.pixel(4 * 16 + 8, 4 * 16 + 8));
+    QCOMPARE(picture.pixel(5 * 16 + 8, 4 * 16 + 8), plain.pixel(5 * 16 + 8, 4 * 16 + 8));
+    QCOMPARE(picture.pixel(30 * 16 + 8, 30 * 16 + 8), plain.pixel(30 * 16 + 8, 30 * 16 + 8));
+    // The moved object is framed where it now is, the removed one where it was; the object that
+    // stayed (object 1 at 100,50) is not.
+    QVERIFY(picture.pixel(1, 8) != plain.pixel(1, 8));
+    QVERIFY(picture.pixel(501, 50 + 1) != plain.pixel(501, 50 + 1) ||
+            picture.pixel(501, 50 + 2) != plain.pixel(501, 50 + 2));
+    QCOMPARE(picture.pixel(101, 58), plain.pixel(101, 58));
+    // A picture that cannot be drawn is trouble, and nothing is printed.
+    QVERIFY(QFile::remove(dir.filePath("tiles.bmp")));
+    const TToolRun trouble = runTool({"diff", "--png", "x.png", "a.lev", "b.lev"}, dir.path());
+    QCOMPARE(trouble.exitCode, 2);
+    QCOMPARE(trouble.out, QByteArray());
+    QVERIFY(!QFile::exists(dir.filePath("x.png")));
 }
 
 void VcsToolTest::textOfLevelsAndCatalogues()
