@@ -1,15 +1,19 @@
 // ordelin-tool: reads and writes level and catalogue files from the command line, through the
 // same document code as the editor.
+#include "DiffCommand.h"
 #include "Error.h"
 #include "FileJson.h"
 #include "FileNames.h"
+#include "GitSetupCommand.h"
 #include "HeaderFields.h"
 #include "LevelFormat.h"
 #include "LevelPaths.h"
+#include "MergeCommand.h"
 #include "ObjectCatalogue.h"
 #include "RegularFile.h"
 #include "RenderCommand.h"
 #include "SafeSaveFile.h"
+#include "TextCommand.h"
 #include "ToolUsage.h"
 
 #include <QDir>
@@ -46,6 +50,14 @@ const char usageText[] =
     "                                     extensions give: .lev, .tmx, .json\n"
     "  render [OPTIONS] IN.lev OUT.png    draw the level into a PNG picture as the editor's\n"
     "                                     view shows it\n"
+    "  diff [--json] [--png OUT.png] A.lev B.lev\n"
+    "                                     print what changed from A to B; --png draws B with\n"
+    "                                     the changes marked\n"
+    "  text FILE.lev|FILE.lbj             print the file as lines of text (git's textconv)\n"
+    "  merge BASE OURS THEIRS [-o OUT] [--path NAME]\n"
+    "                                     merge two levels three-way, as git's merge driver;\n"
+    "                                     the result goes into OURS or OUT\n"
+    "  git-setup                          print the lines that set git up for levels\n"
     "\n"
     "Options:\n"
     "  -h, --help                         print this help\n"
@@ -54,7 +66,10 @@ const char usageText[] =
 
 const char exitText[] =
     "\n"
-    "Exit status: 0 on success, 1 when a file cannot be read or written, 2 for wrong usage.\n";
+    "Exit status: 0 on success, 1 when a file cannot be read or written, 2 for wrong usage.\n"
+    "diff: 0 when the levels are the same, 1 when they differ, 2 for trouble. merge: 0 without\n"
+    "conflicts, 1 with conflicts (listed on standard error and in NAME.conflicts.txt beside the\n"
+    "level), 2 for trouble.\n";
 
 enum class TKind { Level, Catalogue };
 
@@ -221,6 +236,14 @@ void writeOutput(const std::string& text)
 
 int run(const QList<QByteArray>& args)
 {
+    if (!args.isEmpty() && args.first() == "diff")
+        return RunDiffCommand(args.mid(1));
+    if (!args.isEmpty() && args.first() == "text")
+        return RunTextCommand(args.mid(1));
+    if (!args.isEmpty() && args.first() == "merge")
+        return RunMergeCommand(args.mid(1));
+    if (!args.isEmpty() && args.first() == "git-setup")
+        return RunGitSetupCommand(args.mid(1));
     // "--" ends the options: every argument after it is a command or a file name.
     QList<QByteArray> operands;
     QList<TRenderOption> renderOptions;
