@@ -1,6 +1,7 @@
 #include "AutoTileRules.h"
 
 #include "AutoTile.h"
+#include "LevelPaths.h"
 #include "SafeSaveFile.h"
 
 #include <QFile>
@@ -215,6 +216,13 @@ const TAutoTileClass* TAutoTileRuleSet::findClass(const QString& name) const
 QString AutoTileRulesFileName(const QString& tileBitmapFileName)
 {
     return tileBitmapFileName + QStringLiteral(".rules.json");
+}
+
+QString AutoTileRulesFileForLevel(const QString& tileBitmapFileName, const QString& levelFileName)
+{
+    if (tileBitmapFileName.isEmpty())
+        return {};
+    return AutoTileRulesFileName(ResolveLevelPath(tileBitmapFileName, levelFileName));
 }
 
 TAutoTileRuleSet ParseAutoTileRules(const QByteArray& json, const QString& fileName)

@@ -65,3 +65,6 @@ void SaveAutoTileRules(const TAutoTileRuleSet& rules, const QString& fileName);
 
 // A class's tiles as the file's text form: "1-3, 16".
 QString AutoTileTilesText(const std::vector<int>& tiles);
+
+// The rules file of a level's tile bitmap, found where the bitmap is read from.
+QString AutoTileRulesFileForLevel(const QString& tileBitmapFileName, const QString& levelFileName);

@@ -1,5 +1,6 @@
 // ordelin-tool: reads and writes level and catalogue files from the command line, through the
 // same document code as the editor.
+#include "AutotileCommand.h"
 #include "Error.h"
 #include "FileJson.h"
 #include "FileNames.h"
@@ -46,6 +47,11 @@ const char usageText[] =
     "                                     extensions give: .lev, .tmx, .json\n"
     "  render [OPTIONS] IN.lev OUT.png    draw the level into a PNG picture as the editor's\n"
     "                                     view shows it\n"
+    "  autotile [--rules FILE] [--region X,Y,W,H] IN.lev OUT.lev\n"
+    "                                     choose the cells' tiles by the rules file beside\n"
+    "                                     the level's tile bitmap (or FILE) over the region\n"
+    "                                     (default: the whole map); prints how many cells\n"
+    "                                     changed and how many are unmatched\n"
     "\n"
     "Options:\n"
     "  -h, --help                         print this help\n"
@@ -221,6 +227,8 @@ void writeOutput(const std::string& text)
 
 int run(const QList<QByteArray>& args)
 {
+    if (!args.isEmpty() && args.first() == "autotile")
+        return RunAutotileCommand(args.mid(1));
     // "--" ends the options: every argument after it is a command or a file name.
     QList<QByteArray> operands;
     QList<TRenderOption> renderOptions;
