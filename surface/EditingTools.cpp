@@ -1,5 +1,6 @@
 #include "EditingTools.h"
 
+#include "AutoTiling.h"
 #include "EditHistory.h"
 #include "LevelBlock.h"
 #include "LevelDocument.h"
@@ -121,6 +122,8 @@ void TEditingTools::refreshOverlay()
     for (int index : c.selection.objects())
         overlay.frames.push_back(
             {c.objects.drawnRect(c.document.ObjectAt(index)), TFrameStyle::Objects});
+    if (c.autoTiling)
+        c.autoTiling->addUnmatchedMarks(overlay, m_view.shownCells().toAlignedRect(), viewport);
     activeTool().addOverlay(overlay);
     // What follows the pointer belongs to where the pointer was over the level: after a scroll
     // it shows again once the pointer moves.

@@ -1,6 +1,7 @@
 // ordelin-tool: reads and writes level and catalogue files from the command line, through the
 // same document code as the editor.
 #include "DiffCommand.h"
+#include "AutotileCommand.h"
 #include "Error.h"
 #include "FileJson.h"
 #include "FileNames.h"
@@ -58,6 +59,11 @@ const char usageText[] =
     "                                     merge two levels three-way, as git's merge driver;\n"
     "                                     the result goes into OURS or OUT\n"
     "  git-setup                          print the lines that set git up for levels\n"
+    "  autotile [--rules FILE] [--region X,Y,W,H] IN.lev OUT.lev\n"
+    "                                     choose the cells' tiles by the rules file beside\n"
+    "                                     the level's tile bitmap (or FILE) over the region\n"
+    "                                     (default: the whole map); prints how many cells\n"
+    "                                     changed and how many are unmatched\n"
     "\n"
     "Options:\n"
     "  -h, --help                         print this help\n"
@@ -244,6 +250,8 @@ int run(const QList<QByteArray>& args)
         return RunMergeCommand(args.mid(1));
     if (!args.isEmpty() && args.first() == "git-setup")
         return RunGitSetupCommand(args.mid(1));
+    if (!args.isEmpty() && args.first() == "autotile")
+        return RunAutotileCommand(args.mid(1));
     // "--" ends the options: every argument after it is a command or a file name.
     QList<QByteArray> operands;
     QList<TRenderOption> renderOptions;
