@@ -1,5 +1,6 @@
 // ordelin-tool: reads and writes level and catalogue files from the command line, through the
 // same document code as the editor.
+#include "CheckCommand.h"
 #include "Error.h"
 #include "FileJson.h"
 #include "FileNames.h"
@@ -46,6 +47,8 @@ const char usageText[] =
     "                                     extensions give: .lev, .tmx, .json\n"
     "  render [OPTIONS] IN.lev OUT.png    draw the level into a PNG picture as the editor's\n"
     "                                     view shows it\n"
+    "  check [--json] FILE.lev...         list what is wrong in the levels, a line per finding\n"
+    "                                     (--json: one JSON object per file and line)\n"
     "\n"
     "Options:\n"
     "  -h, --help                         print this help\n"
@@ -54,7 +57,9 @@ const char usageText[] =
 
 const char exitText[] =
     "\n"
-    "Exit status: 0 on success, 1 when a file cannot be read or written, 2 for wrong usage.\n";
+    "Exit status: 0 on success, 1 when a file cannot be read or written, 2 for wrong usage.\n"
+    "check: 0 with no finding, 1 with findings, 2 for wrong usage or a level that cannot be "
+    "read.\n";
 
 enum class TKind { Level, Catalogue };
 
@@ -221,6 +226,8 @@ void writeOutput(const std::string& text)
 
 int run(const QList<QByteArray>& args)
 {
+    if (!args.isEmpty() && args.first() == "check")
+        return RunCheckCommand(args.mid(1));
     // "--" ends the options: every argument after it is a command or a file name.
     QList<QByteArray> operands;
     QList<TRenderOption> renderOptions;
