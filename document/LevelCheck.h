@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LevelDocument.h"
+#include "LevelFile.h"
 
 #include <QRect>
 #include <QString>
@@ -11,14 +12,19 @@
 // neither (a file).
 struct TLevelIssue
 {
-    QString kind;
+    QLatin1String kind; // one of IssueKind's
     int object = -1;
     TLevelObject found;
     QRect cells; // null unless the finding is of cells
-    QString message;
+    // What the message names beside the object or cells: the sizes the object lies outside of,
+    // the earlier object, the bitmap's size.
+    std::int64_t numbers[2] = {};
+    QString detail; // the param's faults, a file's trouble, the tiles of a rectangle
 
     // "object 3", "cells 4,0,2,1" or "level"
     QString place() const;
+    // Worded when asked for: a check that finds thousands of things words none of them.
+    QString message() const;
 };
 
 namespace IssueKind {
@@ -54,6 +60,11 @@ std::vector<TLevelIssue> CheckCellIssues(const TLevelDocument& doc, const TCheck
 std::vector<TLevelIssue> CheckObjectIssues(const TLevelDocument& doc, const TCheckFiles& files);
 // All of them: files, cells, objects.
 std::vector<TLevelIssue> CheckLevel(const TLevelDocument& doc, const TCheckFiles& files);
+// As above with the stored extent known (StoredSides), for a caller that has it.
+std::vector<TLevelIssue> CheckCellIssues(const TLevelDocument& doc, const TCheckFiles& files,
+                                         const TLevelExtent& extent);
+std::vector<TLevelIssue> CheckObjectIssues(const TLevelDocument& doc, const TCheckFiles& files,
+                                           const TLevelExtent& extent);
 
 // The mend of a finding where it is plain: a duplicate deleted, an object off the map moved
 // inside it.

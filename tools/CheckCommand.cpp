@@ -23,14 +23,14 @@ constexpr int ExitTrouble = 2;
 QJsonObject issueJson(const TLevelIssue& issue)
 {
     QJsonObject json;
-    json.insert(QStringLiteral("kind"), issue.kind);
+    json.insert(QStringLiteral("kind"), QString(issue.kind));
     json.insert(QStringLiteral("object"),
                 issue.object >= 0 ? QJsonValue(issue.object) : QJsonValue());
     json.insert(QStringLiteral("cells"),
                 issue.cells.isNull() ? QJsonValue()
                                      : QJsonArray{issue.cells.x(), issue.cells.y(),
                                                   issue.cells.width(), issue.cells.height()});
-    json.insert(QStringLiteral("message"), issue.message);
+    json.insert(QStringLiteral("message"), issue.message());
     return json;
 }
 
@@ -101,7 +101,7 @@ int RunCheckCommand(const QList<QByteArray>& args)
         } else {
             for (const TLevelIssue& issue : issues)
                 text += QStringLiteral("%1: %2: %3: %4\n")
-                            .arg(shown, issue.kind, issue.place(), issue.message)
+                            .arg(shown, QString(issue.kind), issue.place(), issue.message())
                             .toStdString();
         }
         print(text);

@@ -27,7 +27,7 @@ QStringList places(const std::vector<TLevelIssue>& issues)
 {
     QStringList list;
     for (const TLevelIssue& issue : issues)
-        list.append(issue.kind + QLatin1Char(' ') + issue.place());
+        list.append(QString(issue.kind) + QLatin1Char(' ') + issue.place());
     return list;
 }
 
@@ -137,7 +137,7 @@ void TestLevelCheck::duplicatesKeepTheEarlier()
     const std::vector<TLevelIssue> issues = CheckLevel(*m_doc, {});
     QCOMPARE(places(issues), (QStringList{"unknown-type object 2", "duplicate-object object 3",
                                           "duplicate-object object 4"}));
-    QVERIFY(issues[1].message.endsWith(QStringLiteral("the same as object 0")));
+    QVERIFY(issues[1].message().endsWith(QStringLiteral("the same as object 0")));
     QCOMPARE(issues[2].found, (TLevelObject{20, 7, 16, 16}));
 }
 
@@ -156,12 +156,12 @@ void TestLevelCheck::paramAgainstTheSchema()
     QCOMPARE(places(issues),
              (QStringList{"param-outside-schema object 1", "param-outside-schema object 2",
                           "param-outside-schema object 3"}));
-    QVERIFY2(issues[0].message.contains(QStringLiteral("speed 11 is outside 0..10")),
-             qPrintable(issues[0].message));
-    QVERIFY2(issues[1].message.contains(QStringLiteral("direction 3 is no named value")),
-             qPrintable(issues[1].message));
-    QVERIFY2(issues[2].message.contains(QStringLiteral("bits 0x00010000 are set")),
-             qPrintable(issues[2].message));
+    QVERIFY2(issues[0].message().contains(QStringLiteral("speed 11 is outside 0..10")),
+             qPrintable(issues[0].message()));
+    QVERIFY2(issues[1].message().contains(QStringLiteral("direction 3 is no named value")),
+             qPrintable(issues[1].message()));
+    QVERIFY2(issues[2].message().contains(QStringLiteral("bits 0x00010000 are set")),
+             qPrintable(issues[2].message()));
 }
 
 void TestLevelCheck::unreadableFiles()
