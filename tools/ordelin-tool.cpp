@@ -2,6 +2,7 @@
 // same document code as the editor.
 #include "DiffCommand.h"
 #include "AutotileCommand.h"
+#include "CheckCommand.h"
 #include "Error.h"
 #include "FileJson.h"
 #include "FileNames.h"
@@ -64,6 +65,8 @@ const char usageText[] =
     "                                     the level's tile bitmap (or FILE) over the region\n"
     "                                     (default: the whole map); prints how many cells\n"
     "                                     changed and how many are unmatched\n"
+    "  check [--json] FILE.lev...         list what is wrong in the levels, a line per finding\n"
+    "                                     (--json: one JSON object per file and line)\n"
     "\n"
     "Options:\n"
     "  -h, --help                         print this help\n"
@@ -75,7 +78,9 @@ const char exitText[] =
     "Exit status: 0 on success, 1 when a file cannot be read or written, 2 for wrong usage.\n"
     "diff: 0 when the levels are the same, 1 when they differ, 2 for trouble. merge: 0 without\n"
     "conflicts, 1 with conflicts (listed on standard error and in NAME.conflicts.txt beside the\n"
-    "level), 2 for trouble.\n";
+    "level), 2 for trouble.\n"
+    "check: 0 with no finding, 1 with findings, 2 for wrong usage or a level that cannot be "
+    "read.\n";
 
 enum class TKind { Level, Catalogue };
 
@@ -252,6 +257,8 @@ int run(const QList<QByteArray>& args)
         return RunGitSetupCommand(args.mid(1));
     if (!args.isEmpty() && args.first() == "autotile")
         return RunAutotileCommand(args.mid(1));
+    if (!args.isEmpty() && args.first() == "check")
+        return RunCheckCommand(args.mid(1));
     // "--" ends the options: every argument after it is a command or a file name.
     QList<QByteArray> operands;
     QList<TRenderOption> renderOptions;
