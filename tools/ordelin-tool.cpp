@@ -9,6 +9,7 @@
 #include "ObjectCatalogue.h"
 #include "RegularFile.h"
 #include "RenderCommand.h"
+#include "ReplaceCommand.h"
 #include "SafeSaveFile.h"
 #include "ToolUsage.h"
 
@@ -46,6 +47,8 @@ const char usageText[] =
     "                                     extensions give: .lev, .tmx, .json\n"
     "  render [OPTIONS] IN.lev OUT.png    draw the level into a PNG picture as the editor's\n"
     "                                     view shows it\n"
+    "  replace OPTIONS IN.lev OUT.lev     replace tiles and object types through tables; IN\n"
+    "                                     and OUT may be the same file\n"
     "\n"
     "Options:\n"
     "  -h, --help                         print this help\n"
@@ -54,7 +57,8 @@ const char usageText[] =
 
 const char exitText[] =
     "\n"
-    "Exit status: 0 on success, 1 when a file cannot be read or written, 2 for wrong usage.\n";
+    "Exit status: 0 on success, 1 when a file cannot be read or written, 2 for wrong usage.\n"
+    "replace: 1 also for a damaged table, its line named; nothing is then written.\n";
 
 enum class TKind { Level, Catalogue };
 
@@ -221,6 +225,8 @@ void writeOutput(const std::string& text)
 
 int run(const QList<QByteArray>& args)
 {
+    if (!args.isEmpty() && args.first() == "replace")
+        return RunReplaceCommand(args.mid(1));
     // "--" ends the options: every argument after it is a command or a file name.
     QList<QByteArray> operands;
     QList<TRenderOption> renderOptions;
@@ -230,7 +236,7 @@ int run(const QList<QByteArray>& args)
         if (options && arg == "--") {
             options = false;
         } else if (options && (arg == "-h" || arg == "--help")) {
-            writeOutput(std::string(usageText) + RenderOptionsHelp + exitText);
+            writeOutput(std::string(usageText) + RenderOptionsHelp + ReplaceOptionsHelp + exitText);
             return 0;
         } else if (options && arg.startsWith('-') && arg.size() > 1) {
             // --name VALUE or --name=VALUE
