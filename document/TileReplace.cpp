@@ -2,8 +2,12 @@
 
 #include <QList>
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <numeric>
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 ETableError::ETableError(int line, const QString& message)
     : TError(QStringLiteral("line %1: %2").arg(line).arg(message)), m_line(line)
@@ -112,13 +116,169 @@ bool RegionHolds(const TCellRegion& region, int x, int y)
 
 namespace {
 
-// 1 for each tile the table changes.
-std::array<std::uint8_t, 256> changedTiles(const TTileTable& table)
+// The tiles a table changes: a flag per tile, and the same as the two 16-byte tables that a
+// byte shuffle looks up 32 cells in at once. Bit j of low[n] is tile 16j + n (j < 8), of
+// high[n] tile 128 + 16j + n; each table is there twice, once per half of a 32-byte register.
+struct TChangedTiles
 {
-    std::array<std::uint8_t, 256> changed;
-    for (int tile = 0; tile < 256; ++tile)
-        changed[tile] = table.changes(std::uint8_t(tile));
+    std::array<std::uint8_t, 256> flag{};
+    alignas(32) std::uint8_t low[32]{};
+    alignas(32) std::uint8_t high[32]{};
+};
+
+TChangedTiles changedTiles(const TTileTable& table)
+{
+    TChangedTiles changed;
+    for (int tile = 0; tile < 256; ++tile) {
+        if (!table.changes(std::uint8_t(tile)))
+            continue;
+        changed.flag[tile] = 1;
+        std::uint8_t* half = tile < 128 ? changed.low : changed.high;
+        half[tile & 15] |= std::uint8_t(1 << ((tile >> 4) & 7));
+    }
+    for (int n = 0; n < 16; ++n) {
+        changed.low[16 + n] = changed.low[n];
+        changed.high[16 + n] = changed.high[n];
+    }
     return changed;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define ORDELIN_X86_KERNELS 1
+
+bool vectorPasses = true;
+
+bool hasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has && vectorPasses;
+}
+
+bool hasVbmi()
+{
+    static const bool has = __builtin_cpu_supports("avx512vbmi") &&
+                            __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512f");
+    return has && vectorPasses;
+}
+
+// Bit i: whether cell i of the 32 holds a tile that changes.
+__attribute__((target("avx2"))) inline std::uint32_t changing32(const std::uint8_t* cells,
+                                                                __m256i low, __m256i high)
+{
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cells));
+    // Bytes of 128 and more have the shuffle give 0 from low, the others from high.
+    const __m256i row = _mm256_or_si256(
+        _mm256_shuffle_epi8(low, v),
+        _mm256_shuffle_epi8(high, _mm256_xor_si256(v, _mm256_set1_epi8(char(0x80)))));
+    const __m256i bits =
+        _mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, char(128), 1, 2, 4, 8, 16, 32, 64, char(128), 1, 2,
+                         4, 8, 16, 32, 64, char(128), 1, 2, 4, 8, 16, 32, 64, char(128));
+    const __m256i bit =
+        _mm256_shuffle_epi8(bits, _mm256_and_si256(_mm256_srli_epi16(v, 4), _mm256_set1_epi8(7)));
+    const __m256i none = _mm256_cmpeq_epi8(_mm256_and_si256(row, bit), _mm256_setzero_si256());
+    return ~std::uint32_t(_mm256_movemask_epi8(none));
+}
+
+__attribute__((target("avx2,popcnt"))) std::int64_t markAvx2(const std::uint8_t* row, int from,
+                                                             int to, const TChangedTiles& changed,
+                                                             std::uint64_t* bits)
+{
+    const __m256i low = _mm256_load_si256(reinterpret_cast<const __m256i*>(changed.low));
+    const __m256i high = _mm256_load_si256(reinterpret_cast<const __m256i*>(changed.high));
+    std::int64_t count = 0;
+    int x = from;
+    for (; x + 32 <= to + 1; x += 32) {
+        const std::uint64_t mask = changing32(row + x, low, high);
+        count += _mm_popcnt_u32(std::uint32_t(mask));
+        if (bits && mask) {
+            bits[x / 64] |= mask << (x % 64);
+            if (x % 64 > 32)
+                bits[x / 64 + 1] |= mask >> (64 - x % 64);
+        }
+    }
+    for (; x <= to; ++x)
+        if (changed.flag[row[x]]) {
+            ++count;
+            if (bits)
+                bits[x / 64] |= std::uint64_t(1) << (x % 64);
+        }
+    return count;
+}
+
+// The cells through a table of 256, 64 at a time: two lookups of 128 each, chosen by the top bit.
+__attribute__((target("avx512f,avx512bw,avx512vbmi,popcnt"))) int
+lookUpVbmi(std::uint8_t* cells, int n, const std::uint8_t* table, int& first, int& last)
+{
+    const __m512i t0 = _mm512_loadu_si512(table), t1 = _mm512_loadu_si512(table + 64);
+    const __m512i t2 = _mm512_loadu_si512(table + 128), t3 = _mm512_loadu_si512(table + 192);
+    int count = 0;
+    int x = 0;
+    for (; x + 64 <= n; x += 64) {
+        const __m512i v = _mm512_loadu_si512(cells + x);
+        const __m512i to =
+            _mm512_mask_blend_epi8(_mm512_movepi8_mask(v), _mm512_permutex2var_epi8(t0, v, t1),
+                                   _mm512_permutex2var_epi8(t2, v, t3));
+        const std::uint64_t changed = _mm512_cmpneq_epi8_mask(to, v);
+        if (!changed)
+            continue;
+        _mm512_storeu_si512(cells + x, to);
+        count += int(_mm_popcnt_u64(changed));
+        if (first < 0)
+            first = x + std::countr_zero(changed);
+        last = x + 63 - std::countl_zero(changed);
+    }
+    for (; x < n; ++x)
+        if (const std::uint8_t to = table[cells[x]]; to != cells[x]) {
+            cells[x] = to;
+            ++count;
+            if (first < 0)
+                first = x;
+            last = x;
+        }
+    return count;
+}
+#endif
+
+// Marks (where bits is given) and counts the cells from..to of the row that would change.
+std::int64_t markCells(const std::uint8_t* row, int from, int to, const TChangedTiles& changed,
+                       std::uint64_t* bits)
+{
+#ifdef ORDELIN_X86_KERNELS
+    if (hasAvx2())
+        return markAvx2(row, from, to, changed, bits);
+#endif
+    std::int64_t count = 0;
+    for (int x = from; x <= to; ++x)
+        if (changed.flag[row[x]]) {
+            ++count;
+            if (bits)
+                bits[x / 64] |= std::uint64_t(1) << (x % 64);
+        }
+    return count;
+}
+
+// Writes n cells through the table; how many changed, the first and last of them (-1: none).
+int lookUp(std::uint8_t* cells, int n, const TTileTable& table, int& first, int& last)
+{
+    first = last = -1;
+#ifdef ORDELIN_X86_KERNELS
+    if (hasVbmi()) {
+        std::uint8_t to[256];
+        for (int tile = 0; tile < 256; ++tile)
+            to[tile] = table[std::uint8_t(tile)];
+        return lookUpVbmi(cells, n, to, first, last);
+    }
+#endif
+    int count = 0;
+    for (int x = 0; x < n; ++x)
+        if (const std::uint8_t to = table[cells[x]]; to != cells[x]) {
+            cells[x] = to;
+            ++count;
+            if (first < 0)
+                first = x;
+            last = x;
+        }
+    return count;
 }
 
 // Calls cells(y, left, right) for the region's cells of each row, top to bottom, each row's
@@ -173,36 +333,65 @@ QRect boundsOf(const TCellRegion& region)
 
 } // namespace
 
+void AllowVectorPasses([[maybe_unused]] bool allowed)
+{
+#ifdef ORDELIN_X86_KERNELS
+    vectorPasses = allowed;
+#endif
+}
+
 std::int64_t CountTileChanges(const TTileMap& map, const TTileTable& table,
                               const TCellRegion& region)
 {
-    const std::array<std::uint8_t, 256> changed = changedTiles(table);
+    const TChangedTiles changed = changedTiles(table);
     std::int64_t count = 0;
     forEachSpan(region, [&](int y, int left, int right) {
-        const std::uint8_t* row = map.row(y);
-        // Four sums, so that each lookup waits on no other.
-        std::uint32_t sums[4] = {0, 0, 0, 0};
-        int x = left;
-        for (; x + 4 <= right + 1; x += 4) {
-            sums[0] += changed[row[x]];
-            sums[1] += changed[row[x + 1]];
-            sums[2] += changed[row[x + 2]];
-            sums[3] += changed[row[x + 3]];
-        }
-        for (; x <= right; ++x)
-            sums[0] += changed[row[x]];
-        count += sums[0] + sums[1] + sums[2] + sums[3];
+        count += markCells(map.row(y), left, right, changed, nullptr);
     });
     return count;
 }
 
-TTileReplaceCount CountTileReplace(const TTileMap& map, const TTileTable& table,
-                                   const TCellRegion& region)
+TCellMarks MarkTileChanges(const TTileMap& map, const TTileTable& table, const TCellRegion& region)
 {
-    TTileReplaceCount count;
-    const std::array<std::uint8_t, 256> changed = changedTiles(table);
+    const TChangedTiles changed = changedTiles(table);
+    TCellMarks marks;
+    marks.m_bits.assign(TTileMap::ByteCount / 64, 0);
+    int top = MapRows, bottom = -1;
+    forEachSpan(region, [&](int y, int from, int to) {
+        const std::int64_t count =
+            markCells(map.row(y), from, to, changed,
+                      marks.m_bits.data() + std::size_t(y) * TCellMarks::WordsPerRow);
+        if (count) {
+            marks.m_count += count;
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    });
+    if (bottom < 0)
+        return marks;
+    int left = MapColumns, right = -1;
+    for (int y = top; y <= bottom; ++y) {
+        const std::uint64_t* row = marks.m_bits.data() + std::size_t(y) * TCellMarks::WordsPerRow;
+        for (int i = 0; i < TCellMarks::WordsPerRow; ++i)
+            if (row[i]) {
+                left = std::min(left, i * 64 + std::countr_zero(row[i]));
+                break;
+            }
+        for (int i = TCellMarks::WordsPerRow - 1; i >= 0; --i)
+            if (row[i]) {
+                right = std::max(right, i * 64 + 63 - std::countl_zero(row[i]));
+                break;
+            }
+    }
+    marks.m_bounds = QRect(QPoint(left, top), QPoint(right, bottom));
+    return marks;
+}
+
+std::int64_t CountAreas(const TCellMarks& marks)
+{
     // The runs of the row above and of this one, each with its number; areas are joined through
-    // a union-find over the runs' numbers.
+    // a union-find over the runs' numbers, runs that share a side (their columns overlap, one row
+    // apart) being one area.
     struct Run
     {
         int left, right, id;
@@ -215,9 +404,13 @@ TTileReplaceCount CountTileReplace(const TTileMap& map, const TTileTable& table,
         return id;
     };
     std::int64_t joins = 0;
-    int lastRow = -2;
-    const auto endRow = [&] {
-        // Runs that share a side: their columns overlap.
+    const QRect bounds = marks.bounds();
+    for (int y = bounds.top(); y <= bounds.bottom() && !bounds.isEmpty(); ++y) {
+        here.clear();
+        marks.runs(y, bounds.left(), bounds.right(), [&](int left, int right) {
+            here.push_back({left, right, int(parent.size())});
+            parent.push_back(int(parent.size()));
+        });
         std::size_t a = 0;
         for (const Run& run : here) {
             while (a < above.size() && above[a].right < run.left)
@@ -231,56 +424,15 @@ TTileReplaceCount CountTileReplace(const TTileMap& map, const TTileTable& table,
             }
         }
         std::swap(above, here);
-        here.clear();
-    };
-    forEachSpan(region, [&](int y, int left, int right) {
-        if (y != lastRow) {
-            endRow();
-            if (y != lastRow + 1)
-                above.clear();
-            lastRow = y;
-        }
-        const std::uint8_t* row = map.row(y);
-        for (int x = left; x <= right;) {
-            if (!changed[row[x]]) {
-                ++x;
-                continue;
-            }
-            const int start = x;
-            while (x <= right && changed[row[x]])
-                ++x;
-            here.push_back({start, x - 1, int(parent.size())});
-            parent.push_back(int(parent.size()));
-            count.cells += x - start;
-        }
-    });
-    endRow();
-    count.areas = std::int64_t(parent.size()) - joins;
-    return count;
+    }
+    return std::int64_t(parent.size()) - joins;
 }
 
-TCellMarks MarkTileChanges(const TTileMap& map, const TTileTable& table, const TCellRegion& region)
+TTileReplaceCount CountTileReplace(const TTileMap& map, const TTileTable& table,
+                                   const TCellRegion& region)
 {
-    const std::array<std::uint8_t, 256> changed = changedTiles(table);
-    TCellMarks marks;
-    marks.m_bits.assign(TTileMap::ByteCount / 64, 0);
-    int left = MapColumns, top = MapRows, right = -1, bottom = -1;
-    forEachSpan(region, [&](int y, int from, int to) {
-        const std::uint8_t* row = map.row(y);
-        std::uint64_t* bits = marks.m_bits.data() + std::size_t(y) * (MapColumns / 64);
-        for (int x = from; x <= to; ++x)
-            if (changed[row[x]]) {
-                bits[x / 64] |= std::uint64_t(1) << (x % 64);
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-                ++marks.m_count;
-            }
-    });
-    if (right >= 0)
-        marks.m_bounds = QRect(QPoint(left, top), QPoint(right, bottom));
-    return marks;
+    const TCellMarks marks = MarkTileChanges(map, table, region);
+    return {marks.count(), CountAreas(marks)};
 }
 
 std::int64_t ReplaceTiles(TLevelDocument& document, const TTileTable& table,
@@ -290,21 +442,13 @@ std::int64_t ReplaceTiles(TLevelDocument& document, const TTileTable& table,
     std::int64_t count = 0;
     int left = MapColumns, top = MapRows, right = -1, bottom = -1;
     forEachSpan(region, [&](int y, int from, int to) {
-        std::uint8_t* row = edit.row(y);
-        int changedHere = 0;
-        for (int x = from; x <= to; ++x) {
-            const std::uint8_t tile = table[row[x]];
-            if (tile != row[x]) {
-                row[x] = tile;
-                left = std::min(left, x);
-                right = std::max(right, x);
-                ++changedHere;
-            }
-        }
-        if (changedHere) {
+        int first, last;
+        if (const int changed = lookUp(edit.row(y) + from, to - from + 1, table, first, last)) {
+            count += changed;
+            left = std::min(left, from + first);
+            right = std::max(right, from + last);
             top = std::min(top, y);
             bottom = std::max(bottom, y);
-            count += changedHere;
         }
     });
     if (right >= 0)
@@ -319,9 +463,10 @@ QRect TilesThroughTable(const TTileMap& map, const TTileTable& table, const TCel
     before = tilesOf(map, bounds);
     after = before;
     forEachSpan(region, [&](int y, int from, int to) {
-        std::uint8_t* a = after.data() + std::size_t(y - bounds.top()) * bounds.width();
-        for (int x = from; x <= to; ++x)
-            a[x - bounds.left()] = table[a[x - bounds.left()]];
+        int first, last;
+        lookUp(after.data() + std::size_t(y - bounds.top()) * bounds.width() +
+                   (from - bounds.left()),
+               to - from + 1, table, first, last);
     });
     return bounds;
 }

@@ -5,7 +5,9 @@
 
 #include <QByteArray>
 #include <QRect>
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -81,24 +83,40 @@ public:
     // The marked cells of row y between left and right (inclusive) as runs, left to right.
     template <typename Run> void runs(int y, int left, int right, Run&& run) const
     {
-        for (int x = left; x <= right;) {
-            if (!holds(x, y)) {
-                ++x;
-                continue;
-            }
-            const int start = x;
-            while (x <= right && holds(x, y))
-                ++x;
-            run(start, x - 1);
+        const std::uint64_t* row = m_bits.data() + std::size_t(y) * WordsPerRow;
+        for (int x = std::max(left, 0); x <= right;) {
+            const int start = nextBit(row, x, false);
+            if (start > right)
+                return;
+            const int end = nextBit(row, start, true);
+            run(start, std::min(end, right + 1) - 1);
+            x = end;
         }
     }
 
 private:
     friend TCellMarks MarkTileChanges(const TTileMap&, const TTileTable&, const TCellRegion&);
+    static constexpr int WordsPerRow = MapColumns / 64;
+    // The first cell from x on that is marked (clear: that is not), or MapColumns.
+    static int nextBit(const std::uint64_t* row, int x, bool clear)
+    {
+        for (int i = x / 64; i < WordsPerRow; ++i) {
+            std::uint64_t word = clear ? ~row[i] : row[i];
+            if (i == x / 64)
+                word &= ~std::uint64_t(0) << (x % 64);
+            if (word)
+                return i * 64 + std::countr_zero(word);
+        }
+        return MapColumns;
+    }
     std::vector<std::uint64_t> m_bits;
     QRect m_bounds;
     std::int64_t m_count = 0;
 };
+
+// Whether the passes below may use the processor's vector instructions where it has them (they
+// do by default); the tests run both ways.
+void AllowVectorPasses(bool allowed);
 
 // The region's rectangles within the map (the whole map for none).
 TCellRegion ReplaceRegion(const TCellRegion& region);
@@ -107,10 +125,13 @@ bool RegionHolds(const TCellRegion& region, int x, int y);
 // How many cells of region would change: one pass over them, with no area counted.
 std::int64_t CountTileChanges(const TTileMap& map, const TTileTable& table,
                               const TCellRegion& region);
+// The cells that would change, marked: one pass, as fast as the count.
+TCellMarks MarkTileChanges(const TTileMap& map, const TTileTable& table, const TCellRegion& region);
+// How many areas the marked cells make.
+std::int64_t CountAreas(const TCellMarks& marks);
 // The cells and the areas they form.
 TTileReplaceCount CountTileReplace(const TTileMap& map, const TTileTable& table,
                                    const TCellRegion& region);
-TCellMarks MarkTileChanges(const TTileMap& map, const TTileTable& table, const TCellRegion& region);
 // Replaces through the table in region as one report; the number of cells changed.
 std::int64_t ReplaceTiles(TLevelDocument& document, const TTileTable& table,
                           const TCellRegion& region);

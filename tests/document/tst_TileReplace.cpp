@@ -18,6 +18,7 @@ private slots:
     void countsCellsAndAreas_data();
     void countsCellsAndAreas();
     void countsAgreeWithAFloodOverARandomMap();
+    void vectorPassesAgreeWithPlainOnes();
     void replacesObjectTypes();
 };
 
@@ -231,6 +232,44 @@ void TestTileReplace::countsAgreeWithAFloodOverARandomMap()
         QVERIFY(std::equal(after.begin() + y * rect.width(), after.begin() + (y + 1) * rect.width(),
                            document.Map().row(rect.top() + y) + rect.left()));
     QCOMPARE(CountTileChanges(document.Map(), table, region), cells);
+}
+
+void TestTileReplace::vectorPassesAgreeWithPlainOnes()
+{
+    // Every tile, a table naming tiles of both halves, and spans that start and end anywhere.
+    TLevelDocument documents[2];
+    QRandomGenerator random(91);
+    for (int y = 0; y < MapRows; ++y)
+        for (int x = 0; x < MapColumns; ++x) {
+            const auto tile = std::uint8_t(random.bounded(256));
+            for (TLevelDocument& document : documents)
+                document.SetCell(x, y, tile);
+        }
+    TTileTable table;
+    for (int from : {0, 7, 15, 16, 127, 128, 129, 200, 255})
+        table.add(std::uint8_t(from), std::uint8_t(random.bounded(256)));
+    table.add(3, 3);
+    const TCellRegion region{{5, 3, 999, 700}, {0, 800, 1024, 10}, {33, 900, 31, 5}};
+    std::int64_t counts[2], replaced[2];
+    std::vector<bool> marked[2];
+    for (int k = 0; k < 2; ++k) {
+        AllowVectorPasses(k == 0);
+        counts[k] = CountTileChanges(documents[k].Map(), table, region);
+        const TCellMarks marks = MarkTileChanges(documents[k].Map(), table, region);
+        QCOMPARE(marks.count(), counts[k]);
+        for (int y = 0; y < MapRows; ++y)
+            for (int x = 0; x < MapColumns; ++x)
+                marked[k].push_back(marks.holds(x, y));
+        replaced[k] = ReplaceTiles(documents[k], table, region);
+    }
+    AllowVectorPasses(true);
+    QCOMPARE(counts[0], counts[1]);
+    QVERIFY(counts[0] > 10000);
+    QCOMPARE(replaced[0], counts[0]);
+    QCOMPARE(replaced[1], counts[1]);
+    QVERIFY(marked[0] == marked[1]);
+    QVERIFY(std::equal(documents[0].Map().data(), documents[0].Map().data() + TTileMap::ByteCount,
+                       documents[1].Map().data()));
 }
 
 void TestTileReplace::replacesObjectTypes()
