@@ -26,6 +26,8 @@ enum class TStep {
     EraseSelection,
     MoveObjects,
     DeleteObjects,
+    ReplaceTiles,
+    ReplaceObjects,
 };
 // Each name is made once and shared by every step of its kind: a history holds many.
 QString StepName(TStep step);

@@ -121,6 +121,7 @@ void TEditingTools::refreshOverlay()
     for (int index : c.selection.objects())
         overlay.frames.push_back(
             {c.objects.drawnRect(c.document.ObjectAt(index)), TFrameStyle::Objects});
+    overlay.marks = m_marks;
     activeTool().addOverlay(overlay);
     // What follows the pointer belongs to where the pointer was over the level: after a scroll
     // it shows again once the pointer moves.
@@ -132,6 +133,11 @@ void TEditingTools::refreshOverlay()
 void TEditingTools::finishEvent()
 {
     activeTool();
+    if (m_context.state.TileChoices != m_toldChoices) {
+        m_toldChoices = m_context.state.TileChoices;
+        if (onCurrentTileChosen)
+            onCurrentTileChosen(m_context.state.CurrentTile);
+    }
     refreshOverlay();
     updateCursor();
     m_view.flush();
