@@ -122,6 +122,7 @@ void TEditingTools::refreshOverlay()
     for (int index : c.selection.objects())
         overlay.frames.push_back(
             {c.objects.drawnRect(c.document.ObjectAt(index)), TFrameStyle::Objects});
+    overlay.marks = m_marks;
     if (c.autoTiling)
         c.autoTiling->addUnmatchedMarks(overlay, m_view.shownCells().toAlignedRect(), viewport);
     activeTool().addOverlay(overlay);
@@ -137,6 +138,11 @@ void TEditingTools::finishEvent()
     // The flush below draws what this marks: no later one is asked for.
     const TLevelView::TFlushFollows flushFollows(m_view);
     activeTool();
+    if (m_context.state.TileChoices != m_toldChoices) {
+        m_toldChoices = m_context.state.TileChoices;
+        if (onCurrentTileChosen)
+            onCurrentTileChosen(m_context.state.CurrentTile);
+    }
     refreshOverlay();
     updateCursor();
     m_view.flush();

@@ -14,6 +14,7 @@
 #include "ObjectCatalogue.h"
 #include "RegularFile.h"
 #include "RenderCommand.h"
+#include "ReplaceCommand.h"
 #include "SafeSaveFile.h"
 #include "TextCommand.h"
 #include "ToolUsage.h"
@@ -67,6 +68,8 @@ const char usageText[] =
     "                                     changed and how many are unmatched\n"
     "  check [--json] FILE.lev...         list what is wrong in the levels, a line per finding\n"
     "                                     (--json: one JSON object per file and line)\n"
+    "  replace OPTIONS IN.lev OUT.lev     replace tiles and object types through tables; IN\n"
+    "                                     and OUT may be the same file\n"
     "\n"
     "Options:\n"
     "  -h, --help                         print this help\n"
@@ -80,7 +83,8 @@ const char exitText[] =
     "conflicts, 1 with conflicts (listed on standard error and in NAME.conflicts.txt beside the\n"
     "level), 2 for trouble.\n"
     "check: 0 with no finding, 1 with findings, 2 for wrong usage or a level that cannot be "
-    "read.\n";
+    "read.\n"
+    "replace: 1 also for a damaged table, its line named; nothing is then written.\n";
 
 enum class TKind { Level, Catalogue };
 
@@ -259,6 +263,8 @@ int run(const QList<QByteArray>& args)
         return RunAutotileCommand(args.mid(1));
     if (!args.isEmpty() && args.first() == "check")
         return RunCheckCommand(args.mid(1));
+    if (!args.isEmpty() && args.first() == "replace")
+        return RunReplaceCommand(args.mid(1));
     // "--" ends the options: every argument after it is a command or a file name.
     QList<QByteArray> operands;
     QList<TRenderOption> renderOptions;
@@ -268,7 +274,7 @@ int run(const QList<QByteArray>& args)
         if (options && arg == "--") {
             options = false;
         } else if (options && (arg == "-h" || arg == "--help")) {
-            writeOutput(std::string(usageText) + RenderOptionsHelp + exitText);
+            writeOutput(std::string(usageText) + RenderOptionsHelp + ReplaceOptionsHelp + exitText);
             return 0;
         } else if (options && arg.startsWith('-') && arg.size() > 1) {
             // --name VALUE or --name=VALUE
