@@ -53,6 +53,8 @@ void TMainForm::createPanels()
     // Floating, the Map stands where the Overview window stood, and is captioned as it was.
     m_map = m_panels->add(QStringLiteral("MapPanel"), QStringLiteral("Map"), m_overview,
                           Qt::RightDockWidgetArea);
+    // Docked, the two short lists share a place, so that the stack beside the view stays usable.
+    m_panels->tabify(QStringLiteral("HistoryPanel"), QStringLiteral("MapPanel"));
     QAction* item = m_panels->item(QStringLiteral("MapPanel"));
     connect(m_map, &QDockWidget::topLevelChanged, this, [this, item](bool floating) {
         m_map->setWindowTitle(floating ? QStringLiteral("Overview") : QStringLiteral("Map"));
@@ -103,9 +105,12 @@ void TMainForm::createPanels()
     m_panels->add(QStringLiteral("TilesPanel"), QStringLiteral("Tiles"), tilesContent,
                   Qt::LeftDockWidgetArea);
 
-    // The Tools bar, standing at the view's right; docked above or below the view it lies flat.
+    // The Tools bar, standing at the view's right in a column of its own, so that the stack of
+    // panels there leaves it all its buttons; docked above or below the view it lies flat.
     QDockWidget* tools = m_panels->add(QStringLiteral("ToolsPanel"), QStringLiteral("Tools"),
-                                       toolBar, Qt::RightDockWidgetArea);
+                                       toolBar, Qt::RightDockWidgetArea, true);
+    // T is the Tiles panel's.
+    m_panels->item(QStringLiteral("ToolsPanel"))->setText(QStringLiteral("Too&ls"));
     // A column of buttons is narrower than the caption with its title buttons: wide enough to
     // show it whole.
     int titleWidth =
