@@ -120,10 +120,19 @@ void TMainForm::createPanels()
         titleWidth += button->sizeHint().width();
     toolBar->setMinimumWidth(titleWidth);
     tools->installEventFilter(new TFocusless(tools));
-    connect(tools, &QDockWidget::dockLocationChanged, toolBar, [this](Qt::DockWidgetArea area) {
-        const bool flat = area == Qt::TopDockWidgetArea || area == Qt::BottomDockWidgetArea;
-        toolBar->setOrientation(flat ? Qt::Horizontal : Qt::Vertical);
-    });
+    // Standing, it is as tall as its buttons, docked or floating, so that none goes into the
+    // bar's overflow menu.
+    const auto fitButtons = [this] {
+        const bool flat = toolBar->orientation() == Qt::Horizontal;
+        toolBar->setMinimumHeight(flat ? 0 : toolBar->sizeHint().height());
+    };
+    fitButtons();
+    connect(tools, &QDockWidget::dockLocationChanged, toolBar,
+            [this, fitButtons](Qt::DockWidgetArea area) {
+                const bool flat = area == Qt::TopDockWidgetArea || area == Qt::BottomDockWidgetArea;
+                toolBar->setOrientation(flat ? Qt::Horizontal : Qt::Vertical);
+                fitButtons();
+            });
 }
 
 void TMainForm::readOlderToolBar(const IniFile& ini)

@@ -170,21 +170,29 @@ void TPanels::keepStackOnScreen(QDockWidget* dock)
     const int room = screen->availableGeometry().height() - frame;
     if (QLayout* layout = m_window.layout())
         layout->invalidate();
-    if (m_window.minimumSizeHint().height() <= room)
-        return;
-    // The tallest of the others stacked on its side takes it in tabs.
+    // The tallest of the others stacked on its side takes it in tabs, then, while the window
+    // still passes the screen, the tallest left outside that group joins it.
     const Qt::DockWidgetArea side = m_window.dockWidgetArea(dock);
-    QDockWidget* with = nullptr;
-    for (const Entry& other : m_entries) {
-        QDockWidget* there = other.dock;
-        if (there == dock || other.ownColumn || there->isHidden() || there->isFloating() ||
-            m_window.dockWidgetArea(there) != side)
-            continue;
-        if (!with || there->minimumSizeHint().height() > with->minimumSizeHint().height())
-            with = there;
+    for (bool first = true; m_window.minimumSizeHint().height() > room; first = false) {
+        const QList<QDockWidget*> group = m_window.tabifiedDockWidgets(dock);
+        QDockWidget* with = nullptr;
+        for (const Entry& other : m_entries) {
+            QDockWidget* there = other.dock;
+            if (there == dock || other.ownColumn || there->isHidden() || there->isFloating() ||
+                m_window.dockWidgetArea(there) != side || group.contains(there))
+                continue;
+            if (!with || there->minimumSizeHint().height() > with->minimumSizeHint().height())
+                with = there;
+        }
+        if (!with)
+            return;
+        if (first)
+            m_window.tabifyDockWidget(with, dock);
+        else
+            m_window.tabifyDockWidget(dock, with);
+        if (QLayout* layout = m_window.layout())
+            layout->invalidate();
     }
-    if (with)
-        m_window.tabifyDockWidget(with, dock);
 }
 
 QDockWidget* TPanels::panel(const QString& name) const
@@ -236,6 +244,7 @@ void TPanels::followSides()
                                           Qt::TopDockWidgetArea, Qt::BottomDockWidgetArea}) {
         const bool across = side == Qt::LeftDockWidgetArea || side == Qt::RightDockWidgetArea;
         int room = 0;
+        int columns = 0; // beside the stack: their widths add up
         bool held = false;
         for (Entry& entry : m_entries) {
             QDockWidget* dock = entry.dock;
@@ -245,8 +254,13 @@ void TPanels::followSides()
             // A panel not laid out yet takes the size it last had docked, else the one it asks.
             QSize size = entry.docked.isValid() ? entry.docked : dock->sizeHint();
             size = size.expandedTo(dock->minimumSizeHint());
-            room = std::max(room, (across ? size.width() : size.height()) + splitter);
+            const int extent = (across ? size.width() : size.height()) + splitter;
+            if (entry.ownColumn)
+                columns += extent;
+            else
+                room = std::max(room, extent);
         }
+        room += columns;
         const auto grown = m_grown.constFind(int(side));
         if (held && grown == m_grown.constEnd()) {
             QSize grow = across ? QSize(room, 0) : QSize(0, room);
