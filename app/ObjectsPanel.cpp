@@ -243,6 +243,9 @@ TObjectsPanel::TObjectsPanel(TLevelEditor& editor, QWidget* parent)
     m_table->horizontalHeader()->setDefaultSectionSize(
         m_table->fontMetrics().horizontalAdvance(QStringLiteral("-0000000")) + 8);
     m_table->horizontalHeader()->setStretchLastSection(true);
+    // Rows are what is selected: a header that marks selected columns asks of every selected
+    // row at each paint.
+    m_table->horizontalHeader()->setHighlightSections(false);
     m_table->setWordWrap(false);
     m_table->setItemDelegate(new TObjectCellDelegate(m_table));
     m_table->setTabKeyNavigation(false);
