@@ -152,7 +152,7 @@ void TLevelView::markStale()
     if (m_stale)
         return;
     m_stale = true;
-    if (onStale)
+    if (onStale && !m_flushFollows)
         onStale();
 }
 
@@ -182,7 +182,7 @@ void TLevelView::markStale(const QRect& part)
     if (m_stale)
         return;
     m_stale = true;
-    if (onStale)
+    if (onStale && !m_flushFollows)
         onStale();
 }
 
