@@ -56,6 +56,8 @@ void TMainForm::createPanels()
     // Floating, the Map stands where the Overview window stood, and is captioned as it was.
     m_map = m_panels->add(QStringLiteral("MapPanel"), QStringLiteral("Map"), m_overview,
                           Qt::RightDockWidgetArea);
+    // Docked, the two short lists share a place, so that the stack beside the view stays usable.
+    m_panels->tabify(QStringLiteral("HistoryPanel"), QStringLiteral("MapPanel"));
     QAction* item = m_panels->item(QStringLiteral("MapPanel"));
     connect(m_map, &QDockWidget::topLevelChanged, this, [this, item](bool floating) {
         m_map->setWindowTitle(floating ? QStringLiteral("Overview") : QStringLiteral("Map"));
@@ -127,9 +129,12 @@ void TMainForm::createPanels()
                   Qt::LeftDockWidgetArea);
     rules->addItems(*this, *Tools, *View, *StatusBar);
 
-    // The Tools bar, standing at the view's right; docked above or below the view it lies flat.
+    // The Tools bar, standing at the view's right in a column of its own, so that the stack of
+    // panels there leaves it all its buttons; docked above or below the view it lies flat.
     QDockWidget* tools = m_panels->add(QStringLiteral("ToolsPanel"), QStringLiteral("Tools"),
-                                       toolBar, Qt::RightDockWidgetArea);
+                                       toolBar, Qt::RightDockWidgetArea, true);
+    // T is the Tiles panel's.
+    m_panels->item(QStringLiteral("ToolsPanel"))->setText(QStringLiteral("Too&ls"));
     // A column of buttons is narrower than the caption with its title buttons: wide enough to
     // show it whole.
     int titleWidth =
@@ -139,10 +144,19 @@ void TMainForm::createPanels()
         titleWidth += button->sizeHint().width();
     toolBar->setMinimumWidth(titleWidth);
     tools->installEventFilter(new TFocusless(tools));
-    connect(tools, &QDockWidget::dockLocationChanged, toolBar, [this](Qt::DockWidgetArea area) {
-        const bool flat = area == Qt::TopDockWidgetArea || area == Qt::BottomDockWidgetArea;
-        toolBar->setOrientation(flat ? Qt::Horizontal : Qt::Vertical);
-    });
+    // Standing, it is as tall as its buttons, docked or floating, so that none goes into the
+    // bar's overflow menu.
+    const auto fitButtons = [this] {
+        const bool flat = toolBar->orientation() == Qt::Horizontal;
+        toolBar->setMinimumHeight(flat ? 0 : toolBar->sizeHint().height());
+    };
+    fitButtons();
+    connect(tools, &QDockWidget::dockLocationChanged, toolBar,
+            [this, fitButtons](Qt::DockWidgetArea area) {
+                const bool flat = area == Qt::TopDockWidgetArea || area == Qt::BottomDockWidgetArea;
+                toolBar->setOrientation(flat ? Qt::Horizontal : Qt::Vertical);
+                fitButtons();
+            });
 }
 
 void TMainForm::readOlderToolBar(const IniFile& ini)

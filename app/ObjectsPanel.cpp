@@ -11,15 +11,24 @@
 #include "ObjectTable.h"
 #include "Selection.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QGlyphRun>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelection>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QRawFont>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <utility>
 
 namespace {
@@ -39,6 +48,108 @@ bool isTableKey(const QKeyEvent& key)
     return key.matches(QKeySequence::SelectAll) ||
            (key.key() == Qt::Key_Delete && key.modifiers() == Qt::NoModifier);
 }
+
+// Paints a cell's text straight onto the row, in the view's palette and font: the style's item
+// painting lays out each cell's text anew and costs most of a table's paint. Numbers are laid
+// from the font's own digit glyphs, so no text is shaped for them; editing stays the styled one.
+class TObjectCellDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override
+    {
+        const QStyle::State state = option.state;
+        const QPalette::ColorGroup group = !(state & QStyle::State_Enabled) ? QPalette::Disabled
+                                           : (state & QStyle::State_Active) ? QPalette::Active
+                                                                            : QPalette::Inactive;
+        const bool selected = state & QStyle::State_Selected;
+        if (selected)
+            painter->fillRect(option.rect, option.palette.brush(group, QPalette::Highlight));
+        const QVariant value = index.data(Qt::DisplayRole);
+        const int margin = option.widget
+                               ? option.widget->style()->pixelMetric(QStyle::PM_FocusFrameHMargin,
+                                                                     nullptr, option.widget) +
+                                     1
+                               : 3;
+        const QRect room = option.rect.adjusted(margin, 0, -margin, 0);
+        painter->setPen(
+            option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+        if (value.typeId() == QMetaType::Int) {
+            if (!drawNumber(painter, option.font, room, value.toInt()))
+                drawText(painter, option, room, QString::number(value.toInt()),
+                         Qt::AlignRight | Qt::AlignVCenter);
+        } else {
+            drawText(painter, option, room, value.toString(), Qt::AlignLeft | Qt::AlignVCenter);
+        }
+        if (state & QStyle::State_HasFocus) {
+            QStyleOptionFocusRect focus;
+            focus.QStyleOption::operator=(option);
+            focus.rect = option.rect;
+            focus.state |= QStyle::State_KeyboardFocusChange | QStyle::State_Item;
+            focus.backgroundColor =
+                option.palette.color(group, selected ? QPalette::Highlight : QPalette::Window);
+            const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+            style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, option.widget);
+        }
+    }
+
+private:
+    static void drawText(QPainter* painter, const QStyleOptionViewItem& option, const QRect& room,
+                         const QString& text, int alignment)
+    {
+        painter->setFont(option.font);
+        painter->drawText(room, alignment | Qt::TextSingleLine,
+                          option.fontMetrics.elidedText(text, Qt::ElideRight, room.width()));
+    }
+
+    // Right-aligned from the digit glyphs; false when the font has none or the number is wider
+    // than its room (then it is elided as text).
+    bool drawNumber(QPainter* painter, const QFont& font, const QRect& room, int number) const
+    {
+        if (!(m_font == font) || !m_digits.isValid()) {
+            m_font = font;
+            m_digits = QRawFont::fromFont(font);
+            if (!m_digits.isValid())
+                return false;
+            m_glyphs = m_digits.glyphIndexesForString(QStringLiteral("0123456789-"));
+            if (m_glyphs.size() != 11 || m_glyphs.contains(0)) {
+                m_digits = QRawFont();
+                return false;
+            }
+            m_advances = m_digits.advancesForGlyphIndexes(m_glyphs);
+        }
+        char digits[16];
+        const int length = std::snprintf(digits, sizeof digits, "%d", number);
+        QList<quint32> glyphs(length);
+        QList<QPointF> positions(length);
+        qreal x = 0;
+        for (int i = 0; i < length; ++i) {
+            const int at = digits[i] == '-' ? 10 : digits[i] - '0';
+            glyphs[i] = m_glyphs[at];
+            positions[i] = QPointF(x, 0);
+            x += m_advances[at].x();
+        }
+        if (x > room.width())
+            return false;
+        QGlyphRun run;
+        run.setRawFont(m_digits);
+        run.setGlyphIndexes(glyphs);
+        run.setPositions(positions);
+        const qreal ascent = m_digits.ascent();
+        const qreal height = ascent + m_digits.descent();
+        const QPointF baseline(room.right() + 1 - x,
+                               room.top() + (room.height() - height) / 2 + ascent);
+        painter->drawGlyphRun(QPointF(std::round(baseline.x()), std::round(baseline.y())), run);
+        return true;
+    }
+
+    mutable QFont m_font;
+    mutable QRawFont m_digits;
+    mutable QList<quint32> m_glyphs;
+    mutable QList<QPointF> m_advances;
+};
 
 } // namespace
 
@@ -73,6 +184,19 @@ void TObjectTableView::keyPressEvent(QKeyEvent* event)
         return;
     }
     QTableView::keyPressEvent(event);
+}
+
+void TObjectTableView::selectionChanged(const QItemSelection& selected,
+                                        const QItemSelection& deselected)
+{
+    // Thousands of scattered rows would each be measured for the region to repaint: the rows
+    // shown are repainted whole instead.
+    constexpr int ManyRanges = 64;
+    if (selected.size() + deselected.size() > ManyRanges) {
+        viewport()->update();
+        return;
+    }
+    QTableView::selectionChanged(selected, deselected);
 }
 
 TObjectsPanel::TObjectsPanel(TLevelEditor& editor, QWidget* parent)
@@ -119,7 +243,11 @@ TObjectsPanel::TObjectsPanel(TLevelEditor& editor, QWidget* parent)
     m_table->horizontalHeader()->setDefaultSectionSize(
         m_table->fontMetrics().horizontalAdvance(QStringLiteral("-0000000")) + 8);
     m_table->horizontalHeader()->setStretchLastSection(true);
+    // Rows are what is selected: a header that marks selected columns asks of every selected
+    // row at each paint.
+    m_table->horizontalHeader()->setHighlightSections(false);
     m_table->setWordWrap(false);
+    m_table->setItemDelegate(new TObjectCellDelegate(m_table));
     m_table->setTabKeyNavigation(false);
 
     auto* toggles = new QHBoxLayout;
@@ -188,6 +316,13 @@ TObjectsPanel::TObjectsPanel(TLevelEditor& editor, QWidget* parent)
     connect(m_table, &TObjectTableView::deleteRequested, this, &TObjectsPanel::deleteSelected);
     connect(m_table, &TObjectTableView::activatedRow, this, &TObjectsPanel::centreOn);
     connect(m_table, &QAbstractItemView::doubleClicked, this, &TObjectsPanel::centreOn);
+}
+
+QSize TObjectsPanel::sizeHint() const
+{
+    const QSize hint = QWidget::sizeHint();
+    return QSize(hint.width(),
+                 std::max(hint.height(), 20 * m_table->verticalHeader()->defaultSectionSize()));
 }
 
 void TObjectsPanel::applyToggles()

@@ -25,6 +25,8 @@ Q_SIGNALS:
 protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void selectionChanged(const QItemSelection& selected,
+                          const QItemSelection& deselected) override;
 };
 
 // The Objects panel: the placed objects as a sortable table, a filter field over it (the terms of
@@ -39,6 +41,9 @@ public:
     QLineEdit* filterField() const { return m_filter; }
     TObjectTableView* table() const { return m_table; }
     TObjectTableProxy& proxy() const { return *m_proxy; }
+    // Tall enough for a screenful of rows, so that a stack of panels gives the table its room
+    // before the short lists beside it.
+    QSize sizeHint() const override;
 
 private:
     void applyToggles();

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QDockWidget>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QMainWindow>
 #include <QMenu>
 #include <QScreen>
@@ -82,27 +83,29 @@ TPanels::TPanels(QMainWindow& window, QMenu& menu)
 TPanels::~TPanels() = default;
 
 QDockWidget* TPanels::add(const QString& name, const QString& caption, QWidget* content,
-                          Qt::DockWidgetArea area)
+                          Qt::DockWidgetArea area, bool ownColumn)
 {
     auto* dock = new QDockWidget(caption, &m_window);
     dock->setObjectName(name);
     dock->setWidget(content);
     dock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
                       QDockWidget::DockWidgetFloatable);
-    m_window.addDockWidget(area, dock);
+    QAction* item = dock->toggleViewAction();
+    m_entries.push_back({dock, item, area, {}, ownColumn, nullptr});
+    dockAtFirst(m_entries.back());
     dock->hide();
 
-    QAction* item = dock->toggleViewAction();
     item->setObjectName(QStringLiteral("ViewPanel") + name);
     item->setText(QLatin1Char('&') + caption);
     m_menu.insertAction(m_menu.actions().at(m_menu.actions().size() - 2), item);
-    m_entries.push_back({dock, item, area, {}});
 
     // The item toggles before the panel hears of it: show or hide it first, then follow.
     connect(item, &QAction::toggled, this, [this, dock](bool visible) {
         if (Entry* entry = entryFor(dock); entry && !visible && !dock->isFloating())
             entry->docked = dock->size();
         dock->setVisible(visible);
+        if (visible)
+            keepStackOnScreen(dock);
         followSides();
     });
     connect(dock, &QDockWidget::topLevelChanged, this, [this, dock](bool floating) {
@@ -112,6 +115,84 @@ QDockWidget* TPanels::add(const QString& name, const QString& caption, QWidget* 
     });
     connect(dock, &QDockWidget::dockLocationChanged, this, &TPanels::followSides);
     return dock;
+}
+
+void TPanels::tabify(const QString& first, const QString& second)
+{
+    QDockWidget* under = panel(first);
+    Entry* entry = entryFor(panel(second));
+    if (!under || !entry)
+        return;
+    entry->tabbedWith = under;
+    dockAtFirst(*entry);
+}
+
+void TPanels::dockAtFirst(Entry& entry)
+{
+    const auto dockedThere = [&](QDockWidget* dock) {
+        return !dock->isFloating() && m_window.dockWidgetArea(dock) == entry.area;
+    };
+    if (entry.tabbedWith && dockedThere(entry.tabbedWith)) {
+        m_window.tabifyDockWidget(entry.tabbedWith, entry.dock);
+        return;
+    }
+    if (entry.ownColumn) {
+        m_window.addDockWidget(entry.area, entry.dock, Qt::Horizontal);
+        return;
+    }
+    // Below the panels before it on its side; beside a panel of its own column there, not
+    // below that one too.
+    QDockWidget* above = nullptr;
+    bool column = false;
+    for (const Entry& other : m_entries) {
+        if (&other == &entry)
+            break;
+        if (other.area != entry.area || !dockedThere(other.dock))
+            continue;
+        if (other.ownColumn)
+            column = true;
+        else
+            above = other.dock;
+    }
+    if (column && above)
+        m_window.splitDockWidget(above, entry.dock, Qt::Vertical);
+    else
+        m_window.addDockWidget(entry.area, entry.dock, Qt::Vertical);
+}
+
+void TPanels::keepStackOnScreen(QDockWidget* dock)
+{
+    const Entry* entry = entryFor(dock);
+    const QScreen* screen = m_window.screen();
+    if (!entry || entry->ownColumn || dock->isFloating() || !screen)
+        return;
+    const int frame = m_window.frameGeometry().height() - m_window.height();
+    const int room = screen->availableGeometry().height() - frame;
+    if (QLayout* layout = m_window.layout())
+        layout->invalidate();
+    // The tallest of the others stacked on its side takes it in tabs, then, while the window
+    // still passes the screen, the tallest left outside that group joins it.
+    const Qt::DockWidgetArea side = m_window.dockWidgetArea(dock);
+    for (bool first = true; m_window.minimumSizeHint().height() > room; first = false) {
+        const QList<QDockWidget*> group = m_window.tabifiedDockWidgets(dock);
+        QDockWidget* with = nullptr;
+        for (const Entry& other : m_entries) {
+            QDockWidget* there = other.dock;
+            if (there == dock || other.ownColumn || there->isHidden() || there->isFloating() ||
+                m_window.dockWidgetArea(there) != side || group.contains(there))
+                continue;
+            if (!with || there->minimumSizeHint().height() > with->minimumSizeHint().height())
+                with = there;
+        }
+        if (!with)
+            return;
+        if (first)
+            m_window.tabifyDockWidget(with, dock);
+        else
+            m_window.tabifyDockWidget(dock, with);
+        if (QLayout* layout = m_window.layout())
+            layout->invalidate();
+    }
 }
 
 QDockWidget* TPanels::panel(const QString& name) const
@@ -163,6 +244,7 @@ void TPanels::followSides()
                                           Qt::TopDockWidgetArea, Qt::BottomDockWidgetArea}) {
         const bool across = side == Qt::LeftDockWidgetArea || side == Qt::RightDockWidgetArea;
         int room = 0;
+        int columns = 0; // beside the stack: their widths add up
         bool held = false;
         for (Entry& entry : m_entries) {
             QDockWidget* dock = entry.dock;
@@ -172,8 +254,13 @@ void TPanels::followSides()
             // A panel not laid out yet takes the size it last had docked, else the one it asks.
             QSize size = entry.docked.isValid() ? entry.docked : dock->sizeHint();
             size = size.expandedTo(dock->minimumSizeHint());
-            room = std::max(room, (across ? size.width() : size.height()) + splitter);
+            const int extent = (across ? size.width() : size.height()) + splitter;
+            if (entry.ownColumn)
+                columns += extent;
+            else
+                room = std::max(room, extent);
         }
+        room += columns;
         const auto grown = m_grown.constFind(int(side));
         if (held && grown == m_grown.constEnd()) {
             QSize grow = across ? QSize(room, 0) : QSize(0, room);
@@ -266,6 +353,8 @@ void TPanels::restore(const IniFile& ini)
             entry.dock->show();
             if (floating)
                 keepOnScreen(*entry.dock);
+            else
+                keepStackOnScreen(entry.dock);
         }
     }
     followSides();
@@ -297,12 +386,16 @@ void TPanels::save(IniFile& ini) const
 
 void TPanels::resetLayout()
 {
-    for (Entry& entry : m_entries) {
-        if (entry.dock->isHidden())
-            continue;
-        m_window.addDockWidget(entry.area, entry.dock);
-        entry.dock->setFloating(false);
-        entry.dock->show();
-    }
+    // The stacks first, then the panels of their own columns beside them.
+    for (const bool columns : {false, true})
+        for (Entry& entry : m_entries) {
+            if (entry.dock->isHidden() || entry.ownColumn != columns)
+                continue;
+            entry.dock->setFloating(false);
+            m_window.removeDockWidget(entry.dock);
+            dockAtFirst(entry);
+            entry.dock->show();
+            keepStackOnScreen(entry.dock);
+        }
     followSides();
 }

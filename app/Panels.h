@@ -28,9 +28,12 @@ public:
     ~TPanels() override;
 
     // A panel named name (its object name, and its keys' prefix in the settings), hidden, docked
-    // in area when first shown.
+    // in area when first shown. A panel of its own column stands beside the others of its side
+    // rather than among them (a bar of buttons, which a stack would squeeze).
     QDockWidget* add(const QString& name, const QString& caption, QWidget* content,
-                     Qt::DockWidgetArea area);
+                     Qt::DockWidgetArea area, bool ownColumn = false);
+    // Docks the panel second in tabs with first, by default and at Reset Layout.
+    void tabify(const QString& first, const QString& second);
     QDockWidget* panel(const QString& name) const;
     // The item in View > Panels that shows and hides it.
     QAction* item(const QString& name) const;
@@ -59,9 +62,16 @@ private:
         QAction* item = nullptr;
         Qt::DockWidgetArea area = Qt::RightDockWidgetArea; // its first side
         QSize docked;                                      // its size when last docked
+        bool ownColumn = false;
+        QDockWidget* tabbedWith = nullptr; // the panel it shares tabs with by default
     };
 
     Entry* entryFor(const QDockWidget* dock);
+    // Docks the panel in its default place on its first side.
+    void dockAtFirst(Entry& entry);
+    // A panel shown docked that makes the window's least height pass the screen's joins a
+    // panel of its side in tabs.
+    void keepStackOnScreen(QDockWidget* dock);
     // The window grows or shrinks as sides gain their first docked panel or lose their last.
     void followSides();
     QSize grownBy() const;

@@ -15,8 +15,9 @@ namespace {
 
 constexpr std::uint32_t Black = 0xff000000u;
 constexpr std::uint32_t Blue = 0xff0000ffu;
-// From about this size on, an image no longer fits a processor's own cache and is drawn faster
-// by more than one; below it, waking a helper costs more than it saves.
+// From about this many drawn bytes on (a part of a wider surface counts its own pixels, not the
+// surface's rows), the drawing no longer fits a processor's own cache and is drawn faster by
+// more than one; below it, waking a helper costs more than it saves.
 constexpr qsizetype SpreadBytes = 2 * 1024 * 1024;
 
 } // namespace
@@ -188,7 +189,8 @@ void TLevelRenderer::drawTiles(QImage& surface, const TRenderSource& source,
                 drawObject(target, rows, m_bandObjects[std::size_t(k)], top, bottom);
         }
     };
-    m_workers.run(drawnRows, drawBand, qsizetype(height) * bytesPerLine >= SpreadBytes);
+    m_workers.run(drawnRows, drawBand,
+                  qsizetype(height) * width * qsizetype(sizeof(std::uint32_t)) >= SpreadBytes);
     if (gridAfterTiles)
         orGridLines(surface, *options.grid, QPoint(ox, oy));
     if (!objectsInBands) {

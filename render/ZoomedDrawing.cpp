@@ -101,7 +101,8 @@ void TLevelRenderer::drawEnlarged(QImage& target, const TRenderSource& source,
                           bottom - top - 1);
         }
     };
-    m_workers.run(bands, enlargeBand, qsizetype(height) * bytesPerLine >= SpreadBytes);
+    m_workers.run(bands, enlargeBand,
+                  qsizetype(height) * width * qsizetype(sizeof(std::uint32_t)) >= SpreadBytes);
     if (failure)
         std::rethrow_exception(failure);
 }
@@ -259,7 +260,8 @@ void TLevelRenderer::drawReduced(QImage& target, const TRenderSource& source,
             }
         }
     };
-    m_workers.run(rows, drawBand, qsizetype(height) * bytesPerLine >= SpreadBytes);
+    m_workers.run(rows, drawBand,
+                  qsizetype(height) * width * qsizetype(sizeof(std::uint32_t)) >= SpreadBytes);
 
     // The grid at 1/2: its lines on the first view pixel of each step, ORed in as at scale 1.
     if (options.grid && zoom == TZoom::fromExponent(-1)) {

@@ -121,7 +121,8 @@ void TLevelView::levelRectChanged(const QRect& level)
 
 void TLevelView::markOverlay(const TOverlay& overlay)
 {
-    for (const QRect& rect : overlayViewRects(overlay, m_context.viewport()))
+    for (const QRect& rect : overlayViewRects(overlay, m_context.viewport(),
+                                              m_context.controls.paintBox->surface().rect()))
         markStale(rect);
 }
 

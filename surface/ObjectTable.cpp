@@ -312,11 +312,44 @@ bool TObjectTableProxy::lessThan(const QModelIndex& left, const QModelIndex& rig
 
 std::map<int, int> TObjectTableProxy::countsByType() const
 {
-    // The shown rows are those the filter lets through; asking it spares mapping each row.
-    std::unordered_map<int, int> counts;
+    // The shown rows are those the filter lets through; asking it spares mapping each row. A
+    // level has a few dozen types: they are looked up in a short list, the last one first, and
+    // only past that in a hash.
+    constexpr std::size_t Few = 64;
+    std::vector<std::pair<int, int>> few;
+    few.reserve(Few);
+    std::unordered_map<int, int> more;
+    std::size_t last = 0;
     const QModelIndex root;
-    for (int row = 0, rows = m_model.rowCount(); row < rows; ++row)
-        if (filterAcceptsRow(row, root))
-            ++counts[m_model.document().ObjectAt(row).Type];
-    return std::map<int, int>(counts.begin(), counts.end());
+    const TLevelDocument& document = m_model.document();
+    // When a few of many rows are shown, mapping those costs less than asking of every row.
+    const bool fewShown = rowCount() * 4 < m_model.rowCount();
+    const int rows = fewShown ? rowCount() : m_model.rowCount();
+    for (int row = 0; row < rows; ++row) {
+        const int object = fewShown ? mapToSource(index(row, 0)).row() : row;
+        if (object < 0 || object >= document.ObjectListCount() ||
+            (!fewShown && !filterAcceptsRow(object, root)))
+            continue;
+        const int type = document.ObjectAt(object).Type;
+        if (last < few.size() && few[last].first == type) {
+            ++few[last].second;
+            continue;
+        }
+        const auto at = std::find_if(few.begin(), few.end(), [type](const std::pair<int, int>& c) {
+            return c.first == type;
+        });
+        if (at != few.end()) {
+            last = std::size_t(at - few.begin());
+            ++at->second;
+        } else if (few.size() < Few) {
+            last = few.size();
+            few.emplace_back(type, 1);
+        } else {
+            ++more[type];
+        }
+    }
+    std::map<int, int> counts(more.begin(), more.end());
+    for (const auto& [type, count] : few)
+        counts[type] += count;
+    return counts;
 }

@@ -459,7 +459,8 @@ void drawOverlay(QImage& target, const TOverlay& overlay, const TViewport& viewp
     drawFrames(target, overlay.pointerFrames, viewport, visible, face);
 }
 
-std::vector<QRect> overlayViewRects(const TOverlay& overlay, const TViewport& viewport)
+std::vector<QRect> overlayViewRects(const TOverlay& overlay, const TViewport& viewport,
+                                    const QRect& within)
 {
     std::vector<QRect> rects;
     if (!overlay.selectedCells.isEmpty()) {
@@ -471,7 +472,8 @@ std::vector<QRect> overlayViewRects(const TOverlay& overlay, const TViewport& vi
     for (const auto* frames : {&overlay.frames, &overlay.pointerFrames})
         for (const TOverlayFrame& frame : *frames)
             for (const Ring& ring : ringsOf(frame, viewport))
-                addRing(rects, ring.rect);
+                if (!within.isValid() || ring.rect.intersects(within))
+                    addRing(rects, ring.rect);
     if (overlay.block)
         rects.push_back(viewport.viewRect(overlay.blockRect));
     if (overlay.pointerBlock)

@@ -113,8 +113,10 @@ void drawOverlay(QImage& target, const TOverlay& overlay, const TViewport& viewp
                  const TTileSet& tiles, const QColor& face, const TReducedTiles* reduced = nullptr);
 
 // The rectangles of view pixels the overlay's drawing covers (the strips of its frames, the
-// block): redrawing the level there takes the overlay away.
-std::vector<QRect> overlayViewRects(const TOverlay& overlay, const TViewport& viewport);
+// block): redrawing the level there takes the overlay away. Given within (the view's pixels),
+// frames that lie wholly outside it are left out: thousands of selected objects mostly do.
+std::vector<QRect> overlayViewRects(const TOverlay& overlay, const TViewport& viewport,
+                                    const QRect& within = QRect());
 
 // A frame that shows on any colour: two pixels inside rect, dark outside and inner inside.
 void drawContrastFrame(QPainter& painter, const QRect& rect, const QColor& inner);

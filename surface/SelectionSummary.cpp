@@ -3,6 +3,8 @@
 #include "LevelDocument.h"
 #include "Selection.h"
 
+#include <bit>
+
 TSelectionSummary::TSelectionSummary(const TLevelDocument& document, const TSelection& selection,
                                      QObject* parent)
     : QObject(parent), m_document(document), m_selection(selection)
@@ -48,9 +50,11 @@ void TSelectionSummary::count(const TLevelObject& object, int by)
     m_count += by;
     for (int field = 0; field < ObjectFieldCount; ++field) {
         auto& ones = m_ones[std::size_t(field)];
-        const std::uint32_t value = std::uint32_t(FieldOf(object, TObjectField(field)));
-        for (int bit = 0; bit < 32; ++bit)
-            ones[std::size_t(bit)] += by * int((value >> bit) & 1);
+        // Only the set bits: a type or a position has a few, and 10,000 objects are counted at
+        // each new choice.
+        for (std::uint32_t value = std::uint32_t(FieldOf(object, TObjectField(field))); value;
+             value &= value - 1)
+            ones[std::size_t(std::countr_zero(value))] += by;
     }
 }
 

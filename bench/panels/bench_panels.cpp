@@ -1,8 +1,9 @@
 // The panels beside the view over a level of 100,000 objects spread over the map, ten types of
 // 10,000 each, as ratios against one frame copy of 1920 x 1080 (QPainter::drawImage of an RGB32
 // image onto another) measured in the same run: the Objects panel shown for the first time, a
-// keystroke of its filter, one object moved, all objects of a type selected, deleted and the
-// deletion undone; and a stamp of 4 x 4 tiles painted along a stroke through the view.
+// keystroke of its filter, one object moved (the Properties panel following), all objects of a type
+// selected, deleted and the deletion undone; and a stamp of 4 x 4 tiles painted along a stroke
+// through the view.
 
 #include "Baselines.h"
 #include "BenchView.h"
@@ -16,6 +17,7 @@
 #include "ObjectTable.h"
 #include "ObjectsPanel.h"
 #include "PairedRatio.h"
+#include "PropertiesPanel.h"
 #include "Selection.h"
 #include "Stamp.h"
 
@@ -196,27 +198,44 @@ int main(int argc, char** argv)
     }
 
     {
-        // One object in view moved back and forth by the history, the table in list order.
+        // One object in view, selected, moved back and forth by the history, the table in list
+        // order: its row and the Properties panel's x follow, each painted.
         const int row = table->rowAt(200);
         const int moved = table->model()->index(row, 0).data(TObjectTableModel::IndexRole).toInt();
+        TPropertiesPanel properties(editor);
+        properties.resize(300, 400);
+        properties.show();
+        auto* x = properties.findChild<QLineEdit*>(QStringLiteral("PropertiesX"));
+        PaintCounter xPainted;
+        x->installEventFilter(&xPainted);
+        editor.selection().setObjects({moved});
+        panel.settle();
         TLevelObject before = document.ObjectAt(moved);
         TLevelObject after = before;
         after.X += 1;
         editor.history().push(new TMoveObjectsCommand(document, {moved}, {before}, {after}));
+        panel.settle();
         bool back = false;
         const auto move = [&] {
+            const int xPaints = xPainted.paints;
             if ((back = !back))
                 editor.history().undo();
             else
                 editor.history().redo();
             panel.settle();
+            QElapsedTimer waited;
+            waited.start();
+            while (xPainted.paints == xPaints && waited.elapsed() < 1000)
+                QCoreApplication::processEvents();
+            missedPaints += xPainted.paints == xPaints;
         };
         const Figure f = pairedRatio(
             61, move, frameCopy, [] {}, 5);
-        ok &= report("one object moved, the table following / frame copy", f, 0.5);
+        ok &= report("one object moved, the table and Properties following / frame copy", f, 0.5);
         ok &= expect(table->model()->index(row, TObjectTableModel::XColumn).data().toInt() ==
-                         document.ObjectAt(moved).X,
-                     "the moved object's row shows where it stands");
+                             document.ObjectAt(moved).X &&
+                         x->text() == QString::number(document.ObjectAt(moved).X),
+                     "the moved object's row and the Properties panel show where it stands");
         // Sorted by x, the table keeps its sort as the object moves.
         table->sortByColumn(TObjectTableModel::XColumn, Qt::AscendingOrder);
         panel.settle();
@@ -231,6 +250,8 @@ int main(int argc, char** argv)
                      "the table sorted by x stays sorted as the object moves");
         table->sortByColumn(TObjectTableModel::IndexColumn, Qt::AscendingOrder);
         panel.settle();
+        editor.selection().clear();
+        x->removeEventFilter(&xPainted);
     }
 
     {

@@ -12,8 +12,11 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QLineEdit>
+#include <QSet>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
+#include <cstdlib>
 
 using namespace MainWindowDriver;
 
@@ -96,6 +99,59 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), objects->filterField());
         auto* error = objects->findChild<QWidget*>(QStringLiteral("ObjectFilterError"));
         QVERIFY(error->isVisible());
+    }
+
+    // The table paints its cells itself: a selected row in the palette's highlight with its
+    // numbers in the highlighted text's colour, another row on the base with text on it.
+    void selectedRowsShowInTheHighlight()
+    {
+        key(Qt::Key_F, Qt::ControlModifier);
+        TObjectsPanel* objects = panel();
+        QTRY_VERIFY(objects->isVisible());
+        QTableView* table = objects->table();
+        QTest::mouseClick(
+            table->viewport(), Qt::LeftButton, {},
+            table->visualRect(table->model()->index(1, TObjectTableModel::XColumn)).center());
+        QCOMPARE(MainForm->editor().selection().objects(), std::vector<int>{1});
+        QApplication::processEvents();
+        const QImage shot = table->viewport()->grab().toImage();
+        const QPalette palette = table->palette();
+        const auto colours = [&](int row, int column) {
+            QRect cell = table->visualRect(table->model()->index(row, column));
+            cell = QRect(cell.topLeft() * shot.devicePixelRatio(),
+                         cell.size() * shot.devicePixelRatio());
+            QSet<QRgb> found;
+            for (int y = cell.top() + 2; y < cell.bottom() - 1; ++y)
+                for (int x = cell.left() + 2; x < cell.right() - 1; ++x)
+                    found.insert(shot.pixel(x, y) & 0xffffff);
+            return found;
+        };
+        const QPalette::ColorGroup group =
+            table->isActiveWindow() ? QPalette::Active : QPalette::Inactive;
+        const auto rgb = [&](QPalette::ColorRole role) {
+            return palette.color(group, role).rgb() & 0xffffff;
+        };
+        const auto distance = [](QRgb a, QRgb b) {
+            return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+                   std::abs(qBlue(a) - qBlue(b));
+        };
+        // Text in its colour: some pixel far nearer to it than to the ground.
+        const auto hasText = [&](const QSet<QRgb>& found, QRgb text, QRgb ground) {
+            for (QRgb c : found)
+                if (distance(c, text) * 3 < distance(ground, text))
+                    return true;
+            return false;
+        };
+        for (const int column :
+             {int(TObjectTableModel::TypeColumn), int(TObjectTableModel::NameColumn)}) {
+            const QSet<QRgb> selected = colours(1, column);
+            QVERIFY(selected.contains(rgb(QPalette::Highlight)));
+            QVERIFY(hasText(selected, rgb(QPalette::HighlightedText), rgb(QPalette::Highlight)));
+            const QSet<QRgb> other = colours(0, column);
+            QVERIFY(other.contains(rgb(QPalette::Base)));
+            QVERIFY(!other.contains(rgb(QPalette::Highlight)));
+            QVERIFY(hasText(other, rgb(QPalette::Text), rgb(QPalette::Base)));
+        }
     }
 
     // Enter or a double click on a row centres the view on the object. The zoom changes only

@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolBar>
 #include <cmath>
 
 using namespace MainWindowDriver;
@@ -92,7 +93,7 @@ private Q_SLOTS:
         for (const QAction* action : menu->actions())
             items << (action->isSeparator() ? QStringLiteral("-") : action->text());
         QCOMPARE(items, (QStringList{"&History", "&Map", "&Objects", "&Properties", "&Issues",
-                                     "&Tiles", "&Tools", "-", "&Reset Layout"}));
+                                     "&Tiles", "&Rules", "Too&ls", "-", "&Reset Layout"}));
         QVERIFY(MainForm->View->actions().contains(menu->menuAction()));
     }
 
@@ -388,6 +389,47 @@ private Q_SLOTS:
         QCOMPARE(panel->windowTitle(), QStringLiteral("Overview"));
         QVERIFY(panel->screen()->availableGeometry().contains(panel->frameGeometry()));
         QCOMPARE(panel->frameGeometry().topLeft(), place);
+    }
+
+    // Every panel shown docked, at first and after Reset Layout: the Tools bar keeps a column
+    // of its own where each of its buttons shows (none pushed into the bar's overflow), History
+    // and the Map share tabs, and the window stays within the screen's height.
+    void everyPanelDockedLeavesEveryToolButtonShown()
+    {
+        auto* menu = MainForm->findChild<QMenu*>(QStringLiteral("ViewPanels"));
+        for (QAction* item : menu->actions())
+            if (item->isCheckable() && !item->isChecked())
+                item->trigger();
+        mapPanel()->setFloating(false);
+        auto* reset = MainForm->findChild<QAction*>(QStringLiteral("ViewPanelsResetLayout"));
+        for (const bool again : {false, true}) {
+            if (again)
+                reset->trigger();
+            QTest::qWait(50);
+            const QString when = again ? QStringLiteral("after Reset Layout") : QString();
+            auto* tools = MainForm->findChild<QDockWidget*>(QStringLiteral("ToolsPanel"));
+            auto* bar = qobject_cast<QToolBar*>(tools->widget());
+            QVERIFY(bar);
+            QVERIFY(tools->isVisible() && !tools->isFloating());
+            const auto buttons = bar->actions();
+            QVERIFY(buttons.size() > 5);
+            for (QAction* action : buttons) {
+                QWidget* button = bar->widgetForAction(action);
+                QVERIFY2(button && button->isVisible() && bar->rect().contains(button->geometry()),
+                         qPrintable(action->objectName() + QLatin1Char(' ') + when));
+            }
+            // Beside the stack on its side, not in it: no panel above or below it.
+            for (QDockWidget* dock : MainForm->findChildren<QDockWidget*>()) {
+                if (dock == tools || dock->isFloating() ||
+                    MainForm->dockWidgetArea(dock) != Qt::RightDockWidgetArea)
+                    continue;
+                QVERIFY2(dock->geometry().right() < tools->geometry().left(),
+                         qPrintable(dock->objectName() + QLatin1Char(' ') + when));
+            }
+            QVERIFY(MainForm->tabifiedDockWidgets(historyPanel()).contains(mapPanel()));
+            QVERIFY(MainForm->frameGeometry().height() <=
+                    MainForm->screen()->availableGeometry().height());
+        }
     }
 
     void aFloatingPanelStaysOnTheScreenAndResetLayoutDocksIt()

@@ -71,11 +71,11 @@ private Q_SLOTS:
 
     void shownFromViewPanelsAndKeptInTheSettings()
     {
-        // A first start: hidden, its item unticked, in View > Panels as "&Tools".
+        // A first start: hidden, its item unticked, in View > Panels as "Too&ls".
         QVERIFY(panel());
         QVERIFY(panel()->isHidden());
         QVERIFY(!panelItem()->isChecked());
-        QCOMPARE(panelItem()->text(), QStringLiteral("&Tools"));
+        QCOMPARE(panelItem()->text(), QStringLiteral("Too&ls"));
         QCOMPARE(panel()->windowTitle(), QStringLiteral("Tools"));
         QVERIFY(MainForm->findChild<QMenu*>(QStringLiteral("ViewPanels"))
                     ->actions()
