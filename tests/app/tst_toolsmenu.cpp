@@ -72,6 +72,11 @@ private Q_SLOTS:
             QCOMPARE(tickedToolItem(), std::optional<QAction*>(item));
             key(Qt::Key_Escape);
         }
+        // After the tools, below a separator, the rules' items, which are no tools.
+        QVERIFY(items.size() == 3 && items[0]->isSeparator());
+        QCOMPARE(items[1]->objectName(), QStringLiteral("ToolsApplyRules"));
+        QCOMPARE(items[2]->objectName(), QStringLiteral("ToolsApplyRulesWhilePainting"));
+        items.clear();
         QVERIFY2(items.isEmpty(), "an item of no registered tool");
         // The eraser is listed, with E; the tools without a caption are not.
         QAction* eraser = form.toolItem(TEraserTool::traits.mode);
