@@ -2,6 +2,7 @@
 #include "Main.h"
 
 #include "HistoryPanel.h"
+#include "IssuesPanel.h"
 #include "ObjectsPanel.h"
 #include "Overview.h"
 #include "Panels.h"
@@ -14,6 +15,7 @@
 #include <QDockWidget>
 #include <QEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -83,6 +85,19 @@ void TMainForm::createPanels()
         objects->filterField()->setFocus(Qt::ShortcutFocusReason);
         objects->filterField()->selectAll();
     });
+
+    // The level check's findings; Tools > Check Level shows the panel and checks.
+    auto* issues = new TIssuesPanel(*m_editor);
+    m_panels->add(QStringLiteral("IssuesPanel"), QStringLiteral("Issues"), issues,
+                  Qt::BottomDockWidgetArea);
+    Tools->addSeparator();
+    QAction* checkLevel = Tools->addAction(tr("Check &Level"));
+    checkLevel->setObjectName(QStringLiteral("ToolsCheckLevel"));
+    connect(checkLevel, &QAction::triggered, this, [this, issues] {
+        m_panels->show(QStringLiteral("IssuesPanel"));
+        issues->checkLevel();
+    });
+    ReportRefusedSchemas(this, m_level);
 
     // The Tiles panel, with its own tool bar for Random Mode; the item's key D works window-wide.
     auto* tilesContent = new QWidget;

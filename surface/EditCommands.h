@@ -27,6 +27,8 @@ enum class TStep {
     MoveObjects,
     DeleteObjects,
     ApplyRules,
+    ReplaceTiles,
+    ReplaceObjects,
 };
 // Each name is made once and shared by every step of its kind: a history holds many.
 QString StepName(TStep step);

@@ -303,7 +303,7 @@ private Q_SLOTS:
         QCOMPARE(tools,
                  QStringList({"&Brush", "&Rectangle Fill", "&Flood Fill", "&Eyedropper",
                               "Rectangle &Select", "&Move Objects", "Er&aser", "&Terrain Brush", "",
-                              "Apply &Rules", "Apply Rules While &Painting"}));
+                              "Check &Level", "", "Apply &Rules", "Apply Rules While &Painting"}));
         QStringList view;
         for (QAction* action : m_form->View->actions())
             view << action->text();

@@ -72,12 +72,13 @@ private Q_SLOTS:
             QCOMPARE(tickedToolItem(), std::optional<QAction*>(item));
             key(Qt::Key_Escape);
         }
-        // After the tools, below a separator, the rules' items, which are no tools.
-        QVERIFY(items.size() == 3 && items[0]->isSeparator());
-        QCOMPARE(items[1]->objectName(), QStringLiteral("ToolsApplyRules"));
-        QCOMPARE(items[2]->objectName(), QStringLiteral("ToolsApplyRulesWhilePainting"));
-        items.clear();
-        QVERIFY2(items.isEmpty(), "an item of no registered tool");
+        // Below the tools, past a separator, the level's own commands, then the rules' items.
+        QVERIFY2(items.size() == 5 && items[0]->isSeparator() &&
+                     items[1]->objectName() == QLatin1String("ToolsCheckLevel") &&
+                     items[2]->isSeparator() &&
+                     items[3]->objectName() == QLatin1String("ToolsApplyRules") &&
+                     items[4]->objectName() == QLatin1String("ToolsApplyRulesWhilePainting"),
+                 "an item of no registered tool");
         // The eraser is listed, with E; the tools without a caption are not.
         QAction* eraser = form.toolItem(TEraserTool::traits.mode);
         QVERIFY(eraser);
