@@ -10,6 +10,7 @@
 #include "LevelFormat.h"
 #include "LevelPaths.h"
 #include "OptionsForm.h"
+#include "RulesPanel.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -287,6 +288,9 @@ bool TMainForm::FormCloseQuery()
             else if (answer == MsgResult::Yes)
                 saveCatalogueBeforeDiscard();
         }
+        // The Rules panel's edits not saved yet.
+        if (auto* rules = findChild<TRulesPanel*>(); mayClose && rules && !rules->askToKeepEdits())
+            mayClose = false;
     } catch (const std::exception& error) {
         if (auto* app = Application::instance())
             app->showException(error);

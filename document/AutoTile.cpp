@@ -146,6 +146,41 @@ TAutoTiler::TAutoTiler(const TAutoTileRuleSet& rules, const QString& fileName)
                 m_covered[std::size_t(tile)] = 1;
         m_reach = std::max(m_reach, radius);
     }
+    plan();
+}
+
+void TAutoTiler::plan()
+{
+    for (std::size_t value = 0; value < 256; ++value) {
+        TPlan& plan = m_plans[value];
+        for (int r : m_candidates[value]) {
+            const TRule& rule = m_rules[std::size_t(r)];
+            TPlanRule planned{std::uint32_t(plan.needs.size()), 0, r};
+            for (const TCheck& check : rule.checks) {
+                const std::uint8_t place = std::uint8_t((check.dy + 3) * 7 + check.dx + 3);
+                auto slot = std::find_if(plan.gathers.begin(), plan.gathers.end(),
+                                         [&](const TSlot& s) { return s.set == check.set; });
+                if (slot == plan.gathers.end()) {
+                    plan.gathers.push_back({check.set, {}});
+                    slot = plan.gathers.end() - 1;
+                }
+                if (std::find(slot->places.begin(), slot->places.end(), place) ==
+                    slot->places.end())
+                    slot->places.push_back(place);
+                const std::uint32_t index = std::uint32_t(slot - plan.gathers.begin());
+                auto need = std::find_if(plan.needs.begin() + planned.first, plan.needs.end(),
+                                         [&](const TNeed& n) { return n.slot == index; });
+                if (need == plan.needs.end()) {
+                    plan.needs.push_back({index, 0});
+                    need = plan.needs.end() - 1;
+                }
+                need->places |= std::uint64_t(1) << place;
+            }
+            planned.count = std::uint32_t(plan.needs.size()) - planned.first;
+            plan.rules.push_back(planned);
+        }
+        m_mostGathers = std::max(m_mostGathers, plan.gathers.size());
+    }
 }
 
 TAutoTiler::TCounts TAutoTiler::run(const std::uint8_t* map, const QRect& region, std::uint8_t* out,
@@ -173,21 +208,11 @@ TAutoTiler::TCounts TAutoTiler::run(const std::uint8_t* map, const QRect& region
         for (int x = firstColumn; x < lastColumn; ++x)
             to[x] = from[x];
     }
-    // Each rule's checks as offsets into the copy and their sets' tables.
-    struct TFlatCheck
-    {
-        std::ptrdiff_t offset;
-        const std::uint8_t* members;
-    };
-    std::vector<TFlatCheck> flat;
-    std::vector<std::size_t> begins(m_rules.size() + 1);
-    for (std::size_t r = 0; r < m_rules.size(); ++r) {
-        begins[r] = flat.size();
-        for (const TCheck& check : m_rules[r].checks)
-            flat.push_back({std::ptrdiff_t(check.dy) * stride + check.dx,
-                            m_sets[std::size_t(check.set)].data()});
-    }
-    begins[m_rules.size()] = flat.size();
+    // The square's places as offsets into the copy.
+    std::ptrdiff_t offsets[49];
+    for (int place = 0; place < 49; ++place)
+        offsets[place] = std::ptrdiff_t(place / 7 - 3) * stride + (place % 7 - 3);
+    std::vector<std::uint64_t> masks(std::max<std::size_t>(m_mostGathers, 1));
 
     const int width = region.width();
     for (int row = 0; row < region.height(); ++row) {
@@ -208,16 +233,24 @@ TAutoTiler::TCounts TAutoTiler::run(const std::uint8_t* map, const QRect& region
             if (decide && !decide[column])
                 continue;
             const std::uint16_t* here = source + column;
+            const TPlan& plan = m_plans[value];
+            for (std::size_t slot = 0; slot < plan.gathers.size(); ++slot) {
+                const std::uint8_t* members = m_sets[std::size_t(plan.gathers[slot].set)].data();
+                std::uint64_t mask = 0;
+                for (std::uint8_t place : plan.gathers[slot].places)
+                    mask |= std::uint64_t(members[here[offsets[place]]]) << place;
+                masks[slot] = mask;
+            }
             bool matched = false;
-            for (int r : m_candidates[value]) {
-                const TFlatCheck* check = flat.data() + begins[std::size_t(r)];
-                const TFlatCheck* end = flat.data() + begins[std::size_t(r) + 1];
-                while (check != end && check->members[here[check->offset]])
-                    ++check;
-                if (check != end)
+            for (const TPlanRule& planned : plan.rules) {
+                const TNeed* need = plan.needs.data() + planned.first;
+                const TNeed* end = need + planned.count;
+                while (need != end && (masks[need->slot] & need->places) == need->places)
+                    ++need;
+                if (need != end)
                     continue;
                 matched = true;
-                const TRule& rule = m_rules[std::size_t(r)];
+                const TRule& rule = m_rules[std::size_t(planned.rule)];
                 const int x = region.left() + column;
                 if (!rule.always && (hash(x, y, rule.number, ChanceSalt) >> 11) >= rule.chanceBelow)
                     continue;

@@ -66,8 +66,37 @@ private:
     int setFor(const std::array<std::uint8_t, 257>& members);
 
     std::vector<std::array<std::uint8_t, 257>> m_sets; // 1 where the set holds the value
+    // What a cell of one tile value tests: for each set its candidate rules read, which of the
+    // square's 49 places they read it at; each cell gathers one mask of those places per set
+    // (no branch per place), and a rule matches when its masks are all set there.
+    struct TSlot
+    {
+        int set;
+        std::vector<std::uint8_t> places; // (dy + 3) * 7 + dx + 3
+    };
+    struct TNeed
+    {
+        std::uint32_t slot;
+        std::uint64_t places;
+    };
+    struct TPlanRule
+    {
+        std::uint32_t first; // into TPlan::needs
+        std::uint32_t count;
+        int rule; // into m_rules
+    };
+    struct TPlan
+    {
+        std::vector<TSlot> gathers;
+        std::vector<TNeed> needs;
+        std::vector<TPlanRule> rules;
+    };
+    void plan();
+
     std::vector<TRule> m_rules;
     std::array<std::vector<int>, 256> m_candidates; // per tile: indices into m_rules
+    std::array<TPlan, 256> m_plans;
+    std::size_t m_mostGathers = 0;
     std::array<std::uint8_t, 256> m_covered{};
     int m_reach = 0;
 };

@@ -285,6 +285,17 @@ private Q_SLOTS:
         QVERIFY(writeRulesSafely(json("{'rules': [{'pattern': ['*'], 'tiles': 9}]}")));
         QTRY_COMPARE(form.editor().autoTiling().rules().rules.front().tiles.front().tile, 9);
         QVERIFY(!rules->isModified());
+        // Edits not saved when the window closes: asked; Cancel keeps it open, No drops them.
+        list->item(0)->setCheckState(Qt::Unchecked);
+        const qsizetype asked = m_session.dialogs->messages.size();
+        m_session.dialogs->answer(MsgResult::Cancel);
+        QVERIFY(!form.FormCloseQuery());
+        QCOMPARE(m_session.dialogs->messages.size(), asked + 1);
+        QVERIFY(m_session.dialogs->messages.last().text.startsWith(
+            "Save the changes to the rules file"));
+        m_session.dialogs->answer(MsgResult::No);
+        QVERIFY(form.FormCloseQuery());
+        QVERIFY(!rules->isModified());
     }
 
 private:

@@ -72,9 +72,12 @@ private Q_SLOTS:
             QCOMPARE(tickedToolItem(), std::optional<QAction*>(item));
             key(Qt::Key_Escape);
         }
-        // Below the tools, past a separator, the level's own commands.
-        QVERIFY2(items.size() == 2 && items[0]->isSeparator() &&
-                     items[1]->objectName() == QLatin1String("ToolsCheckLevel"),
+        // Below the tools, past a separator, the level's own commands, then the rules' items.
+        QVERIFY2(items.size() == 5 && items[0]->isSeparator() &&
+                     items[1]->objectName() == QLatin1String("ToolsCheckLevel") &&
+                     items[2]->isSeparator() &&
+                     items[3]->objectName() == QLatin1String("ToolsApplyRules") &&
+                     items[4]->objectName() == QLatin1String("ToolsApplyRulesWhilePainting"),
                  "an item of no registered tool");
         // The eraser is listed, with E; the tools without a caption are not.
         QAction* eraser = form.toolItem(TEraserTool::traits.mode);
