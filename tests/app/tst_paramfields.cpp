@@ -14,6 +14,7 @@
 #include <QDockWidget>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QTableView>
 #include <QTest>
 
 using namespace MainWindowDriver;
@@ -139,6 +140,19 @@ private Q_SLOTS:
         key(Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(param(), 0x203);
         QTRY_COMPARE(speed->value(), 3);
+    }
+
+    // The Objects panel's filter takes the schema's fields.
+    void filterTakesTheFields()
+    {
+        selectThrough(QStringLiteral("direction=up"));
+        QCOMPARE(MainForm->editor().selection().objects(), std::vector<int>{0});
+        selectThrough(QStringLiteral("speed>3"));
+        auto* objects = MainForm->findChild<TObjectsPanel*>();
+        QVERIFY(objects);
+        QCOMPARE(objects->table()->model()->rowCount(), 0);
+        selectThrough(QStringLiteral("speed<=3 direction!=left"));
+        QCOMPARE(objects->table()->model()->rowCount(), 1);
     }
 
     // Objects of two types have no fields in common: none show.
