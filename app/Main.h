@@ -22,6 +22,8 @@ class TLevelFormat;
 class TOverview;
 class QDockWidget;
 class TPanels;
+class TReplaceObjectsDialog;
+class TReplaceTilesDialog;
 class QAction;
 class QActionGroup;
 class QComboBox;
@@ -117,6 +119,8 @@ public:
     QAction* EditPaste = nullptr;
     QAction* EditEraseSelection = nullptr;
     QAction* EditSelectNone = nullptr;
+    QAction* EditReplaceTiles = nullptr;
+    QAction* EditReplaceObjects = nullptr;
     QAction* clipboardSeparator = nullptr;
     QMenu* verticalAlignMenu = nullptr;
     QAction* VNone = nullptr;
@@ -205,6 +209,12 @@ public:
     // Edit > Delete Object (Del): the delete tool, or in the move tool the selected objects.
     void EditDeleteObjectClick();
     void EditOptionsClick();
+    // MainReplace.cpp: Edit › Replace Tiles and Replace Objects, dialogs that stay open beside
+    // the window.
+    void EditReplaceTilesClick();
+    void EditReplaceObjectsClick();
+    TReplaceTilesDialog* replaceTilesDialog() const { return m_replaceTiles; }
+    TReplaceObjectsDialog* replaceObjectsDialog() const { return m_replaceObjects; }
     // PreferencesMain.cpp: Edit › Preferences; what OK chose is in force at once and written to
     // the settings file.
     void EditPreferencesClick();
@@ -330,6 +340,8 @@ private:
     std::unique_ptr<TShortcutTable> m_shortcuts;
     TPreferences m_preferences;
     TStatusParts* m_statusParts = nullptr;
+    TReplaceTilesDialog* m_replaceTiles = nullptr;
+    TReplaceObjectsDialog* m_replaceObjects = nullptr;
 };
 
 extern TMainForm* MainForm;

@@ -7,6 +7,7 @@
 #include "Overview.h"
 #include "Panels.h"
 #include "PropertiesPanel.h"
+#include "RulesPanel.h"
 #include "TilesPanel.h"
 
 #include <QAbstractButton>
@@ -117,6 +118,14 @@ void TMainForm::createPanels()
     tilesLayout->addWidget(tiles);
     m_panels->add(QStringLiteral("TilesPanel"), QStringLiteral("Tiles"), tilesContent,
                   Qt::LeftDockWidgetArea);
+
+    // The Rules panel, with Tools > Apply Rules, Apply Rules While Painting and View > Show
+    // Unmatched Cells.
+    auto* rules = new TRulesPanel(*m_editor);
+    rules->setObjectName(QStringLiteral("RulesView"));
+    m_panels->add(QStringLiteral("RulesPanel"), QStringLiteral("Rules"), rules,
+                  Qt::LeftDockWidgetArea);
+    rules->addItems(*this, *Tools, *View, *StatusBar);
 
     // The Tools bar, standing at the view's right; docked above or below the view it lies flat.
     QDockWidget* tools = m_panels->add(QStringLiteral("ToolsPanel"), QStringLiteral("Tools"),

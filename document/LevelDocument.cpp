@@ -199,6 +199,14 @@ void TLevelDocument::InsertObjects(const std::vector<int>& indices,
         if ((i > 0 && indices[i] <= indices[i - 1]) || indices[i] < 0 ||
             std::size_t(indices[i]) >= total)
             throw std::out_of_range("InsertObjects: no place for an object at this index");
+    // Into an empty list the indices are 0..n-1: the objects are the list (a merged level's).
+    if (m_objects.empty()) {
+        m_objects = objects;
+        m_header.ObjectCount = ObjectListCount();
+        Q_EMIT changed(
+            TDocumentChange{TDocumentChange::Kind::ObjectsInserted, {}, -1, {}, indices, objects});
+        return;
+    }
     // From the back, each object that stays moves down to its place once.
     m_objects.resize(total);
     std::size_t from = total - indices.size();
