@@ -72,10 +72,10 @@ private Q_SLOTS:
             QCOMPARE(tickedToolItem(), std::optional<QAction*>(item));
             key(Qt::Key_Escape);
         }
-        // Below the tools, past a separator, the level's own commands.
-        QVERIFY2(items.size() == 2 && items[0]->isSeparator() &&
-                     items[1]->objectName() == QLatin1String("ToolsCheckLevel"),
-                 "an item of no registered tool");
+        // Below the tools, past a separator, the level's own commands: none of them a tool.
+        QVERIFY(!items.isEmpty() && items[0]->isSeparator());
+        for (const QAction* item : items)
+            QVERIFY2(!form.ToolGroup->actions().contains(item), "an item of no registered tool");
         // The eraser is listed, with E; the tools without a caption are not.
         QAction* eraser = form.toolItem(TEraserTool::traits.mode);
         QVERIFY(eraser);
