@@ -32,6 +32,7 @@ void TMainForm::createPreferences()
 
     m_statusParts = new TStatusParts(*StatusBar, m_level, *m_editor);
     connect(this, &TMainForm::fileSaved, m_statusParts, &TStatusParts::showSaved);
+    m_statusParts->followPointer(PaintBox);
 
     const IniFile ini(m_iniPath);
     applyPreferences(TPreferences::read(ini), m_shortcuts->read(ini));

@@ -4,7 +4,10 @@
 #include "FileNames.h"
 #include "LevelDocument.h"
 #include "LevelEditor.h"
+#include "LevelFile.h"
+#include "ObjectIndex.h"
 
+#include <QEvent>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QLabel>
@@ -107,4 +110,67 @@ void TStatusParts::showSaved(const QString& fileName)
 QString TStatusParts::zoomPercent(TZoom zoom)
 {
     return QString::number(zoom.value() * 100) + QStringLiteral(" %");
+}
+
+void TStatusParts::followPointer(QWidget* view)
+{
+    auto* bar = static_cast<QStatusBar*>(parent());
+    m_fields = new QLabel(bar);
+    m_fields->setObjectName(QStringLiteral("ObjectFields"));
+    m_fields->hide();
+    bar->insertPermanentWidget(0, m_fields);
+    view->installEventFilter(this);
+    // A change of the object under a still pointer, or of the schema, shows at once.
+    m_document.listen(this, [this](const TDocumentChange& change) {
+        if (m_pointerInside && change.kind != TDocumentChange::Kind::Modified &&
+            change.kind != TDocumentChange::Kind::CatalogueModified)
+            QMetaObject::invokeMethod(this, &TStatusParts::showObjectFields, Qt::QueuedConnection);
+    });
+}
+
+bool TStatusParts::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
+        m_pointerInside = true;
+        // After the editor has taken the movement: the state then holds where the pointer is.
+        QMetaObject::invokeMethod(this, &TStatusParts::showObjectFields, Qt::QueuedConnection);
+    } else if (event->type() == QEvent::Leave) {
+        m_pointerInside = false;
+        m_fields->hide();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void TStatusParts::showObjectFields()
+{
+    const TParamSchema& schema = m_document.paramSchema();
+    if (!m_pointerInside || schema.isEmpty()) {
+        m_fields->hide();
+        return;
+    }
+    const TEditorState& state = m_editor.state();
+    const TTileMetrics metrics = UsableMetrics(m_document.tileMetrics());
+    const QPoint level(state.ScrollX * metrics.TileWidth + state.PreviewX,
+                       state.ScrollY * metrics.TileHeight + state.PreviewY);
+    std::vector<int> found;
+    m_editor.objectIndex().objectsAt(level, found);
+    const TParamTypeSchema* fields = nullptr;
+    int object = -1;
+    // The object the hit test would take: the first in the list.
+    for (int index : found)
+        if (index < m_document.ObjectListCount()) {
+            object = index;
+            fields = schema.forType(m_document.ObjectAt(index).Type);
+            break;
+        }
+    if (!fields) {
+        m_fields->hide();
+        return;
+    }
+    const std::int32_t param = m_document.ObjectAt(object).Param;
+    QStringList parts;
+    for (const TParamField& field : fields->fields)
+        parts.append(field.name + QLatin1Char('=') + field.valueText(param));
+    m_fields->setText(parts.join(QLatin1Char(' ')));
+    m_fields->show();
 }

@@ -36,7 +36,17 @@ public:
     // "6.25 %" ... "100 %" ... "800 %".
     static QString zoomPercent(TZoom zoom);
 
+    // Shows, while the pointer is over the view, the param schema's fields of the object under
+    // it ("speed=3 direction=up"), at the part's left; nothing for an object of a type the
+    // schema does not describe.
+    void followPointer(QWidget* view);
+    QLabel* objectFields() const { return m_fields; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void showObjectFields();
     void showUnsaved();
     void showZoom(TZoom zoom);
 
@@ -45,6 +55,8 @@ private:
     QLabel* m_saved = nullptr;
     QLabel* m_unsaved = nullptr;
     QToolButton* m_zoom = nullptr;
+    QLabel* m_fields = nullptr;
+    bool m_pointerInside = false;
     QStringList m_savedNames;
     QTimer m_savedTimer;
 };

@@ -25,11 +25,12 @@ QString nameText(const QByteArray& name)
 }
 } // namespace
 
-TObjectFilter TObjectFilter::parse(const QString& text)
+TObjectFilter TObjectFilter::parse(const QString& text, const TParamSchema* schema)
 {
     static const QRegularExpression comparison(
-        QStringLiteral("^([A-Za-z]+)(!=|<=|>=|==|=|<|>)(.*)$"));
+        QStringLiteral("^([A-Za-z_][A-Za-z0-9_.-]*?)(!=|<=|>=|==|=|<|>)(.*)$"));
     TObjectFilter filter;
+    filter.m_schema = schema;
     const QStringList words =
         text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
     for (const QString& word : words) {
@@ -58,7 +59,10 @@ TObjectFilter TObjectFilter::parse(const QString& text)
             term.field = Field::Y;
         else if (field == QLatin1String("name"))
             term.field = Field::Name;
-        else {
+        else if (schema && schema->hasField(match.captured(1))) {
+            term.field = Field::Schema;
+            term.schemaField = match.captured(1);
+        } else {
             if (filter.m_error.isEmpty())
                 filter.m_error = QStringLiteral("No field %1 in %2").arg(match.captured(1), word);
             continue;
@@ -83,6 +87,18 @@ TObjectFilter TObjectFilter::parse(const QString& text)
                 continue;
             }
             term.text = value;
+        } else if (term.field == Field::Schema) {
+            // A number, or a name the field gives it: the type's field decides at the match.
+            term.text = value;
+            if (const auto number = readNumber(value)) {
+                term.number = *number;
+                term.isNumber = true;
+            } else if (term.op != Op::Equal && term.op != Op::NotEqual) {
+                if (filter.m_error.isEmpty())
+                    filter.m_error =
+                        QStringLiteral("A name is compared with = or != only: %1").arg(word);
+                continue;
+            }
         } else {
             const auto number = readNumber(value);
             if (!number) {
@@ -130,6 +146,10 @@ bool TObjectFilter::matches(const TLevelObject& object, const QByteArray& name) 
                 return false;
             continue;
         }
+        case Field::Schema:
+            if (!meetsSchemaTerm(term, object))
+                return false;
+            continue;
         case Field::Type:
             value = object.Type;
             break;
@@ -168,4 +188,58 @@ bool TObjectFilter::matches(const TLevelObject& object, const QByteArray& name) 
             return false;
     }
     return true;
+}
+
+bool TObjectFilter::compare(std::int64_t value, Op op, std::int64_t number)
+{
+    switch (op) {
+    case Op::Equal:
+        return value == number;
+    case Op::NotEqual:
+        return value != number;
+    case Op::Less:
+        return value < number;
+    case Op::LessOrEqual:
+        return value <= number;
+    case Op::Greater:
+        return value > number;
+    case Op::GreaterOrEqual:
+        return value >= number;
+    }
+    return false;
+}
+
+bool TObjectFilter::meetsSchemaTerm(const Term& term, const TLevelObject& object) const
+{
+    const TParamTypeSchema* type = m_schema ? m_schema->forType(object.Type) : nullptr;
+    const TParamField* field = type ? type->field(term.schemaField) : nullptr;
+    if (!field)
+        return false;
+    const std::int64_t value = field->decode(object.Param);
+    if (term.isNumber)
+        return compare(value, term.op, term.number);
+    const bool equal = term.op == Op::Equal;
+    switch (field->kind) {
+    case TParamField::Kind::Enum:
+    case TParamField::Kind::Flags: {
+        const TParamField::Name* name = field->findName(term.text);
+        if (!name)
+            return false;
+        const bool has = field->kind == TParamField::Kind::Enum ? value == name->number
+                                                                : (value >> name->number) & 1;
+        return has == equal;
+    }
+    case TParamField::Kind::Bool: {
+        const QString text = term.text.toLower();
+        const bool on = text == QLatin1String("true") || text == QLatin1String("on") ||
+                        text == QLatin1String("yes");
+        if (!on && text != QLatin1String("false") && text != QLatin1String("off") &&
+            text != QLatin1String("no"))
+            return false;
+        return ((value != 0) == on) == equal;
+    }
+    case TParamField::Kind::Int:
+        return false;
+    }
+    return false;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LevelDocument.h"
+#include "ParamSchema.h"
 
 #include <QByteArray>
 #include <QString>
@@ -12,13 +13,16 @@
 // `x<0`, `y>=512`, with = != < <= > >=), `name=text` (the catalogue's name, whole, in any case),
 // or a bare word: part of the catalogue's name in any case, or the type's number. A number is
 // decimal or 0x hexadecimal; a hexadecimal one names the 32 bits themselves, so that
-// `param=0xffffffff` finds the param -1.
+// `param=0xffffffff` finds the param -1. With a param schema, a field of it is compared too:
+// `speed=3`, `speed>2`, `direction=up` (an enum's name), `flags=boss` (a flag set), `lit=true`;
+// an object whose type has no such field does not meet the term.
 class TObjectFilter
 {
 public:
     TObjectFilter() = default;
     // Never fails: a term it cannot read is left out and named in error().
-    static TObjectFilter parse(const QString& text);
+    // schema, when given, must outlive the filter.
+    static TObjectFilter parse(const QString& text, const TParamSchema* schema = nullptr);
 
     bool isEmpty() const { return m_terms.empty(); }
     // The first term that could not be read and why, or empty.
@@ -29,7 +33,7 @@ public:
     bool readsName() const;
 
 private:
-    enum class Field { Type, Param, X, Y, Name, Word };
+    enum class Field { Type, Param, X, Y, Name, Word, Schema };
     enum class Op { Equal, NotEqual, Less, LessOrEqual, Greater, GreaterOrEqual };
     struct Term
     {
@@ -38,8 +42,12 @@ private:
         std::int64_t number = 0;
         bool isNumber = false; // a bare word that is also a number matches the type
         QString text;
+        QString schemaField; // Schema: the field's name
     };
+    bool meetsSchemaTerm(const Term& term, const TLevelObject& object) const;
+    static bool compare(std::int64_t value, Op op, std::int64_t number);
 
     std::vector<Term> m_terms;
     QString m_error;
+    const TParamSchema* m_schema = nullptr;
 };

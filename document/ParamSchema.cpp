@@ -331,3 +331,11 @@ const TParamTypeSchema* TParamSchema::forType(std::int32_t type) const
     const auto found = m_types.find(type);
     return found == m_types.end() ? nullptr : &found->second;
 }
+
+bool TParamSchema::hasField(const QString& name) const
+{
+    for (const auto& [type, schema] : m_types)
+        if (schema.field(name))
+            return true;
+    return false;
+}

@@ -80,6 +80,8 @@ public:
 
     bool isEmpty() const { return m_types.empty(); }
     int typeCount() const { return int(m_types.size()); }
+    // Whether some type has a field of that name (in any case).
+    bool hasField(const QString& name) const;
     // The fields of a type, or nullptr when the schema says nothing of it.
     const TParamTypeSchema* forType(std::int32_t type) const;
 

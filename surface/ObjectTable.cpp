@@ -230,7 +230,7 @@ void TObjectTableProxy::refilter()
 
 void TObjectTableProxy::setFilterText(const QString& text)
 {
-    m_filter = TObjectFilter::parse(text);
+    m_filter = TObjectFilter::parse(text, &m_model.document().paramSchema());
     refilter();
 }
 

@@ -2,6 +2,7 @@
 #include "LevelEditor.h"
 #include "MainWindowDriver.h"
 #include "ObjectsPanel.h"
+#include "PaintBox.h"
 #include "Panels.h"
 #include "PropertiesPanel.h"
 #include "Selection.h"
@@ -12,8 +13,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDockWidget>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QTableView>
 #include <QTest>
 
 using namespace MainWindowDriver;
@@ -139,6 +142,40 @@ private Q_SLOTS:
         key(Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(param(), 0x203);
         QTRY_COMPARE(speed->value(), 3);
+    }
+
+    // The Objects panel's filter takes the schema's fields.
+    void filterTakesTheFields()
+    {
+        selectThrough(QStringLiteral("direction=up"));
+        QCOMPARE(MainForm->editor().selection().objects(), std::vector<int>{0});
+        selectThrough(QStringLiteral("speed>3"));
+        auto* objects = MainForm->findChild<TObjectsPanel*>();
+        QVERIFY(objects);
+        QCOMPARE(objects->table()->model()->rowCount(), 0);
+        selectThrough(QStringLiteral("speed<=3 direction!=left"));
+        QCOMPARE(objects->table()->model()->rowCount(), 1);
+    }
+
+    // The status bar's right part decodes the object under the pointer.
+    void statusShowsTheObjectUnderThePointer()
+    {
+        auto* fields = MainForm->findChild<QLabel*>(QStringLiteral("ObjectFields"));
+        QVERIFY(fields);
+        QVERIFY(fields->isHidden());
+        // The runner at (0, 0), 16 x 16; the coin of type 5, which has no fields, at (16, 16).
+        move(MainForm->PaintBox, QPoint(5, 5));
+        QTRY_COMPARE(fields->text(),
+                     QStringLiteral("speed=3 direction=up lit=false flags=- signed=0"));
+        QVERIFY(fields->isVisible());
+        move(MainForm->PaintBox, QPoint(20, 20));
+        QTRY_VERIFY(fields->isHidden());
+        move(MainForm->PaintBox, QPoint(6, 6));
+        QTRY_VERIFY(fields->isVisible());
+        // The object changes under the still pointer: the part follows.
+        MainForm->level().ReplaceObject(0, {20, 0x20005, 0, 0});
+        QTRY_COMPARE(fields->text(),
+                     QStringLiteral("speed=5 direction=left lit=false flags=boss signed=0"));
     }
 
     // Objects of two types have no fields in common: none show.

@@ -1,5 +1,6 @@
 #include "ObjectFilter.h"
 
+#include <QFile>
 #include <QTest>
 
 class TestObjectFilter : public QObject
@@ -11,6 +12,8 @@ private slots:
     void matches();
     void termsItCannotRead_data();
     void termsItCannotRead();
+    void schemaFields_data();
+    void schemaFields();
 };
 
 void TestObjectFilter::matches_data()
@@ -94,6 +97,51 @@ void TestObjectFilter::termsItCannotRead()
     QFETCH(QString, filter);
     QFETCH(QString, error);
     QCOMPARE(TObjectFilter::parse(filter).error(), error);
+}
+
+void TestObjectFilter::schemaFields_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("param");
+    QTest::addColumn<bool>("expected");
+
+    // Type 20: speed bits 0-7, direction 8-9 (left right up down), lit bit 12, flags hidden 16
+    // and boss 17, signed bits 24-31.
+    QTest::newRow("int equal") << "speed=3" << 20 << 0x0203 << true;
+    QTest::newRow("int other") << "speed=3" << 20 << 0x0204 << false;
+    QTest::newRow("int greater") << "speed>2" << 20 << 0x0203 << true;
+    QTest::newRow("field name in any case") << "SPEED=3" << 20 << 0x0203 << true;
+    QTest::newRow("enum by name") << "direction=up" << 20 << 0x0203 << true;
+    QTest::newRow("enum name in any case") << "direction=UP" << 20 << 0x0203 << true;
+    QTest::newRow("enum other name") << "direction=down" << 20 << 0x0203 << false;
+    QTest::newRow("enum not") << "direction!=down" << 20 << 0x0203 << true;
+    QTest::newRow("enum by number") << "direction=2" << 20 << 0x0203 << true;
+    QTest::newRow("no such name") << "direction=sideways" << 20 << 0x0203 << false;
+    QTest::newRow("flag set") << "flags=boss" << 20 << 0x20000 << true;
+    QTest::newRow("flag clear") << "flags=boss" << 20 << 0x10000 << false;
+    QTest::newRow("flag not set") << "flags!=boss" << 20 << 0x10000 << true;
+    QTest::newRow("bool true") << "lit=true" << 20 << 0x1000 << true;
+    QTest::newRow("bool false") << "lit=false" << 20 << 0x1000 << false;
+    QTest::newRow("signed negative") << "signed<0" << 20 << int(0xff000000) << true;
+    QTest::newRow("a type without the field") << "speed=3" << 5 << 3 << false;
+    QTest::newRow("with other terms") << "speed=3 x<0" << 20 << 3 << false;
+}
+
+void TestObjectFilter::schemaFields()
+{
+    QFETCH(QString, filter);
+    QFETCH(int, type);
+    QFETCH(int, param);
+    QFETCH(bool, expected);
+    QFile file(QStringLiteral(ORDELIN_TEST_DATA "/params/kinds.params.json"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const TParamSchema schema = TParamSchema::parse(file.readAll(), file.fileName());
+    const TObjectFilter parsed = TObjectFilter::parse(filter, &schema);
+    QVERIFY2(parsed.error().isEmpty(), qPrintable(parsed.error()));
+    QCOMPARE(parsed.matches({type, param, 0, 0}, QByteArray()), expected);
+    // Without the schema the field is none of the filter's.
+    QVERIFY(!TObjectFilter::parse(filter).error().isEmpty());
 }
 
 QTEST_APPLESS_MAIN(TestObjectFilter)
