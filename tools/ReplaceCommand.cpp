@@ -128,7 +128,8 @@ int RunReplaceCommand(const QList<QByteArray>& args)
     const TTileMetrics metrics = NativeLevelFormat().read(in, context, doc);
     doc.setLevelFileName(FileNameText(in.bytes));
 
-    const std::int64_t cells = ReplaceTiles(doc, tiles, region ? TCellRegion{*region} : TCellRegion{});
+    const std::int64_t cells =
+        ReplaceTiles(doc, tiles, region ? TCellRegion{*region} : TCellRegion{});
     TObjectChoice choice;
     if (region) {
         // An object belongs to the cell its top-left corner lies in.

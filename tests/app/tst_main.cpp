@@ -292,11 +292,11 @@ private Q_SLOTS:
         QStringList edit;
         for (QAction* action : m_form->Edit->actions())
             edit << action->text();
-        QCOMPARE(edit,
-                 QStringList({"&Undo", "&Redo", "", "Cu&t", "&Copy", "&Paste", "Er&ase Selection",
-                              "Select &None", "", "&Vertical Align Objects",
-                              "&Horizontal Align Object", "&Add Object...", "&Delete Object",
-                              "&Options...", "", "Pre&ferences..."}));
+        QCOMPARE(edit, QStringList({"&Undo", "&Redo", "", "Cu&t", "&Copy", "&Paste",
+                                    "Er&ase Selection", "Select &None", "Replac&e Tiles...",
+                                    "Replace O&bjects...", "", "&Vertical Align Objects",
+                                    "&Horizontal Align Object", "&Add Object...", "&Delete Object",
+                                    "&Options...", "", "Pre&ferences..."}));
         QStringList tools;
         for (QAction* action : m_form->Tools->actions())
             tools << action->text();
