@@ -122,6 +122,18 @@ private Q_SLOTS:
         paintAndSave();
         form.EditReplaceTiles->trigger();
         TReplaceTilesDialog* dialog = tilesDialog();
+        // A tile clicked in the Tiles panel goes into the field that had the focus, the same
+        // tile again included.
+        form.findChild<QAction*>(QStringLiteral("ViewPanelTilesPanel"))->trigger();
+        QApplication::processEvents();
+        auto* grid = form.findChild<QWidget*>(QStringLiteral("TilesGrid"));
+        QTest::mouseClick(dialog->toField(), Qt::LeftButton);
+        click(grid, QPoint(2 * 16 + 8, 1 * 16 + 8));
+        QCOMPARE(dialog->toField()->value(), 6);
+        QCOMPARE(dialog->fromField()->value(), 0);
+        dialog->toField()->setValue(0);
+        click(grid, QPoint(2 * 16 + 8, 1 * 16 + 8));
+        QCOMPARE(dialog->toField()->value(), 6);
         for (auto [from, to] : {std::pair{3, 0}, std::pair{0, 3}, std::pair{3, 5}}) {
             type(dialog->fromField(), from);
             type(dialog->toField(), to);
