@@ -199,6 +199,14 @@ void TLevelDocument::InsertObjects(const std::vector<int>& indices,
         if ((i > 0 && indices[i] <= indices[i - 1]) || indices[i] < 0 ||
             std::size_t(indices[i]) >= total)
             throw std::out_of_range("InsertObjects: no place for an object at this index");
+    // Into an empty list the indices are 0..n-1: the objects are the list (a merged level's).
+    if (m_objects.empty()) {
+        m_objects = objects;
+        m_header.ObjectCount = ObjectListCount();
+        Q_EMIT changed(
+            TDocumentChange{TDocumentChange::Kind::ObjectsInserted, {}, -1, {}, indices, objects});
+        return;
+    }
     // From the back, each object that stays moves down to its place once.
     m_objects.resize(total);
     std::size_t from = total - indices.size();
@@ -271,8 +279,17 @@ void TLevelDocument::loadCatalogue(const QString& fileName)
 {
     if (fileName.isEmpty())
         return;
-    changeCatalogue(CatalogueChange::EntriesEvenOnFailure,
-                    [&](TObjectCatalogue& c) { c.Load(fileName); });
+    changeCatalogue(CatalogueChange::EntriesEvenOnFailure, [&](TObjectCatalogue& c) {
+        m_paramSchema = {};
+        m_paramSchemaProblem.clear();
+        c.Load(fileName);
+        // A refused schema is told once and left out: the catalogue itself is sound.
+        try {
+            m_paramSchema = TParamSchema::loadFor(fileName);
+        } catch (const EParamSchemaError& error) {
+            m_paramSchemaProblem = error.message();
+        }
+    });
 }
 
 void TLevelDocument::saveCatalogue(const QString& fileName)
@@ -282,7 +299,11 @@ void TLevelDocument::saveCatalogue(const QString& fileName)
 
 void TLevelDocument::clearCatalogue()
 {
-    changeCatalogue(CatalogueChange::Entries, [](TObjectCatalogue& c) { c.Clear(); });
+    changeCatalogue(CatalogueChange::Entries, [this](TObjectCatalogue& c) {
+        c.Clear();
+        m_paramSchema = {};
+        m_paramSchemaProblem.clear();
+    });
 }
 
 void TLevelDocument::addOrReplaceObjectInfo(const TObjectInfo& record, const QByteArray& nameText)

@@ -20,6 +20,7 @@ QString StepName(TStep step)
         QT_TRANSLATE_NOOP("TEditHistory", "Erase Selection"),
         QT_TRANSLATE_NOOP("TEditHistory", "Move Objects"),
         QT_TRANSLATE_NOOP("TEditHistory", "Delete Objects"),
+        QT_TRANSLATE_NOOP("TEditHistory", "Apply Rules"),
         QT_TRANSLATE_NOOP("TEditHistory", "Replace Tiles"),
         QT_TRANSLATE_NOOP("TEditHistory", "Replace Objects"),
     };

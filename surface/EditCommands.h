@@ -26,6 +26,7 @@ enum class TStep {
     EraseSelection,
     MoveObjects,
     DeleteObjects,
+    ApplyRules,
     ReplaceTiles,
     ReplaceObjects,
 };

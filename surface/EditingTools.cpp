@@ -1,5 +1,6 @@
 #include "EditingTools.h"
 
+#include "AutoTiling.h"
 #include "EditHistory.h"
 #include "LevelBlock.h"
 #include "LevelDocument.h"
@@ -122,6 +123,8 @@ void TEditingTools::refreshOverlay()
         overlay.frames.push_back(
             {c.objects.drawnRect(c.document.ObjectAt(index)), TFrameStyle::Objects});
     overlay.marks = m_marks;
+    if (c.autoTiling)
+        c.autoTiling->addUnmatchedMarks(overlay, m_view.shownCells().toAlignedRect(), viewport);
     activeTool().addOverlay(overlay);
     // What follows the pointer belongs to where the pointer was over the level: after a scroll
     // it shows again once the pointer moves.
@@ -132,6 +135,8 @@ void TEditingTools::refreshOverlay()
 
 void TEditingTools::finishEvent()
 {
+    // The flush below draws what this marks: no later one is asked for.
+    const TLevelView::TFlushFollows flushFollows(m_view);
     activeTool();
     if (m_context.state.TileChoices != m_toldChoices) {
         m_toldChoices = m_context.state.TileChoices;
@@ -242,6 +247,8 @@ void TEditingTools::trackTo(const TPointerEvent& event)
 
 void TEditingTools::press(const TPointerEvent& event)
 {
+    // What the event changes is drawn at its end: no later redraw is asked for.
+    const TLevelView::TFlushFollows flushFollows(m_view);
     trackTo(event);
     TEditorState& s = m_context.state;
     if (event.button == Qt::LeftButton) {
@@ -262,6 +269,7 @@ void TEditingTools::press(const TPointerEvent& event)
 
 void TEditingTools::release(const TPointerEvent&)
 {
+    const TLevelView::TFlushFollows flushFollows(m_view);
     m_context.state.Dragging = false;
     if (TTool* pressed = std::exchange(m_pressed, nullptr)) {
         pressed->release();
@@ -279,6 +287,7 @@ void TEditingTools::move(const TPointerEvent& event)
 
 void TEditingTools::track(QPoint pointer)
 {
+    const TLevelView::TFlushFollows flushFollows(m_view);
     TSurfaceContext& c = m_context;
     TEditorState& s = c.state;
     TTool& tool = activeTool();
@@ -316,6 +325,12 @@ void TEditingTools::track(QPoint pointer)
     finishEvent();
 }
 
+void TEditingTools::refreshStatus()
+{
+    if (m_lastPosition && !m_offMap)
+        showStatus(activeTool());
+}
+
 void TEditingTools::showStatus(const TTool& tool)
 {
     const QString text = m_offMap ? QString() : tool.statusText();
@@ -325,6 +340,7 @@ void TEditingTools::showStatus(const TTool& tool)
 
 void TEditingTools::click(const TPointerEvent&)
 {
+    const TLevelView::TFlushFollows flushFollows(m_view);
     if (!pointerOnMap())
         return;
     TTool& tool = activeTool();

@@ -98,6 +98,9 @@ public:
     // Something besides the pointer changed what a tool shows (a scroll, a change of the level
     // or of a choice): the next movement reaches the tool whatever its position.
     void forgetPointer() { m_lastPosition.reset(); }
+    // Tells the active tool's status text again, for the pointer where it last was: the words
+    // changed (another language) while the pointer rested.
+    void refreshStatus();
     // The view is being dragged (the closed hand) or a press would drag it (the open hand); none:
     // the tool's own pointer shape, the arrow beyond the map.
     void setPanCursor(std::optional<Qt::CursorShape> shape);

@@ -8,7 +8,9 @@
 #include "LevelPicture.h"
 #include "ObjectCatalogue.h"
 #include "ObjectImage.h"
+#include "PngWriter.h"
 #include "RegularFile.h"
+#include "SafeSaveFile.h"
 #include "TileSet.h"
 #include "ToolUsage.h"
 
@@ -133,6 +135,12 @@ std::optional<bool> RenderOptionTakesValue(const QByteArray& name)
 void RenderLevel(const QByteArray& levelName, const QByteArray& pictureName,
                  const QList<TRenderOption>& options)
 {
+    RenderLevel(levelName, pictureName, options, {});
+}
+
+void RenderLevel(const QByteArray& levelName, const QByteArray& pictureName,
+                 const QList<TRenderOption>& options, const TBandPainter& painter)
+{
     const TRenderSettings settings = parseOptions(options);
     // Qt's notes on the session it finds (no runtime folder, no display) are no failure of the
     // command, whose output is its own one line.
@@ -218,5 +226,19 @@ void RenderLevel(const QByteArray& levelName, const QByteArray& pictureName,
     pictureOptions.grid = settings.grid;
     pictureOptions.objects = settings.objects;
     TLevelPicture picture({doc, tiles, images}, region, pictureOptions);
-    writePicturePng(picture, pictureName, QFile::decodeName(pictureName));
+    if (!painter) {
+        writePicturePng(picture, pictureName, QFile::decodeName(pictureName));
+        return;
+    }
+    const TPictureGeometry geometry{region, settings.zoom, tiles.metrics()};
+    TSafeSaveFile out(pictureName, QFile::decodeName(pictureName));
+    TPngWriter png(picture.size(),
+                   [&out](const char* data, qsizetype size) { out.write(data, size); });
+    for (int k = 0; k < picture.bandCount(); ++k) {
+        QImage band = picture.drawBand(k);
+        painter(band, picture.bandTop(k), geometry);
+        png.writeRows(band);
+    }
+    png.finish();
+    out.commit();
 }

@@ -1,16 +1,22 @@
 // ordelin-tool: reads and writes level and catalogue files from the command line, through the
 // same document code as the editor.
+#include "DiffCommand.h"
+#include "AutotileCommand.h"
+#include "CheckCommand.h"
 #include "Error.h"
 #include "FileJson.h"
 #include "FileNames.h"
+#include "GitSetupCommand.h"
 #include "HeaderFields.h"
 #include "LevelFormat.h"
 #include "LevelPaths.h"
+#include "MergeCommand.h"
 #include "ObjectCatalogue.h"
 #include "RegularFile.h"
 #include "RenderCommand.h"
 #include "ReplaceCommand.h"
 #include "SafeSaveFile.h"
+#include "TextCommand.h"
 #include "ToolUsage.h"
 
 #include <QDir>
@@ -47,6 +53,21 @@ const char usageText[] =
     "                                     extensions give: .lev, .tmx, .json\n"
     "  render [OPTIONS] IN.lev OUT.png    draw the level into a PNG picture as the editor's\n"
     "                                     view shows it\n"
+    "  diff [--json] [--png OUT.png] A.lev B.lev\n"
+    "                                     print what changed from A to B; --png draws B with\n"
+    "                                     the changes marked\n"
+    "  text FILE.lev|FILE.lbj             print the file as lines of text (git's textconv)\n"
+    "  merge BASE OURS THEIRS [-o OUT] [--path NAME]\n"
+    "                                     merge two levels three-way, as git's merge driver;\n"
+    "                                     the result goes into OURS or OUT\n"
+    "  git-setup                          print the lines that set git up for levels\n"
+    "  autotile [--rules FILE] [--region X,Y,W,H] IN.lev OUT.lev\n"
+    "                                     choose the cells' tiles by the rules file beside\n"
+    "                                     the level's tile bitmap (or FILE) over the region\n"
+    "                                     (default: the whole map); prints how many cells\n"
+    "                                     changed and how many are unmatched\n"
+    "  check [--json] FILE.lev...         list what is wrong in the levels, a line per finding\n"
+    "                                     (--json: one JSON object per file and line)\n"
     "  replace OPTIONS IN.lev OUT.lev     replace tiles and object types through tables; IN\n"
     "                                     and OUT may be the same file\n"
     "\n"
@@ -58,6 +79,11 @@ const char usageText[] =
 const char exitText[] =
     "\n"
     "Exit status: 0 on success, 1 when a file cannot be read or written, 2 for wrong usage.\n"
+    "diff: 0 when the levels are the same, 1 when they differ, 2 for trouble. merge: 0 without\n"
+    "conflicts, 1 with conflicts (listed on standard error and in NAME.conflicts.txt beside the\n"
+    "level), 2 for trouble.\n"
+    "check: 0 with no finding, 1 with findings, 2 for wrong usage or a level that cannot be "
+    "read.\n"
     "replace: 1 also for a damaged table, its line named; nothing is then written.\n";
 
 enum class TKind { Level, Catalogue };
@@ -225,6 +251,18 @@ void writeOutput(const std::string& text)
 
 int run(const QList<QByteArray>& args)
 {
+    if (!args.isEmpty() && args.first() == "diff")
+        return RunDiffCommand(args.mid(1));
+    if (!args.isEmpty() && args.first() == "text")
+        return RunTextCommand(args.mid(1));
+    if (!args.isEmpty() && args.first() == "merge")
+        return RunMergeCommand(args.mid(1));
+    if (!args.isEmpty() && args.first() == "git-setup")
+        return RunGitSetupCommand(args.mid(1));
+    if (!args.isEmpty() && args.first() == "autotile")
+        return RunAutotileCommand(args.mid(1));
+    if (!args.isEmpty() && args.first() == "check")
+        return RunCheckCommand(args.mid(1));
     if (!args.isEmpty() && args.first() == "replace")
         return RunReplaceCommand(args.mid(1));
     // "--" ends the options: every argument after it is a command or a file name.
