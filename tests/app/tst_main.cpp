@@ -300,14 +300,16 @@ private Q_SLOTS:
         QStringList tools;
         for (QAction* action : m_form->Tools->actions())
             tools << action->text();
-        QCOMPARE(tools, QStringList({"&Brush", "&Rectangle Fill", "&Flood Fill", "&Eyedropper",
-                                     "Rectangle &Select", "&Move Objects", "Er&aser", "",
-                                     "Check &Level"}));
+        QCOMPARE(tools,
+                 QStringList({"&Brush", "&Rectangle Fill", "&Flood Fill", "&Eyedropper",
+                              "Rectangle &Select", "&Move Objects", "Er&aser", "&Terrain Brush", "",
+                              "Check &Level", "", "Apply &Rules", "Apply Rules While &Painting"}));
         QStringList view;
         for (QAction* action : m_form->View->actions())
             view << action->text();
         QCOMPARE(view, QStringList({"Level Objects", "Grid Lines", "", "Zoom &In", "Zoom &Out",
-                                    "&Normal Size", "Zoom to &Level", "", "Over&view", "&Panels"}));
+                                    "&Normal Size", "Zoom to &Level", "", "Over&view", "&Panels",
+                                    "Show &Unmatched Cells"}));
         // Ctrl+= zooms in too: the same key as Ctrl++ without Shift.
         QCOMPARE(m_form->ViewZoomIn->shortcuts(),
                  QList<QKeySequence>({QKeySequence("Ctrl++"), QKeySequence("Ctrl+=")}));
