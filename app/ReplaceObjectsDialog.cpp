@@ -9,9 +9,11 @@
 #include "ReplaceCommands.h"
 #include "ReplaceTilesDialog.h"
 
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -35,6 +37,14 @@ TReplaceObjectsDialog::TReplaceObjectsDialog(TLevelEditor& editor, TObjectsPanel
     for (QSpinBox* field : {m_from, m_to})
         field->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
     m_add = new QPushButton(tr("&Add"));
+    m_settingType = new QSpinBox;
+    m_settingType->setObjectName(QStringLiteral("SettingType"));
+    m_settingType->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    m_settingField = new QComboBox;
+    m_settingField->setObjectName(QStringLiteral("SettingField"));
+    m_settingValue = new QLineEdit;
+    m_settingValue->setObjectName(QStringLiteral("SettingValue"));
+    m_set = new QPushButton(tr("S&et"));
     m_remove = new QPushButton(tr("Re&move"));
     m_pairs = new QListWidget;
     m_all = new QRadioButton(tr("&All objects"));
@@ -57,9 +67,19 @@ TReplaceObjectsDialog::TReplaceObjectsDialog(TLevelEditor& editor, TObjectsPanel
     fields->addWidget(m_from, 0, 1);
     fields->addWidget(toLabel, 0, 2);
     fields->addWidget(m_to, 0, 3);
-    fields->addWidget(m_add, 0, 4);
-    // A parameter field set to a value, from the catalogue's parameter schema, joins these
-    // fields as a second kind of pair.
+    fields->addWidget(m_add, 0, 6);
+    // A field of the parameter schema set to a value in the objects of a type.
+    auto* typeLabel = new QLabel(tr("Of t&ype:"));
+    typeLabel->setBuddy(m_settingType);
+    auto* fieldLabel = new QLabel(tr("se&t field"));
+    fieldLabel->setBuddy(m_settingField);
+    fields->addWidget(typeLabel, 1, 0);
+    fields->addWidget(m_settingType, 1, 1);
+    fields->addWidget(fieldLabel, 1, 2);
+    fields->addWidget(m_settingField, 1, 3);
+    fields->addWidget(new QLabel(QStringLiteral("=")), 1, 4);
+    fields->addWidget(m_settingValue, 1, 5);
+    fields->addWidget(m_set, 1, 6);
     auto* list = new QHBoxLayout;
     list->addWidget(m_pairs);
     auto* listButtons = new QVBoxLayout;
@@ -85,6 +105,8 @@ TReplaceObjectsDialog::TReplaceObjectsDialog(TLevelEditor& editor, TObjectsPanel
     layout->addLayout(buttons);
 
     connect(m_add, &QPushButton::clicked, this, &TReplaceObjectsDialog::addPair);
+    connect(m_set, &QPushButton::clicked, this, &TReplaceObjectsDialog::addSetting);
+    connect(m_settingType, &QSpinBox::valueChanged, this, &TReplaceObjectsDialog::listFields);
     connect(m_remove, &QPushButton::clicked, this, &TReplaceObjectsDialog::removePair);
     connect(m_replace, &QPushButton::clicked, this, &TReplaceObjectsDialog::replace);
     connect(m_save, &QPushButton::clicked, this,
@@ -111,6 +133,9 @@ TReplaceObjectsDialog::TReplaceObjectsDialog(TLevelEditor& editor, TObjectsPanel
         if (change.kind != Kind::Cells && change.kind != Kind::Header &&
             change.kind != Kind::Modified && change.kind != Kind::CatalogueModified)
             recountSoon();
+        // The schema comes with the catalogue.
+        if (change.kind == Kind::Catalogue || change.kind == Kind::Reset)
+            listFields();
     });
     connect(&editor, &QObject::destroyed, this, [this] {
         m_editorGone = true;
@@ -132,10 +157,59 @@ TReplaceObjectsDialog::TReplaceObjectsDialog(TLevelEditor& editor, TObjectsPanel
 void TReplaceObjectsDialog::setTable(const TTypeTable& table)
 {
     m_table = table;
+    showPairs();
+}
+
+void TReplaceObjectsDialog::showPairs()
+{
     m_pairs->clear();
     for (const auto& [from, to] : m_table.pairs())
         m_pairs->addItem(QStringLiteral("%1 \u2192 %2").arg(from).arg(to));
+    const TParamSchema& schema = m_editor.document().paramSchema();
+    for (const TFieldSetting& setting : m_settings) {
+        const TParamTypeSchema* fields = schema.forType(setting.type);
+        const TParamField* field = fields ? fields->field(setting.field) : nullptr;
+        const QString value = field ? field->valueText(field->encode(0, setting.value))
+                                    : QString::number(setting.value);
+        m_pairs->addItem(tr("type %1: %2 = %3").arg(setting.type).arg(setting.field, value));
+    }
     recountSoon();
+}
+
+void TReplaceObjectsDialog::listFields()
+{
+    const QString chosen = m_settingField->currentText();
+    m_settingField->clear();
+    if (const TParamTypeSchema* fields =
+            m_editor.document().paramSchema().forType(m_settingType->value()))
+        for (const TParamField& field : fields->fields)
+            m_settingField->addItem(field.name);
+    m_settingField->setCurrentIndex(std::max(m_settingField->findText(chosen), 0));
+    m_set->setEnabled(m_settingField->count() > 0);
+}
+
+void TReplaceObjectsDialog::addSetting()
+{
+    const TParamTypeSchema* fields =
+        m_editor.document().paramSchema().forType(m_settingType->value());
+    const TParamField* field = fields ? fields->field(m_settingField->currentText()) : nullptr;
+    if (!field)
+        return;
+    const std::optional<std::int64_t> value = ParseFieldValue(*field, m_settingValue->text());
+    if (!value) {
+        m_refusal->setText(tr("%1 cannot hold %2.").arg(field->name, m_settingValue->text()));
+        return;
+    }
+    for (const TFieldSetting& setting : m_settings)
+        if (setting.type == m_settingType->value() && setting.field == field->name) {
+            m_refusal->setText(tr("%1 of type %2 is set already: remove it first.")
+                                   .arg(field->name)
+                                   .arg(setting.type));
+            return;
+        }
+    m_refusal->clear();
+    m_settings.push_back({m_settingType->value(), field->name, *value});
+    showPairs();
 }
 
 TObjectChoice TReplaceObjectsDialog::choice() const
@@ -168,6 +242,11 @@ void TReplaceObjectsDialog::removePair()
     const int row = m_pairs->currentRow();
     if (row < 0)
         return;
+    if (const int setting = row - int(m_table.pairs().size()); setting >= 0) {
+        m_settings.erase(m_settings.begin() + setting);
+        showPairs();
+        return;
+    }
     TTypeTable table;
     for (int i = 0; i < int(m_table.pairs().size()); ++i)
         if (i != row)
@@ -179,7 +258,8 @@ void TReplaceObjectsDialog::removePair()
 void TReplaceObjectsDialog::replace()
 {
     m_editor.tools().finishEdits();
-    m_editor.history().push(new TReplaceObjectsCommand(m_editor.document(), m_table, choice()));
+    m_editor.history().push(
+        new TReplaceObjectsCommand(m_editor.document(), m_table, choice(), m_settings));
     m_editor.tools().finishCommand();
     recount();
 }
@@ -187,17 +267,20 @@ void TReplaceObjectsDialog::replace()
 void TReplaceObjectsDialog::recount()
 {
     m_recount.stop();
-    const std::size_t count = ObjectsThroughTable(m_editor.document(), m_table, choice()).size();
+    const std::size_t count =
+        ObjectsThroughTable(m_editor.document(), m_table, choice(), m_settings).size();
     m_count->setText(count == 1 ? tr("1 object would change")
                                 : tr("%1 objects would change").arg(count));
     m_replace->setEnabled(count > 0);
-    m_remove->setEnabled(!m_table.pairs().empty());
+    m_remove->setEnabled(m_pairs->count() > 0);
     m_save->setEnabled(!m_table.pairs().empty());
 }
 
 void TReplaceObjectsDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (!m_editorGone)
-        recount();
+    if (m_editorGone)
+        return;
+    listFields();
+    recount();
 }

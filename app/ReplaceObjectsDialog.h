@@ -6,7 +6,9 @@
 #include <QPointer>
 #include <QTimer>
 
+class QComboBox;
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
@@ -25,6 +27,8 @@ public:
 
     const TTypeTable& table() const { return m_table; }
     void setTable(const TTypeTable& table);
+    // The schema's fields set to values, listed after the type pairs.
+    const std::vector<TFieldSetting>& settings() const { return m_settings; }
     // Every object, or the indices of those the panel's filter shows.
     TObjectChoice choice() const;
 
@@ -32,6 +36,11 @@ public:
     QSpinBox* toField() const { return m_to; }
     QPushButton* addButton() const { return m_add; }
     QRadioButton* filteredScope() const { return m_filtered; }
+    QSpinBox* settingType() const { return m_settingType; }
+    QComboBox* settingField() const { return m_settingField; }
+    QLineEdit* settingValue() const { return m_settingValue; }
+    QPushButton* setButton() const { return m_set; }
+    QLabel* refusal() const { return m_refusal; }
     QLabel* countLabel() const { return m_count; }
     QPushButton* replaceButton() const { return m_replace; }
 
@@ -40,6 +49,10 @@ protected:
 
 private:
     void addPair();
+    void addSetting();
+    // The fields the schema gives the setting's type.
+    void listFields();
+    void showPairs();
     void removePair();
     void replace();
     void recountSoon() { m_recount.start(); }
@@ -48,9 +61,14 @@ private:
     TLevelEditor& m_editor;
     QPointer<TObjectsPanel> m_panel;
     TTypeTable m_table;
+    std::vector<TFieldSetting> m_settings;
     QSpinBox* m_from;
     QSpinBox* m_to;
     QPushButton* m_add;
+    QSpinBox* m_settingType;
+    QComboBox* m_settingField;
+    QLineEdit* m_settingValue;
+    QPushButton* m_set;
     QPushButton* m_remove;
     QListWidget* m_pairs;
     QRadioButton* m_all;

@@ -98,7 +98,7 @@ TReplaceTilesDialog::TReplaceTilesDialog(TLevelEditor& editor, QWidget* parent)
     m_refusal = new QLabel;
     m_replace = new QPushButton(tr("&Replace"));
     m_replace->setObjectName(QStringLiteral("ReplaceTilesButton"));
-    m_select = new QPushButton(tr("Select Same &Tiles"));
+    m_select = new QPushButton(tr("Select Same T&iles"));
     m_select->setObjectName(QStringLiteral("SelectSameTiles"));
     m_save = new QPushButton(tr("Sa&ve..."));
     m_load = new QPushButton(tr("L&oad..."));

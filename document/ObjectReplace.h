@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LevelDocument.h"
+#include "ParamSchema.h"
 
 #include <QByteArray>
 #include <cstdint>
@@ -34,12 +35,30 @@ private:
 // ascending), as the Objects panel's filter leaves them.
 using TObjectChoice = std::optional<std::vector<int>>;
 
-// Each object of the choice that the table changes, with what it becomes, in list order.
-// The object's other fields stay; a field of the parameter set to a value is another such
-// change of an object, and would be worked out here beside the type's.
+// A field of the parameter schema set to a value in the objects of a type: value as the field's
+// decode() gives it (for flags the bits in place).
+struct TFieldSetting
+{
+    std::int32_t type = 0;
+    QString field;
+    std::int64_t value = 0;
+
+    friend bool operator==(const TFieldSetting&, const TFieldSetting&) = default;
+};
+
+// A field's value as a user writes it: a number (decimal or 0x), an enum's name, flags' names
+// joined by | (- for none), true or false; nothing for text the field cannot hold.
+std::optional<std::int64_t> ParseFieldValue(const TParamField& field, const QString& text);
+
+// Each object of the choice that the table or the settings change, with what it becomes, in list
+// order. Both act on the object as it stood: a setting is for the objects of its type before the
+// table's; a setting whose field the schema does not give that type does nothing. The object's
+// other fields stay.
 std::vector<std::pair<int, TLevelObject>>
 ObjectsThroughTable(const TLevelDocument& document, const TTypeTable& table,
-                    const TObjectChoice& choice = std::nullopt);
+                    const TObjectChoice& choice = std::nullopt,
+                    const std::vector<TFieldSetting>& settings = {});
 // Makes those changes; how many objects changed.
 int ReplaceObjectTypes(TLevelDocument& document, const TTypeTable& table,
-                       const TObjectChoice& choice = std::nullopt);
+                       const TObjectChoice& choice = std::nullopt,
+                       const std::vector<TFieldSetting>& settings = {});

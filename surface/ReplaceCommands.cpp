@@ -17,10 +17,11 @@ TCellChanges TReplaceTilesCommand::changesOf(const TLevelDocument& document,
 }
 
 TReplaceObjectsCommand::TReplaceObjectsCommand(TLevelDocument& document, const TTypeTable& table,
-                                               const TObjectChoice& choice)
+                                               const TObjectChoice& choice,
+                                               const std::vector<TFieldSetting>& settings)
     : TEditCommand(TStep::ReplaceObjects), m_document(document)
 {
-    for (const auto& [index, after] : ObjectsThroughTable(document, table, choice))
+    for (const auto& [index, after] : ObjectsThroughTable(document, table, choice, settings))
         m_changes.push_back({index, document.ObjectAt(index), after});
 }
 

@@ -20,13 +20,15 @@ private:
                                   const TCellRegion& region);
 };
 
-// Edit > Replace Objects: the objects of a choice through a type table, as one step; undone,
+// Edit > Replace Objects: the objects of a choice through a type table and settings of schema
+// fields, as one step; undone,
 // each object is as it was.
 class TReplaceObjectsCommand : public TEditCommand
 {
 public:
     TReplaceObjectsCommand(TLevelDocument& document, const TTypeTable& table,
-                           const TObjectChoice& choice);
+                           const TObjectChoice& choice,
+                           const std::vector<TFieldSetting>& settings = {});
     bool changesNothing() const override { return m_changes.empty(); }
     int changedCount() const { return int(m_changes.size()); }
 

@@ -16,6 +16,7 @@
 #include <string>
 
 const char ReplaceOptionsHelp[] =
+    "\n"
     "Options of replace (at least one table):\n"
     "  --tiles TABLE.tsv                  tile numbers to replace, from<TAB>to a line\n"
     "  --types TABLE.tsv                  object types to replace, from<TAB>to a line\n"

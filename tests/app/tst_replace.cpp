@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -50,7 +51,15 @@ class TestReplace : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase() { QVERIFY(m_session.enterFolder()); }
+    void initTestCase()
+    {
+        QVERIFY(m_session.enterFolder());
+        // The crates' param gives a direction in bits 8-9.
+        QFile schema(QStringLiteral("objects.lbj.params.json"));
+        QVERIFY(schema.open(QIODevice::WriteOnly));
+        schema.write(R"({"types": {"4": {"fields": [{"name": "direction", "bits": "8-9",
+            "kind": "enum", "values": {"left": 0, "right": 1, "up": 2, "down": 3}}]}}})");
+    }
     void cleanupTestCase() { m_session.leaveFolder(); }
     void init() { QVERIFY(m_session.open()); }
     void cleanup() { m_session.close(); }
@@ -122,6 +131,18 @@ private Q_SLOTS:
         paintAndSave();
         form.EditReplaceTiles->trigger();
         TReplaceTilesDialog* dialog = tilesDialog();
+        // A tile clicked in the Tiles panel goes into the field that had the focus, the same
+        // tile again included.
+        form.findChild<QAction*>(QStringLiteral("ViewPanelTilesPanel"))->trigger();
+        QApplication::processEvents();
+        auto* grid = form.findChild<QWidget*>(QStringLiteral("TilesGrid"));
+        QTest::mouseClick(dialog->toField(), Qt::LeftButton);
+        click(grid, QPoint(2 * 16 + 8, 1 * 16 + 8));
+        QCOMPARE(dialog->toField()->value(), 6);
+        QCOMPARE(dialog->fromField()->value(), 0);
+        dialog->toField()->setValue(0);
+        click(grid, QPoint(2 * 16 + 8, 1 * 16 + 8));
+        QCOMPARE(dialog->toField()->value(), 6);
         for (auto [from, to] : {std::pair{3, 0}, std::pair{0, 3}, std::pair{3, 5}}) {
             type(dialog->fromField(), from);
             type(dialog->toField(), to);
@@ -234,6 +255,37 @@ private Q_SLOTS:
         form.EditUndo->trigger();
         QCOMPARE(form.level().ObjectAt(1).Type, 4);
         QVERIFY(!form.level().Modified());
+        QFile::remove(QStringLiteral("level.lev"));
+        form.FileSave->trigger();
+        QCOMPARE(bytesOf(QStringLiteral("level.lev")), saved);
+    }
+
+    void replaceObjectsSetsASchemaField()
+    {
+        TMainForm& form = *MainForm;
+        const QByteArray saved = bytesOf(QStringLiteral("level.lev"));
+        form.EditReplaceObjects->trigger();
+        TReplaceObjectsDialog* dialog = form.replaceObjectsDialog();
+        type(dialog->settingType(), 4);
+        QCOMPARE(dialog->settingField()->currentText(), QStringLiteral("direction"));
+        // A value the field cannot hold is refused.
+        QTest::keyClicks(dialog->settingValue(), QStringLiteral("sideways"));
+        QTest::mouseClick(dialog->setButton(), Qt::LeftButton);
+        QVERIFY(dialog->settings().empty());
+        QVERIFY(dialog->refusal()->text().contains(QStringLiteral("sideways")));
+        dialog->settingValue()->selectAll();
+        QTest::keyClicks(dialog->settingValue(), QStringLiteral("up"));
+        QTest::mouseClick(dialog->setButton(), Qt::LeftButton);
+        QCOMPARE(dialog->settings().size(), 1u);
+        QTRY_COMPARE(dialog->countLabel()->text(), QStringLiteral("2 objects would change"));
+        QTest::mouseClick(dialog->replaceButton(), Qt::LeftButton);
+        // Bits 8-9 take up (2); the crates' own bits stay.
+        QCOMPARE(form.level().ObjectAt(0).Param, 1 | 2 << 8);
+        QCOMPARE(form.level().ObjectAt(1).Param, 2 | 2 << 8);
+        QCOMPARE(form.level().ObjectAt(1).Type, 4);
+        QTRY_COMPARE(dialog->countLabel()->text(), QStringLiteral("0 objects would change"));
+        form.EditUndo->trigger();
+        QCOMPARE(form.level().ObjectAt(0).Param, 1);
         QFile::remove(QStringLiteral("level.lev"));
         form.FileSave->trigger();
         QCOMPARE(bytesOf(QStringLiteral("level.lev")), saved);

@@ -20,6 +20,8 @@ private slots:
     void countsAgreeWithAFloodOverARandomMap();
     void vectorPassesAgreeWithPlainOnes();
     void replacesObjectTypes();
+    void parsesFieldValues_data();
+    void parsesFieldValues();
 };
 
 namespace {
@@ -294,6 +296,60 @@ void TestTileReplace::replacesObjectTypes()
     QCOMPARE(document.ObjectAt(4).X, 32);
     QCOMPARE(table[3], 3);
     QVERIFY(!table.changes(3));
+}
+
+void TestTileReplace::parsesFieldValues_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qint64>("value"); // -1: refused
+
+    QTest::newRow("int") << "speed"
+                         << "7" << qint64(7);
+    QTest::newRow("int in hex") << "speed"
+                                << "0x0a" << qint64(10);
+    QTest::newRow("int past the bits") << "speed"
+                                       << "256" << qint64(-1);
+    QTest::newRow("int, no number") << "speed"
+                                    << "fast" << qint64(-1);
+    QTest::newRow("enum name") << "direction"
+                               << "Up" << qint64(2);
+    QTest::newRow("enum number") << "direction"
+                                 << "3" << qint64(3);
+    QTest::newRow("enum, no such name") << "direction"
+                                        << "sideways" << qint64(-1);
+    QTest::newRow("flags by name") << "flags"
+                                   << "hidden|boss" << qint64(3 << 16);
+    QTest::newRow("no flags") << "flags"
+                              << "-" << qint64(0);
+    QTest::newRow("flags as bits") << "flags"
+                                   << "0x10000" << qint64(1 << 16);
+    QTest::newRow("flags, bit not named") << "flags"
+                                          << "0x40000" << qint64(-1);
+    QTest::newRow("bool") << "on"
+                          << "true" << qint64(1);
+    QTest::newRow("bool, other word") << "on"
+                                      << "yes" << qint64(-1);
+}
+
+void TestTileReplace::parsesFieldValues()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(qint64, value);
+    const TParamSchema schema = TParamSchema::parse(
+        R"({"types": {"20": {"fields": [
+            {"name": "speed", "bits": "0-7", "kind": "int"},
+            {"name": "direction", "bits": "8-9", "kind": "enum",
+             "values": {"left": 0, "right": 1, "up": 2, "down": 3}},
+            {"name": "on", "bits": "10", "kind": "bool"},
+            {"name": "flags", "bits": "16-23", "kind": "flags", "flags": {"hidden": 16, "boss": 17}}
+        ]}}})",
+        QStringLiteral("test.params.json"));
+    const TParamField* f = schema.forType(20)->field(field);
+    QVERIFY(f);
+    const std::optional<std::int64_t> parsed = ParseFieldValue(*f, text);
+    QCOMPARE(parsed.value_or(-1), value);
 }
 
 QTEST_GUILESS_MAIN(TestTileReplace)
