@@ -1,6 +1,7 @@
 // The main window's dock panels, each reached from View > Panels.
 #include "Main.h"
 
+#include "ChangesPanel.h"
 #include "HistoryPanel.h"
 #include "ObjectsPanel.h"
 #include "Overview.h"
@@ -64,6 +65,13 @@ void TMainForm::createPanels()
             m_overviewPlace = m_map->pos();
         ViewOverview->setChecked(shown);
     });
+
+    // File > Compare With shows it; it lists nothing until then.
+    m_changes = new TChangesPanel(*m_editor);
+    m_changesDock = m_panels->add(QStringLiteral("ChangesPanel"), QStringLiteral("Changes"),
+                                  m_changes, Qt::RightDockWidgetArea);
+    FileCloseComparison->setEnabled(false);
+    connect(m_changes, &TChangesPanel::comparingChanged, FileCloseComparison, &QAction::setEnabled);
 
     auto* objects = new TObjectsPanel(*m_editor);
     m_panels->add(QStringLiteral("ObjectsPanel"), QStringLiteral("Objects"), objects,

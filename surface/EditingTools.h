@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EditorState.h"
+#include "Overlay.h"
 #include "PointerEvent.h"
 #include "Viewport.h"
 
@@ -78,6 +79,9 @@ public:
     void startPaste(std::shared_ptr<const TLevelBlock> block);
     // Shows what the selection and the active tool draw over the level.
     void refreshOverlay();
+    // Fills and frames that stay under the selection's and the tool's until replaced: the
+    // differences from a level compared with (File > Compare With). Shown at once.
+    void setStandingOverlay(std::vector<TOverlayFill> fills, std::vector<TOverlayFrame> frames);
     // The end of a command from outside the view (a menu item): the tool, the overlay and the
     // view follow what it did.
     void finishCommand() { finishEvent(); }
@@ -141,7 +145,9 @@ private:
     std::optional<TViewport>
         m_pointerView;             // where the view stood when the tool last heard the pointer
     bool m_pointerOutside = false; // the pointer left the view since its last move there
-    bool m_offMap = false;         // the pointer's last position lay beyond the map
-    bool m_boxStale = false;       // the catalogue changed since the object box was filled
+    std::vector<TOverlayFill> m_standingFills;
+    std::vector<TOverlayFrame> m_standingFrames;
+    bool m_offMap = false;   // the pointer's last position lay beyond the map
+    bool m_boxStale = false; // the catalogue changed since the object box was filled
     std::optional<Qt::CursorShape> m_panCursor;
 };
