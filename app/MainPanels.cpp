@@ -66,13 +66,6 @@ void TMainForm::createPanels()
         ViewOverview->setChecked(shown);
     });
 
-    // File > Compare With shows it; it lists nothing until then.
-    m_changes = new TChangesPanel(*m_editor);
-    m_changesDock = m_panels->add(QStringLiteral("ChangesPanel"), QStringLiteral("Changes"),
-                                  m_changes, Qt::RightDockWidgetArea);
-    FileCloseComparison->setEnabled(false);
-    connect(m_changes, &TChangesPanel::comparingChanged, FileCloseComparison, &QAction::setEnabled);
-
     auto* objects = new TObjectsPanel(*m_editor);
     m_panels->add(QStringLiteral("ObjectsPanel"), QStringLiteral("Objects"), objects,
                   Qt::RightDockWidgetArea);
@@ -127,6 +120,13 @@ void TMainForm::createPanels()
         const bool flat = area == Qt::TopDockWidgetArea || area == Qt::BottomDockWidgetArea;
         toolBar->setOrientation(flat ? Qt::Horizontal : Qt::Vertical);
     });
+
+    // File > Compare With shows it; it lists nothing until then.
+    m_changes = new TChangesPanel(*m_editor);
+    m_changesDock = m_panels->add(QStringLiteral("ChangesPanel"), QStringLiteral("Changes"),
+                                  m_changes, Qt::RightDockWidgetArea);
+    FileCloseComparison->setEnabled(false);
+    connect(m_changes, &TChangesPanel::comparingChanged, FileCloseComparison, &QAction::setEnabled);
 }
 
 void TMainForm::readOlderToolBar(const IniFile& ini)

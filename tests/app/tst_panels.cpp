@@ -92,7 +92,7 @@ private Q_SLOTS:
         for (const QAction* action : menu->actions())
             items << (action->isSeparator() ? QStringLiteral("-") : action->text());
         QCOMPARE(items, (QStringList{"&History", "&Map", "&Objects", "&Properties", "&Tiles",
-                                     "&Tools", "-", "&Reset Layout"}));
+                                     "&Tools", "&Changes", "-", "&Reset Layout"}));
         QVERIFY(MainForm->View->actions().contains(menu->menuAction()));
     }
 
