@@ -23,6 +23,8 @@ class TOverview;
 class QDockWidget;
 class TPanels;
 class TChangesPanel;
+class TReplaceObjectsDialog;
+class TReplaceTilesDialog;
 class QAction;
 class QActionGroup;
 class QComboBox;
@@ -120,6 +122,8 @@ public:
     QAction* EditPaste = nullptr;
     QAction* EditEraseSelection = nullptr;
     QAction* EditSelectNone = nullptr;
+    QAction* EditReplaceTiles = nullptr;
+    QAction* EditReplaceObjects = nullptr;
     QAction* clipboardSeparator = nullptr;
     QMenu* verticalAlignMenu = nullptr;
     QAction* VNone = nullptr;
@@ -211,6 +215,12 @@ public:
     // Edit > Delete Object (Del): the delete tool, or in the move tool the selected objects.
     void EditDeleteObjectClick();
     void EditOptionsClick();
+    // MainReplace.cpp: Edit › Replace Tiles and Replace Objects, dialogs that stay open beside
+    // the window.
+    void EditReplaceTilesClick();
+    void EditReplaceObjectsClick();
+    TReplaceTilesDialog* replaceTilesDialog() const { return m_replaceTiles; }
+    TReplaceObjectsDialog* replaceObjectsDialog() const { return m_replaceObjects; }
     // PreferencesMain.cpp: Edit › Preferences; what OK chose is in force at once and written to
     // the settings file.
     void EditPreferencesClick();
@@ -339,6 +349,8 @@ private:
     std::unique_ptr<TShortcutTable> m_shortcuts;
     TPreferences m_preferences;
     TStatusParts* m_statusParts = nullptr;
+    TReplaceTilesDialog* m_replaceTiles = nullptr;
+    TReplaceObjectsDialog* m_replaceObjects = nullptr;
 };
 
 extern TMainForm* MainForm;

@@ -160,6 +160,9 @@ void TMainForm::createMenu()
                                  QKeySequence(Qt::Key_Backspace));
     EditSelectNone = addItem(Edit, "EditSelectNone", QT_TR_NOOP("Select &None"),
                              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A));
+    EditReplaceTiles = addItem(Edit, "EditReplaceTiles", QT_TR_NOOP("Replac&e Tiles..."),
+                               QKeySequence(Qt::CTRL | Qt::Key_H));
+    EditReplaceObjects = addItem(Edit, "EditReplaceObjects", QT_TR_NOOP("Replace O&bjects..."));
     clipboardSeparator = addSeparator(Edit, "clipboardSeparator");
     verticalAlignMenu =
         addMenu(this, bar, Edit, "VerticalAlignObjects1", QT_TR_NOOP("&Vertical Align Objects"));
@@ -439,6 +442,8 @@ void TMainForm::connectHandlers()
     connect(EditAddObject, &QAction::triggered, this, &TMainForm::AddObjectSpeedButtonClick);
     connect(EditDeleteObject, &QAction::triggered, this, &TMainForm::EditDeleteObjectClick);
     connect(EditOptions, &QAction::triggered, this, &TMainForm::EditOptionsClick);
+    connect(EditReplaceTiles, &QAction::triggered, this, &TMainForm::EditReplaceTilesClick);
+    connect(EditReplaceObjects, &QAction::triggered, this, &TMainForm::EditReplaceObjectsClick);
     connect(EditPreferences, &QAction::triggered, this, &TMainForm::EditPreferencesClick);
 
     // A tool item, from the menu, its key or the tool bar, chooses its tool; the ticks show the

@@ -1,5 +1,6 @@
 #include "Main.h"
 
+#include "Application.h"
 #include "Messages.h"
 
 #include <QEvent>
@@ -22,4 +23,8 @@ void TMainForm::retranslate()
     // them, not the layout.
     m_editor->history().retranslate();
     m_editor->palette().paint();
+    // The status line shows the new words at once, not at the pointer's next move.
+    m_editor->tools().refreshStatus();
+    if (auto* app = Application::instance())
+        app->updateHint();
 }

@@ -3,10 +3,12 @@
 
 #include "ChangesPanel.h"
 #include "HistoryPanel.h"
+#include "IssuesPanel.h"
 #include "ObjectsPanel.h"
 #include "Overview.h"
 #include "Panels.h"
 #include "PropertiesPanel.h"
+#include "RulesPanel.h"
 #include "TilesPanel.h"
 
 #include <QAbstractButton>
@@ -14,6 +16,7 @@
 #include <QDockWidget>
 #include <QEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -84,6 +87,19 @@ void TMainForm::createPanels()
         objects->filterField()->selectAll();
     });
 
+    // The level check's findings; Tools > Check Level shows the panel and checks.
+    auto* issues = new TIssuesPanel(*m_editor);
+    m_panels->add(QStringLiteral("IssuesPanel"), QStringLiteral("Issues"), issues,
+                  Qt::BottomDockWidgetArea);
+    Tools->addSeparator();
+    QAction* checkLevel = Tools->addAction(tr("Check &Level"));
+    checkLevel->setObjectName(QStringLiteral("ToolsCheckLevel"));
+    connect(checkLevel, &QAction::triggered, this, [this, issues] {
+        m_panels->show(QStringLiteral("IssuesPanel"));
+        issues->checkLevel();
+    });
+    ReportRefusedSchemas(this, m_level);
+
     // The Tiles panel, with its own tool bar for Random Mode; the item's key D works window-wide.
     auto* tilesContent = new QWidget;
     auto* tilesLayout = new QVBoxLayout(tilesContent);
@@ -103,6 +119,14 @@ void TMainForm::createPanels()
     tilesLayout->addWidget(tiles);
     m_panels->add(QStringLiteral("TilesPanel"), QStringLiteral("Tiles"), tilesContent,
                   Qt::LeftDockWidgetArea);
+
+    // The Rules panel, with Tools > Apply Rules, Apply Rules While Painting and View > Show
+    // Unmatched Cells.
+    auto* rules = new TRulesPanel(*m_editor);
+    rules->setObjectName(QStringLiteral("RulesView"));
+    m_panels->add(QStringLiteral("RulesPanel"), QStringLiteral("Rules"), rules,
+                  Qt::LeftDockWidgetArea);
+    rules->addItems(*this, *Tools, *View, *StatusBar);
 
     // The Tools bar, standing at the view's right; docked above or below the view it lies flat.
     QDockWidget* tools = m_panels->add(QStringLiteral("ToolsPanel"), QStringLiteral("Tools"),

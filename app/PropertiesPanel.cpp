@@ -4,6 +4,7 @@
 #include "EditingTools.h"
 #include "LevelDocument.h"
 #include "LevelEditor.h"
+#include "ParamFieldsBox.h"
 #include "Selection.h"
 #include "SelectionSummary.h"
 
@@ -150,6 +151,9 @@ TPropertiesPanel::TPropertiesPanel(TLevelEditor& editor, QWidget* parent)
     form->addRow(QStringLiteral("Hex:"), hex.edit);
     form->addRow(QStringLiteral("Words:"), words);
     form->addRow(QStringLiteral("Bytes:"), byteRow);
+    // The param schema's fields of the selected objects' type, under the param.
+    m_paramFields = new TParamFieldsBox(editor, *m_summary, this);
+    form->addRow(m_paramFields);
     form->addRow(QStringLiteral("X:"), x.edit);
     form->addRow(QStringLiteral("Y:"), y.edit);
 
@@ -324,6 +328,7 @@ void TPropertiesPanel::refresh()
     if (m_editing && m_editing->field == TObjectField::Type && pendingMask)
         type = std::int32_t(pendingBits);
     showType(count > 0 ? type : std::nullopt);
+    m_paramFields->refresh();
 }
 
 void TPropertiesPanel::edited(Part& part)

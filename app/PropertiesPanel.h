@@ -11,6 +11,7 @@
 class QComboBox;
 class QLabel;
 class TLevelEditor;
+class TParamFieldsBox;
 class TSelectionSummary;
 
 // A number field of the Properties panel. While it has the focus it takes the keys a text field
@@ -81,6 +82,7 @@ private:
     TSelectionSummary* m_summary;
     QLabel* m_count;
     QComboBox* m_type;
+    TParamFieldsBox* m_paramFields = nullptr;
     std::deque<Part> m_parts; // a deque: a part stays where it is as others join
     // The part being typed into, whose text the others follow until it is set or taken back.
     Part* m_editing = nullptr;

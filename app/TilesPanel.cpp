@@ -113,6 +113,7 @@ void TTilesPanel::choose(QPoint from, QPoint to)
     TEditorState& state = m_editor.state();
     state.Stamp = TStamp::cut(from, to, columns());
     state.CurrentTile = state.Stamp.tiles.front();
+    ++state.TileChoices;
     state.Dragging = false;
     m_editor.palette().followCurrentTile();
     m_editor.tools().chooseTool(emPutTile);

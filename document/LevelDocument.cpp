@@ -279,8 +279,17 @@ void TLevelDocument::loadCatalogue(const QString& fileName)
 {
     if (fileName.isEmpty())
         return;
-    changeCatalogue(CatalogueChange::EntriesEvenOnFailure,
-                    [&](TObjectCatalogue& c) { c.Load(fileName); });
+    changeCatalogue(CatalogueChange::EntriesEvenOnFailure, [&](TObjectCatalogue& c) {
+        m_paramSchema = {};
+        m_paramSchemaProblem.clear();
+        c.Load(fileName);
+        // A refused schema is told once and left out: the catalogue itself is sound.
+        try {
+            m_paramSchema = TParamSchema::loadFor(fileName);
+        } catch (const EParamSchemaError& error) {
+            m_paramSchemaProblem = error.message();
+        }
+    });
 }
 
 void TLevelDocument::saveCatalogue(const QString& fileName)
@@ -290,7 +299,11 @@ void TLevelDocument::saveCatalogue(const QString& fileName)
 
 void TLevelDocument::clearCatalogue()
 {
-    changeCatalogue(CatalogueChange::Entries, [](TObjectCatalogue& c) { c.Clear(); });
+    changeCatalogue(CatalogueChange::Entries, [this](TObjectCatalogue& c) {
+        c.Clear();
+        m_paramSchema = {};
+        m_paramSchemaProblem.clear();
+    });
 }
 
 void TLevelDocument::addOrReplaceObjectInfo(const TObjectInfo& record, const QByteArray& nameText)

@@ -3,6 +3,7 @@
 #include "DocumentChange.h"
 #include "LevelObject.h"
 #include "ObjectCatalogue.h"
+#include "ParamSchema.h"
 
 #include <QObject>
 #include <QRect>
@@ -167,6 +168,10 @@ public:
     void replaceCatalogueEntries(const std::vector<TObjectInfo>& entries);
     // The file commands': a newly chosen catalogue counts as modified, Save Objects As clears it.
     void setCatalogueModified(bool modified);
+    // The param schema beside the catalogue file, loaded with it (its Catalogue report tells of
+    // both) and cleared with it; a refused one is empty, its refusal kept until the next load.
+    const TParamSchema& paramSchema() const { return m_paramSchema; }
+    const QString& paramSchemaProblem() const { return m_paramSchemaProblem; }
 
 Q_SIGNALS:
     void changed(const TDocumentChange& change);
@@ -191,6 +196,8 @@ private:
     bool m_modified = false;
     std::vector<TLevelObject> m_objects;
     TObjectCatalogue m_catalogue;
+    TParamSchema m_paramSchema;
+    QString m_paramSchemaProblem;
 };
 
 // Writes many cells and reports them as one change when done: the rows are reached directly,

@@ -42,6 +42,37 @@ void SpeedButton::setGlyph(const QImage& glyph)
             }
         }
     }
+    m_glyph = image;
+    showGlyph();
+}
+
+namespace {
+
+// Dark pixels mirrored to as light, hue and saturation kept: black to white, dark blue to light
+// blue; pixels of lightness one half and above are kept.
+QImage lightened(QImage image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(line[x]) == 0)
+                continue;
+            const QColor colour = QColor::fromRgba(line[x]).toHsl();
+            if (colour.lightness() < 128)
+                line[x] = QColor::fromHsl(colour.hslHue(), colour.hslSaturation(),
+                                          255 - colour.lightness(), colour.alpha())
+                              .rgba();
+        }
+    }
+    return image;
+}
+
+} // namespace
+
+void SpeedButton::showGlyph()
+{
+    m_glyphLightened = palette().color(QPalette::Button).lightness() < 128;
+    const QImage image = m_glyphLightened ? lightened(m_glyph) : m_glyph;
     setIconSize(image.size());
     // The pictures are pixel art: on a scaled screen they are enlarged by whole pixels, where
     // the icon's own scaling would smooth them.
@@ -53,6 +84,14 @@ void SpeedButton::setGlyph(const QImage& glyph)
         icon.addPixmap(enlarged);
     }
     setIcon(icon);
+}
+
+void SpeedButton::changeEvent(QEvent* event)
+{
+    QToolButton::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && !m_glyph.isNull() &&
+        (palette().color(QPalette::Button).lightness() < 128) != m_glyphLightened)
+        showGlyph();
 }
 
 void SpeedButton::handleClick()

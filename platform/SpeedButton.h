@@ -20,7 +20,9 @@ public:
     bool isDown() const { return m_down; }
     void setDown(bool down); // lets the other buttons of the group up when true
 
-    // The picture; the colour of its bottom-left pixel is drawn transparent.
+    // The picture; the colour of its bottom-left pixel is drawn transparent. On a dark button
+    // face its dark pixels are drawn as light as they were dark, in their own hue, so that
+    // black lines and letters stay readable.
     void setGlyph(const QImage& glyph);
 
 protected:
@@ -29,13 +31,17 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void handleClick();
+    void showGlyph();
 
     int m_groupIndex = 0;
     bool m_allowAllUp = false;
     bool m_down = false;
     bool m_pressed = false; // the left button went down here and is still held
     bool m_pressedInside = false;
+    QImage m_glyph; // transparent where the picture is
+    bool m_glyphLightened = false;
 };

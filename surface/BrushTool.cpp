@@ -1,5 +1,6 @@
 #include "BrushTool.h"
 
+#include "AutoTiling.h"
 #include "EditCommands.h"
 #include "EditHistory.h"
 #include "EditingTools.h"
@@ -39,6 +40,21 @@ std::vector<QPoint> LineCells(QPoint from, QPoint to)
     return cells;
 }
 
+TBrushTool::TBrushTool(TSurfaceContext& context, TLevelView& view) : TTileTool(context, view) {}
+
+TBrushTool::TBrushTool(TSurfaceContext& context, TLevelView& view, std::uint8_t tile)
+    : TTileTool(context, view), m_fixedTile(tile)
+{
+}
+
+TBrushTool::~TBrushTool() = default;
+
+bool TBrushTool::appliesRules() const
+{
+    const TAutoTiling* rules = m_context.autoTiling;
+    return rules && rules->applyWhilePainting() && rules->hasRules();
+}
+
 void TBrushTool::moved()
 {
     if (m_stroking && m_context.state.Dragging && m_last)
@@ -50,7 +66,7 @@ void TBrushTool::press(const TPointerEvent& event)
     if (event.button != Qt::LeftButton)
         return;
     endStroke();
-    if (!m_fixedTile && pickOnAltPress(event))
+    if (!fixedTile() && pickOnAltPress(event))
         return;
     m_stroking = true;
     // The stroke starts at the pressed cell, or with Shift at the cell painted last.
@@ -92,9 +108,9 @@ void TBrushTool::addOverlay(TOverlay& overlay) const
         return;
     const TViewport viewport = m_context.viewport();
     const QPoint cell = pointerCell();
-    const TStamp stamp = m_fixedTile ? TStamp::single(*m_fixedTile) : s.currentStamp();
+    const TStamp stamp = fixedTile() ? TStamp::single(*fixedTile()) : s.currentStamp();
     const QRect cells(cell, QSize(stamp.width, stamp.height));
-    if (m_fixedTile || !s.RandomMode) {
+    if (fixedTile() || !s.RandomMode) {
         m_preview.add(overlay, viewport, stamp, cells, cell, true);
         return;
     }
@@ -109,9 +125,13 @@ void TBrushTool::paintLine(QPoint from, QPoint to, bool withFrom)
     m_context.history.markTried();
     std::vector<QPoint> cells = LineCells(from, to);
     m_last = to;
-    if (!m_stroke)
+    if (!m_stroke) {
         m_stroke = TChangeCellsCommand::newStroke();
-    if (!m_fixedTile && m_context.state.paintsStamp()) {
+        if (appliesRules())
+            m_rules =
+                std::make_unique<TRulesStroke>(m_context.autoTiling->tiler(), m_context.document);
+    }
+    if (!fixedTile() && m_context.state.paintsStamp()) {
         // One piece for each tile the stamp lays: all join the stroke's one step.
         const std::vector<TStampCell> laid = stampLine(cells, withFrom);
         std::map<std::uint8_t, std::vector<QPoint>> byTile;
@@ -125,7 +145,7 @@ void TBrushTool::paintLine(QPoint from, QPoint to, bool withFrom)
         return (cell == from && !withFrom) || cell.x() < 0 || cell.x() >= MapColumns ||
                cell.y() < 0 || cell.y() >= MapRows;
     });
-    pushPiece(cells, m_fixedTile.value_or(std::uint8_t(m_context.state.CurrentTile & 0xff)));
+    pushPiece(cells, fixedTile().value_or(std::uint8_t(m_context.state.CurrentTile & 0xff)));
 }
 
 std::vector<TStampCell> TBrushTool::stampLine(const std::vector<QPoint>& line, bool withFrom)
@@ -161,6 +181,11 @@ void TBrushTool::pushPiece(const std::vector<QPoint>& cells, std::uint8_t tile)
     try {
         m_context.history.push(
             TChangeCellsCommand::paint(m_context.document, cells, tile, m_stroke));
+        if (m_rules)
+            for (const auto& [ruled, ruledCells] :
+                 m_rules->painted(cells, tile, m_context.document))
+                m_context.history.push(
+                    TChangeCellsCommand::paint(m_context.document, ruledCells, ruled, m_stroke));
     } catch (...) {
         m_pushing = false;
         throw;
@@ -173,6 +198,10 @@ void TBrushTool::endStroke()
     if (m_pushing)
         return;
     m_stroking = false;
+    // The whole stroke's reach decided once more from the painted level.
+    if (std::unique_ptr<TRulesStroke> rules = std::move(m_rules); rules && m_stroke)
+        for (const auto& [tile, cells] : rules->finish(m_context.document))
+            pushPiece(cells, tile);
     const std::uint32_t stroke = std::exchange(m_stroke, 0);
     if (!stroke)
         return;

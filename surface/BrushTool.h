@@ -4,6 +4,7 @@
 #include "TileTools.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -12,10 +13,15 @@
 // positions, so that a fast drag leaves no gap; Shift+click paints the line from the cell
 // painted last. One stroke, from press to release, is one step of the history: each piece of it
 // is pushed as it is painted, and joins the stroke's step.
+class TRulesStroke;
+
+// With rules applied while painting, each piece of a stroke has the rules applied around it, and
+// the stroke's end decides its whole reach again (see TRulesStroke).
 class TBrushTool : public TTileTool
 {
 public:
-    TBrushTool(TSurfaceContext& context, TLevelView& view) : TTileTool(context, view) {}
+    TBrushTool(TSurfaceContext& context, TLevelView& view);
+    ~TBrushTool() override;
     static constexpr TToolTraits traits{.mode = emPutTile,
                                         .name = "ToolBrush",
                                         .caption = QT_TRANSLATE_NOOP("TTool", "&Brush"),
@@ -41,10 +47,11 @@ public:
 
 protected:
     // A brush that always paints this tile, whatever is current; Alt+click picks nothing then.
-    TBrushTool(TSurfaceContext& context, TLevelView& view, std::uint8_t tile)
-        : TTileTool(context, view), m_fixedTile(tile)
-    {
-    }
+    TBrushTool(TSurfaceContext& context, TLevelView& view, std::uint8_t tile);
+    // The tile painted whatever is current, if any.
+    virtual std::optional<std::uint8_t> fixedTile() const { return m_fixedTile; }
+    // Whether the rules are applied as the stroke paints.
+    virtual bool appliesRules() const;
 
 private:
     // Paints the cells of the line from..to; from itself only when asked.
@@ -62,6 +69,7 @@ private:
     std::optional<QPoint> m_placed;    // where the stroke laid its stamp last
     std::optional<QPoint> m_pressedAt; // the cell the last press painted, until a click
     TTilePreview m_preview;
+    std::unique_ptr<TRulesStroke> m_rules; // while a stroke applies rules
 };
 
 // The cells of the straight line from..to, both included, in order: each next to the one before

@@ -20,9 +20,12 @@ QString StepName(TStep step)
         QT_TRANSLATE_NOOP("TEditHistory", "Erase Selection"),
         QT_TRANSLATE_NOOP("TEditHistory", "Move Objects"),
         QT_TRANSLATE_NOOP("TEditHistory", "Delete Objects"),
+        QT_TRANSLATE_NOOP("TEditHistory", "Apply Rules"),
+        QT_TRANSLATE_NOOP("TEditHistory", "Replace Tiles"),
+        QT_TRANSLATE_NOOP("TEditHistory", "Replace Objects"),
     };
     constexpr std::size_t Count = std::size(Texts);
-    static_assert(Count == std::size_t(TStep::DeleteObjects) + 1, "a name for every step");
+    static_assert(Count == std::size_t(TStep::ReplaceObjects) + 1, "a name for every step");
     static const std::array<QString, Count> names = [] {
         std::array<QString, Count> made;
         for (std::size_t i = 0; i < Count; ++i)

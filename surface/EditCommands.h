@@ -26,6 +26,9 @@ enum class TStep {
     EraseSelection,
     MoveObjects,
     DeleteObjects,
+    ApplyRules,
+    ReplaceTiles,
+    ReplaceObjects,
 };
 // Each name is made once and shared by every step of its kind: a history holds many.
 QString StepName(TStep step);

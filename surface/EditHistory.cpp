@@ -41,6 +41,8 @@ void TEditHistory::push(QUndoCommand* command)
         delete command;
         return;
     }
+    if (wrapEdit && command->id() == -1)
+        command = wrapEdit(command);
     m_stack.push(command);
 }
 

@@ -61,6 +61,9 @@ public:
     // Runs after every undo and redo, for what has to follow the level (the object box after a
     // change of catalogue, the view).
     std::function<void()> afterChange;
+    // Runs on each command pushed as a step of its own (no piece of a stroke): what it gives is
+    // pushed instead (a cells edit with the rules applied around it, see TAutoTiling).
+    std::function<QUndoCommand*(QUndoCommand*)> wrapEdit;
 
 private:
     void followStack();

@@ -1,5 +1,6 @@
 #include "EditingTools.h"
 
+#include "AutoTiling.h"
 #include "EditHistory.h"
 #include "LevelBlock.h"
 #include "LevelDocument.h"
@@ -123,6 +124,9 @@ void TEditingTools::refreshOverlay()
     for (int index : c.selection.objects())
         overlay.frames.push_back(
             {c.objects.drawnRect(c.document.ObjectAt(index)), TFrameStyle::Objects});
+    overlay.marks = m_marks;
+    if (c.autoTiling)
+        c.autoTiling->addUnmatchedMarks(overlay, m_view.shownCells().toAlignedRect(), viewport);
     activeTool().addOverlay(overlay);
     // What follows the pointer belongs to where the pointer was over the level: after a scroll
     // it shows again once the pointer moves.
@@ -142,7 +146,14 @@ void TEditingTools::setStandingOverlay(std::vector<TOverlayFill> fills,
 
 void TEditingTools::finishEvent()
 {
+    // The flush below draws what this marks: no later one is asked for.
+    const TLevelView::TFlushFollows flushFollows(m_view);
     activeTool();
+    if (m_context.state.TileChoices != m_toldChoices) {
+        m_toldChoices = m_context.state.TileChoices;
+        if (onCurrentTileChosen)
+            onCurrentTileChosen(m_context.state.CurrentTile);
+    }
     refreshOverlay();
     updateCursor();
     m_view.flush();
@@ -247,6 +258,8 @@ void TEditingTools::trackTo(const TPointerEvent& event)
 
 void TEditingTools::press(const TPointerEvent& event)
 {
+    // What the event changes is drawn at its end: no later redraw is asked for.
+    const TLevelView::TFlushFollows flushFollows(m_view);
     trackTo(event);
     TEditorState& s = m_context.state;
     if (event.button == Qt::LeftButton) {
@@ -267,6 +280,7 @@ void TEditingTools::press(const TPointerEvent& event)
 
 void TEditingTools::release(const TPointerEvent&)
 {
+    const TLevelView::TFlushFollows flushFollows(m_view);
     m_context.state.Dragging = false;
     if (TTool* pressed = std::exchange(m_pressed, nullptr)) {
         pressed->release();
@@ -284,6 +298,7 @@ void TEditingTools::move(const TPointerEvent& event)
 
 void TEditingTools::track(QPoint pointer)
 {
+    const TLevelView::TFlushFollows flushFollows(m_view);
     TSurfaceContext& c = m_context;
     TEditorState& s = c.state;
     TTool& tool = activeTool();
@@ -321,6 +336,12 @@ void TEditingTools::track(QPoint pointer)
     finishEvent();
 }
 
+void TEditingTools::refreshStatus()
+{
+    if (m_lastPosition && !m_offMap)
+        showStatus(activeTool());
+}
+
 void TEditingTools::showStatus(const TTool& tool)
 {
     const QString text = m_offMap ? QString() : tool.statusText();
@@ -330,6 +351,7 @@ void TEditingTools::showStatus(const TTool& tool)
 
 void TEditingTools::click(const TPointerEvent&)
 {
+    const TLevelView::TFlushFollows flushFollows(m_view);
     if (!pointerOnMap())
         return;
     TTool& tool = activeTool();

@@ -19,6 +19,7 @@ struct TLevelObject;
 struct TSurfaceContext;
 class TLevelView;
 class TTool;
+class TCellMarks;
 
 // The level view's pointer events, each whole, handed to the tool the editor state's mode
 // chooses, and what every mode shares: the left button's drag flag, the right button dropping
@@ -82,6 +83,16 @@ public:
     // Fills and frames that stay under the selection's and the tool's until replaced: the
     // differences from a level compared with (File > Compare With). Shown at once.
     void setStandingOverlay(std::vector<TOverlayFill> fills, std::vector<TOverlayFrame> frames);
+    // Cells marked over the level whatever the tool (those a replace would change); null: none.
+    void setMarks(std::shared_ptr<const TCellMarks> marks)
+    {
+        m_marks = std::move(marks);
+        refreshOverlay();
+    }
+    const std::shared_ptr<const TCellMarks>& marks() const { return m_marks; }
+    // Hears each new current tile (a palette click, the Tiles panel, the eyedropper) at the end
+    // of the event that chose it.
+    std::function<void(int)> onCurrentTileChosen;
     // The end of a command from outside the view (a menu item): the tool, the overlay and the
     // view follow what it did.
     void finishCommand() { finishEvent(); }
@@ -91,6 +102,9 @@ public:
     // Something besides the pointer changed what a tool shows (a scroll, a change of the level
     // or of a choice): the next movement reaches the tool whatever its position.
     void forgetPointer() { m_lastPosition.reset(); }
+    // Tells the active tool's status text again, for the pointer where it last was: the words
+    // changed (another language) while the pointer rested.
+    void refreshStatus();
     // The view is being dragged (the closed hand) or a press would drag it (the open hand); none:
     // the tool's own pointer shape, the arrow beyond the map.
     void setPanCursor(std::optional<Qt::CursorShape> shape);
@@ -147,7 +161,9 @@ private:
     bool m_pointerOutside = false; // the pointer left the view since its last move there
     std::vector<TOverlayFill> m_standingFills;
     std::vector<TOverlayFrame> m_standingFrames;
-    bool m_offMap = false;   // the pointer's last position lay beyond the map
-    bool m_boxStale = false; // the catalogue changed since the object box was filled
+    std::shared_ptr<const TCellMarks> m_marks;
+    std::uint32_t m_toldChoices = 0; // the state's TileChoices onCurrentTileChosen last heard of
+    bool m_offMap = false;           // the pointer's last position lay beyond the map
+    bool m_boxStale = false;         // the catalogue changed since the object box was filled
     std::optional<Qt::CursorShape> m_panCursor;
 };

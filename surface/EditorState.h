@@ -57,6 +57,9 @@ struct TEditorState
     std::int32_t PropertiesIndex = 0;
     // The tool a one-shot tool (eyedropper, paste) returns to.
     TEditMode ResumeMode = emNone;
+    // Counts the tiles chosen (the palette, the Tiles panel, the eyedropper), the same one again
+    // included.
+    std::uint32_t TileChoices = 0;
 
     // The view's settings; the menu items mirror them.
     bool ShowObjects = true; // View > "Level Objects"

@@ -31,8 +31,10 @@ TLevelEditor::TLevelEditor(TLevelDocument& document, const TEditorControls& cont
                                        m_history, m_selection,
                                        controls,  std::move(setHint)},
       m_view(m_context, drawingHelpers), m_palette(m_context), m_tools(m_context, m_view),
-      m_commands(m_context, m_tools)
+      m_commands(m_context, m_tools), m_autoTiling(m_context)
 {
+    m_context.autoTiling = &m_autoTiling;
+    m_history.wrapEdit = [this](QUndoCommand* command) { return m_autoTiling.withRules(command); };
     m_objectImage.fill(Qt::white);
     m_palette.chooseTool = [this](TEditMode mode) {
         m_tools.forgetPointer();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AutoTiling.h"
 #include "CellColours.h"
 #include "EditHistory.h"
 #include "EditingTools.h"
@@ -59,6 +60,7 @@ public:
     TSelection& selection() { return m_selection; }
     TSelectionCommands& selectionCommands() { return m_commands; }
     TLevelDocument& document() { return m_context.document; }
+    TAutoTiling& autoTiling() { return m_autoTiling; }
 
     void setShowObjectProperties(std::function<void()> show);
     void setShowObjectDescription(std::function<void()> show);
@@ -143,6 +145,7 @@ private:
     TTilePalette m_palette;
     TEditingTools m_tools;
     TSelectionCommands m_commands;
+    TAutoTiling m_autoTiling;
     std::function<void(const TError&)> m_reportPictureFailure;
     QStringList m_pictureFailures; // met by a redraw, not told yet
     int m_wheelRemainderX = 0;

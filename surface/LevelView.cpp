@@ -151,7 +151,7 @@ void TLevelView::markStale()
     if (m_stale)
         return;
     m_stale = true;
-    if (onStale)
+    if (onStale && !m_flushFollows)
         onStale();
 }
 
@@ -181,7 +181,7 @@ void TLevelView::markStale(const QRect& part)
     if (m_stale)
         return;
     m_stale = true;
-    if (onStale)
+    if (onStale && !m_flushFollows)
         onStale();
 }
 

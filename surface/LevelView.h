@@ -12,6 +12,7 @@
 #include <QRegion>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 struct TSurfaceContext;
@@ -42,6 +43,28 @@ public:
     void markStale(const QRect& part);
     bool isStale() const { return m_stale; }
     std::function<void()> onStale;
+    // While one lives, marks do not call onStale: its owner flushes before it ends. Should the
+    // flush not come (an exception), onStale hears of the stale view at its end.
+    class TFlushFollows
+    {
+    public:
+        explicit TFlushFollows(TLevelView& view)
+            : m_view(view), m_outer(std::exchange(view.m_flushFollows, true))
+        {
+        }
+        ~TFlushFollows()
+        {
+            m_view.m_flushFollows = m_outer;
+            if (!m_outer && m_view.m_stale && m_view.onStale)
+                m_view.onStale();
+        }
+        TFlushFollows(const TFlushFollows&) = delete;
+        TFlushFollows& operator=(const TFlushFollows&) = delete;
+
+    private:
+        TLevelView& m_view;
+        bool m_outer;
+    };
     // The view came to show another part of the level, another zoom or another size (once it
     // is drawn, also by a scroll bar's change).
     std::function<void()> onMoved;
@@ -125,6 +148,7 @@ private:
     TStoredExtent m_extent;
     std::optional<TViewport> m_overlayView; // where the view stood when the overlay was set
     bool m_stale = false;
+    bool m_flushFollows = false; // a TFlushFollows lives
     // What a flush redraws when not all of it: parts of the view (view pixels).
     bool m_whole = false;
     std::vector<QRect> m_parts;

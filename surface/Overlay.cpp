@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
+#include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -272,6 +273,53 @@ void fillTranslucent(QImage& target, const QRect& rect, QRgb colour)
         blendRow(rows[y] + inside.left(), &over, 0, inside.width(), qAlpha(colour));
 }
 
+// The view pixels that show any part of a rectangle of level pixels: zoomed out, also those it
+// covers in part.
+QRect touchedPixels(const TViewport& viewport, const QRect& level)
+{
+    return viewport.viewRect(level) |
+           QRect(viewport.viewPixel(level.topLeft()), viewport.viewPixel(level.bottomRight()));
+}
+
+// Each view pixel that shows a marked cell is blended once, though zoomed out many cells share
+// it: the pixels are gathered first, then blended run by run.
+void drawMarks(QImage& target, const TCellMarks& marks, const TViewport& viewport,
+               const QRect& visible)
+{
+    const QRect level = viewport.levelPixelRect(marks.bounds()).intersected(visible);
+    if (level.isEmpty())
+        return;
+    const int tw = viewport.tileWidth(), th = viewport.tileHeight();
+    const QRect cells = QRect(QPoint(level.left() / tw, level.top() / th),
+                              QPoint(level.right() / tw, level.bottom() / th))
+                            .intersected(marks.bounds());
+    const QRect area = target.rect();
+    std::vector<std::uint8_t> covered(std::size_t(area.width()) * area.height(), 0);
+    for (int y = cells.top(); y <= cells.bottom(); ++y)
+        marks.runs(y, cells.left(), cells.right(), [&](int left, int right) {
+            const QRect r =
+                touchedPixels(viewport,
+                              viewport.levelPixelRect(QRect(left, y, right - left + 1, 1)))
+                    .intersected(area);
+            for (int py = r.top(); py <= r.bottom(); ++py)
+                std::memset(covered.data() + std::size_t(py) * area.width() + r.left(), 1,
+                            std::size_t(r.width()));
+        });
+    for (int py = 0; py < area.height(); ++py) {
+        const std::uint8_t* row = covered.data() + std::size_t(py) * area.width();
+        for (int px = 0; px < area.width();) {
+            if (!row[px]) {
+                ++px;
+                continue;
+            }
+            const int start = px;
+            while (px < area.width() && row[px])
+                ++px;
+            fillTranslucent(target, QRect(start, py, px - start, 1), MarkedFill);
+        }
+    }
+}
+
 void drawFills(QImage& target, const std::vector<TOverlayFill>& fills, const TViewport& viewport,
                const QRect& visible)
 {
@@ -358,7 +406,8 @@ bool TCellOutline::contains(QPoint cell) const
 bool TOverlay::isEmpty() const
 {
     return selectedCells.isEmpty() && frames.empty() && fills.empty() && !block &&
-           pointerFrames.empty() && pointerFills.empty() && !pointerBlock && !pointerOutline;
+           pointerFrames.empty() && pointerFills.empty() && !pointerBlock && !pointerOutline &&
+           !marks;
 }
 
 TOverlay TOverlay::withoutPointerParts() const
@@ -370,6 +419,7 @@ TOverlay TOverlay::withoutPointerParts() const
     staying.block = block;
     staying.blockRect = blockRect;
     staying.blockAlpha = blockAlpha;
+    staying.marks = marks;
     return staying;
 }
 
@@ -388,6 +438,8 @@ void drawOverlay(QImage& target, const TOverlay& overlay, const TViewport& viewp
     if (overlay.pointerBlock)
         drawBlock(target, *overlay.pointerBlock, overlay.pointerBlockRect.topLeft(), viewport,
                   tiles, visible, reduced, overlay.pointerBlockAlpha);
+    if (overlay.marks)
+        drawMarks(target, *overlay.marks, viewport, visible);
     drawFills(target, overlay.fills, viewport, visible);
     drawFills(target, overlay.pointerFills, viewport, visible);
     if (overlay.pointerOutline)
@@ -431,6 +483,8 @@ std::vector<QRect> overlayViewRects(const TOverlay& overlay, const TViewport& vi
     if (overlay.pointerOutline && !overlay.pointerOutline->bounds.isEmpty())
         rects.push_back(
             shownRect(viewport, viewport.levelPixelRect(overlay.pointerOutline->bounds)));
+    if (overlay.marks && !overlay.marks->bounds().isEmpty())
+        rects.push_back(touchedPixels(viewport, viewport.levelPixelRect(overlay.marks->bounds())));
     return rects;
 }
 

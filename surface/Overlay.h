@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TileReplace.h"
+
 #include <QColor>
 #include <QPoint>
 #include <QRect>
@@ -34,6 +36,8 @@ constexpr int PreviewAlpha = 140;
 constexpr QRgb SelectionFill = qRgba(40, 120, 230, 80);
 constexpr QRgb DeleteFill = qRgba(230, 40, 40, 100);
 constexpr QRgb HoverFill = qRgba(40, 120, 230, 100);
+// The cells a replace would change.
+constexpr QRgb MarkedFill = qRgba(255, 150, 0, 140);
 
 // A translucent fill over an area of level pixels; the colour's alpha says how much of it shows.
 struct TOverlayFill
@@ -92,6 +96,8 @@ struct TOverlay
     int pointerBlockAlpha = 255;
     // The region a flood fill would fill.
     std::shared_ptr<const TCellOutline> pointerOutline;
+    // Cells marked in MarkedFill (those a replace would change); it stays where it is.
+    std::shared_ptr<const TCellMarks> marks;
 
     bool isEmpty() const;
     TOverlay withoutPointerParts() const;

@@ -8,6 +8,7 @@
 #include <QString>
 #include <functional>
 
+class TAutoTiling;
 class TCellColours;
 class TEditHistory;
 class TLevelDocument;
@@ -33,6 +34,7 @@ struct TSurfaceContext
     TSelection& selection;
     TEditorControls controls;
     std::function<void(const QString&)> setHint; // the main window's own hint text
+    TAutoTiling* autoTiling = nullptr;           // the rules of the tile bitmap, set by the editor
 
     // Where the view stands now.
     TViewport viewport() const;

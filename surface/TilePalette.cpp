@@ -60,6 +60,7 @@ void TTilePalette::chooseTile()
 {
     TEditorState& state = m_context.state;
     state.CurrentTile = m_context.controls.itemScrollBar->value() + state.PaletteColumn;
+    ++state.TileChoices;
     state.Stamp = TStamp::single(state.CurrentTile);
     state.Dragging = false;
     paint();

@@ -75,6 +75,7 @@ void TTilePreview::add(TOverlay& overlay, const TViewport& viewport, const TStam
 void PickTile(TSurfaceContext& context, QPoint cell)
 {
     context.state.CurrentTile = context.document.Cell(cell.x(), cell.y());
+    ++context.state.TileChoices;
     TTilePalette(context).followCurrentTile();
 }
 

@@ -5,6 +5,7 @@
 #include "MoveObjectsTool.h"
 #include "ObjectTools.h"
 #include "SelectionTools.h"
+#include "TerrainBrushTool.h"
 #include "TileTools.h"
 
 #include <algorithm>
@@ -33,6 +34,7 @@ std::vector<TToolEntry> registeredTools()
         registration<TPutObjectTool>(),
         registration<TDeleteObjectTool>(),
         registration<TPasteTool>(),
+        registration<TTerrainBrushTool>(),
     };
     for (auto tool = tools.begin(); tool != tools.end(); ++tool)
         for (auto other = tools.begin(); other != tool; ++other)

@@ -1,6 +1,8 @@
 // ordelin-tool: reads and writes level and catalogue files from the command line, through the
 // same document code as the editor.
 #include "DiffCommand.h"
+#include "AutotileCommand.h"
+#include "CheckCommand.h"
 #include "Error.h"
 #include "FileJson.h"
 #include "FileNames.h"
@@ -12,6 +14,7 @@
 #include "ObjectCatalogue.h"
 #include "RegularFile.h"
 #include "RenderCommand.h"
+#include "ReplaceCommand.h"
 #include "SafeSaveFile.h"
 #include "TextCommand.h"
 #include "ToolUsage.h"
@@ -58,6 +61,15 @@ const char usageText[] =
     "                                     merge two levels three-way, as git's merge driver;\n"
     "                                     the result goes into OURS or OUT\n"
     "  git-setup                          print the lines that set git up for levels\n"
+    "  autotile [--rules FILE] [--region X,Y,W,H] IN.lev OUT.lev\n"
+    "                                     choose the cells' tiles by the rules file beside\n"
+    "                                     the level's tile bitmap (or FILE) over the region\n"
+    "                                     (default: the whole map); prints how many cells\n"
+    "                                     changed and how many are unmatched\n"
+    "  check [--json] FILE.lev...         list what is wrong in the levels, a line per finding\n"
+    "                                     (--json: one JSON object per file and line)\n"
+    "  replace OPTIONS IN.lev OUT.lev     replace tiles and object types through tables; IN\n"
+    "                                     and OUT may be the same file\n"
     "\n"
     "Options:\n"
     "  -h, --help                         print this help\n"
@@ -69,7 +81,10 @@ const char exitText[] =
     "Exit status: 0 on success, 1 when a file cannot be read or written, 2 for wrong usage.\n"
     "diff: 0 when the levels are the same, 1 when they differ, 2 for trouble. merge: 0 without\n"
     "conflicts, 1 with conflicts (listed on standard error and in NAME.conflicts.txt beside the\n"
-    "level), 2 for trouble.\n";
+    "level), 2 for trouble.\n"
+    "check: 0 with no finding, 1 with findings, 2 for wrong usage or a level that cannot be "
+    "read.\n"
+    "replace: 1 also for a damaged table, its line named; nothing is then written.\n";
 
 enum class TKind { Level, Catalogue };
 
@@ -244,6 +259,12 @@ int run(const QList<QByteArray>& args)
         return RunMergeCommand(args.mid(1));
     if (!args.isEmpty() && args.first() == "git-setup")
         return RunGitSetupCommand(args.mid(1));
+    if (!args.isEmpty() && args.first() == "autotile")
+        return RunAutotileCommand(args.mid(1));
+    if (!args.isEmpty() && args.first() == "check")
+        return RunCheckCommand(args.mid(1));
+    if (!args.isEmpty() && args.first() == "replace")
+        return RunReplaceCommand(args.mid(1));
     // "--" ends the options: every argument after it is a command or a file name.
     QList<QByteArray> operands;
     QList<TRenderOption> renderOptions;
@@ -253,7 +274,7 @@ int run(const QList<QByteArray>& args)
         if (options && arg == "--") {
             options = false;
         } else if (options && (arg == "-h" || arg == "--help")) {
-            writeOutput(std::string(usageText) + RenderOptionsHelp + exitText);
+            writeOutput(std::string(usageText) + RenderOptionsHelp + ReplaceOptionsHelp + exitText);
             return 0;
         } else if (options && arg.startsWith('-') && arg.size() > 1) {
             // --name VALUE or --name=VALUE

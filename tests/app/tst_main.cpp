@@ -302,7 +302,8 @@ private Q_SLOTS:
         for (QAction* action : m_form->Tools->actions())
             tools << action->text();
         QCOMPARE(tools, QStringList({"&Brush", "&Rectangle Fill", "&Flood Fill", "&Eyedropper",
-                                     "Rectangle &Select", "&Move Objects", "Er&aser"}));
+                                     "Rectangle &Select", "&Move Objects", "Er&aser", "",
+                                     "Check &Level"}));
         QStringList view;
         for (QAction* action : m_form->View->actions())
             view << action->text();

@@ -509,10 +509,8 @@ private Q_SLOTS:
             QCOMPARE(hint(form.ItemBox), QString::fromUtf8(step.paletteHint));
             // Undo keeps naming its step.
             QCOMPARE(form.EditUndo->text(), undo);
-            // The tool words its text anew at the next cell the pointer reaches.
-            move(form.PaintBox, QPoint(130, 70));
-            move(form.PaintBox, QPoint(100, 70));
-            QTRY_COMPARE(form.StatusBar->currentMessage(), QString::fromUtf8(step.status));
+            // The status line takes the new words at once, the pointer resting where it was.
+            QCOMPARE(form.StatusBar->currentMessage(), QString::fromUtf8(step.status));
         }
         QCOMPARE(snapshot(Options), optionsBefore);
     }

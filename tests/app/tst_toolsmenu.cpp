@@ -72,7 +72,10 @@ private Q_SLOTS:
             QCOMPARE(tickedToolItem(), std::optional<QAction*>(item));
             key(Qt::Key_Escape);
         }
-        QVERIFY2(items.isEmpty(), "an item of no registered tool");
+        // Below the tools, past a separator, the level's own commands.
+        QVERIFY2(items.size() == 2 && items[0]->isSeparator() &&
+                     items[1]->objectName() == QLatin1String("ToolsCheckLevel"),
+                 "an item of no registered tool");
         // The eraser is listed, with E; the tools without a caption are not.
         QAction* eraser = form.toolItem(TEraserTool::traits.mode);
         QVERIFY(eraser);

@@ -105,6 +105,35 @@ private Q_SLOTS:
         QCOMPARE(qAlpha(shown.pixel(0, 0)), 0);
         QCOMPARE(qAlpha(shown.pixel(1, 1)), 255);
     }
+
+    // On a dark face black lines turn white and dark colours light in their hue; bright colours
+    // and the transparent pixels stay; a light face again shows the picture as drawn.
+    void glyphFollowsTheFace()
+    {
+        QImage glyph(4, 1, QImage::Format_RGB32);
+        glyph.setPixel(0, 0, qRgb(255, 0, 255)); // bottom left: the transparent colour
+        glyph.setPixel(1, 0, qRgb(0, 0, 0));
+        glyph.setPixel(2, 0, qRgb(0, 0, 128));
+        glyph.setPixel(3, 0, qRgb(255, 0, 0));
+        SpeedButton button;
+        button.setGlyph(glyph);
+        const auto shown = [&button](int x) {
+            return button.icon().pixmap(QSize(4, 1)).toImage().pixel(x, 0);
+        };
+        QPalette dark = button.palette();
+        dark.setColor(QPalette::Button, QColor(53, 53, 53));
+        button.setPalette(dark);
+        QCOMPARE(qAlpha(shown(0)), 0);
+        QCOMPARE(QColor(shown(1)), QColor(255, 255, 255));
+        QCOMPARE(QColor(shown(2)).hslHue(), QColor(0, 0, 128).hslHue());
+        QVERIFY(QColor(shown(2)).lightness() > 128);
+        QCOMPARE(QColor(shown(3)), QColor(255, 0, 0));
+        QPalette light = button.palette();
+        light.setColor(QPalette::Button, QColor(240, 240, 240));
+        button.setPalette(light);
+        QCOMPARE(QColor(shown(1)), QColor(0, 0, 0));
+        QCOMPARE(QColor(shown(2)), QColor(0, 0, 128));
+    }
 };
 
 QTEST_MAIN(TestSpeedButton)

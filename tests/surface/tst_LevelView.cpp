@@ -41,6 +41,7 @@ private Q_SLOTS:
     void editsRedrawTheirCellsAsAWholeRedrawWould_data();
     void editsRedrawTheirCellsAsAWholeRedrawWould();
     void outlineGoesWithThePointerLeavingTheView();
+    void pointerEventsDrawAtOnce();
     void storedExtentFollowsTheEdits();
 
 private:
@@ -803,6 +804,33 @@ void LevelViewTest::outlineGoesWithThePointerLeavingTheView()
     f.moveTo(50, 40); // back at the same place: the outline shows again
     f.editor->view().flush();
     QVERIFY(f.surface() != plain);
+}
+
+// A pointer event draws what it changed before it returns, and asks no later redraw; a change
+// from elsewhere still asks for one.
+void LevelViewTest::pointerEventsDrawAtOnce()
+{
+    SurfaceFixture f;
+    f.state().CurrentTile = 3;
+    f.editor->tools().chooseTool(emPutTile);
+    f.editor->view().paint();
+    int asked = 0;
+    const std::function<void()> ask = f.editor->view().onStale;
+    f.editor->view().onStale = [&] {
+        ++asked;
+        ask();
+    };
+    const QImage plain = f.surface().copy();
+    f.moveTo(50, 40);
+    QVERIFY(!f.editor->view().isStale());
+    QVERIFY(f.surface() != plain); // the brush's preview
+    f.moveTo(90, 40);
+    f.press();
+    f.release();
+    QVERIFY(!f.editor->view().isStale());
+    QCOMPARE(asked, 0);
+    f.editor->view().markStale(QRect(0, 0, 10, 10));
+    QCOMPARE(asked, 1);
 }
 
 // The extent kept from the cells' changes is always the one a save's pass over the map finds:
