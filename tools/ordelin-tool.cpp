@@ -1,8 +1,8 @@
 // ordelin-tool: reads and writes level and catalogue files from the command line, through the
 // same document code as the editor.
-#include "DiffCommand.h"
 #include "AutotileCommand.h"
 #include "CheckCommand.h"
+#include "DiffCommand.h"
 #include "Error.h"
 #include "FileJson.h"
 #include "FileNames.h"
