@@ -91,8 +91,9 @@ private Q_SLOTS:
         QStringList items;
         for (const QAction* action : menu->actions())
             items << (action->isSeparator() ? QStringLiteral("-") : action->text());
-        QCOMPARE(items, (QStringList{"&History", "&Map", "&Objects", "&Properties", "&Issues",
-                                     "&Tiles", "&Tools", "&Changes", "-", "&Reset Layout"}));
+        QCOMPARE(items,
+                 (QStringList{"&History", "&Map", "&Objects", "&Properties", "&Issues", "&Tiles",
+                              "&Rules", "&Tools", "&Changes", "-", "&Reset Layout"}));
         QVERIFY(MainForm->View->actions().contains(menu->menuAction()));
     }
 
