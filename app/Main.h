@@ -22,6 +22,7 @@ class TLevelFormat;
 class TOverview;
 class QDockWidget;
 class TPanels;
+class TChangesPanel;
 class TReplaceObjectsDialog;
 class TReplaceTilesDialog;
 class QAction;
@@ -106,6 +107,8 @@ public:
     QAction* FileSaveObjectsAs = nullptr;
     QAction* FileExportImage = nullptr;
     QAction* FileExportLevel = nullptr;
+    QAction* FileCompareWith = nullptr;
+    QAction* FileCloseComparison = nullptr;
     QAction* FileTestLevel = nullptr;
     QMenu* RecentLevels = nullptr;
     QAction* exitSeparator = nullptr;
@@ -184,6 +187,9 @@ public:
     // File › Export Level As: a copy of the level in any format that can write; the level keeps
     // its name and its Modified flag.
     void FileExportLevelClick();
+    // MainCompare.cpp: File › Compare With, File › Close Comparison (the Changes panel).
+    void FileCompareWithClick();
+    void FileCloseComparisonClick();
     void FileTestLevelClick();
     void FileExitClick();
     // Open with this file chosen, for the command line, a drop and the recent list: New's
@@ -231,6 +237,7 @@ public:
     void ViewOverviewClick();
     TOverview* overview() const { return m_overview; }
     QDockWidget* mapPanel() const { return m_map; }
+    TChangesPanel* changesPanel() const { return m_changes; }
     // MainPanels.cpp: the dock panels of View > Panels.
     TPanels& panels() { return *m_panels; }
 
@@ -328,6 +335,8 @@ private:
     FileDialogRequest m_exportLevelDialog;
     TOverview* m_overview = nullptr;
     QDockWidget* m_map = nullptr; // the Map panel holding m_overview
+    TChangesPanel* m_changes = nullptr;
+    QDockWidget* m_changesDock = nullptr;
     // The cells the Map shows: the extent a save would store now.
     TStoredExtent m_mapExtent;
     // The floating Map's place on the screen, once it was shown or read from [Overview].

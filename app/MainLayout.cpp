@@ -137,6 +137,8 @@ void TMainForm::createMenu()
     FileSaveObjectsAs = addItem(File, "FileSaveObjectsAs", QT_TR_NOOP("Save &Objects As..."));
     FileExportImage = addItem(File, "FileExportImage", QT_TR_NOOP("&Export as Image..."));
     FileExportLevel = addItem(File, "FileExportLevel", QT_TR_NOOP("Export &Level As..."));
+    FileCompareWith = addItem(File, "FileCompareWith", QT_TR_NOOP("Compare &With..."));
+    FileCloseComparison = addItem(File, "FileCloseComparison", QT_TR_NOOP("Close Co&mparison"));
     FileTestLevel =
         addItem(File, "FileTestLevel", QT_TR_NOOP("&Test Level..."), QKeySequence(Qt::Key_F9));
     createRecentMenu();
@@ -430,6 +432,8 @@ void TMainForm::connectHandlers()
     connect(FileSaveObjectsAs, &QAction::triggered, this, &TMainForm::FileSaveObjectsAsClick);
     connect(FileExportImage, &QAction::triggered, this, &TMainForm::FileExportImageClick);
     connect(FileExportLevel, &QAction::triggered, this, &TMainForm::FileExportLevelClick);
+    connect(FileCompareWith, &QAction::triggered, this, &TMainForm::FileCompareWithClick);
+    connect(FileCloseComparison, &QAction::triggered, this, &TMainForm::FileCloseComparisonClick);
     connect(FileTestLevel, &QAction::triggered, this, &TMainForm::FileTestLevelClick);
     connect(exitItem, &QAction::triggered, this, &TMainForm::FileExitClick);
 

@@ -1,6 +1,7 @@
 // The main window's dock panels, each reached from View > Panels.
 #include "Main.h"
 
+#include "ChangesPanel.h"
 #include "HistoryPanel.h"
 #include "IssuesPanel.h"
 #include "ObjectsPanel.h"
@@ -157,6 +158,13 @@ void TMainForm::createPanels()
                 toolBar->setOrientation(flat ? Qt::Horizontal : Qt::Vertical);
                 fitButtons();
             });
+
+    // File > Compare With shows it; it lists nothing until then.
+    m_changes = new TChangesPanel(*m_editor);
+    m_changesDock = m_panels->add(QStringLiteral("ChangesPanel"), QStringLiteral("Changes"),
+                                  m_changes, Qt::RightDockWidgetArea);
+    FileCloseComparison->setEnabled(false);
+    connect(m_changes, &TChangesPanel::comparingChanged, FileCloseComparison, &QAction::setEnabled);
 }
 
 void TMainForm::readOlderToolBar(const IniFile& ini)

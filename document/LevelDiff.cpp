@@ -376,7 +376,7 @@ TLevelDiff DiffLevels(const TLevelDocument& a, const TLevelDocument& b)
         bool changed(int y, int x) const { return a.row(y)[x] != b.row(y)[x]; }
     };
     for (const QRect& rect : rectanglesOf(TCompared{a.Map(), b.Map()})) {
-        TCellRegion region;
+        TChangedCells region;
         region.rect = rect;
         region.before = a.Cell(rect.x(), rect.y());
         region.after = b.Cell(rect.x(), rect.y());
@@ -483,7 +483,7 @@ template <typename Emit> void eachLine(const TLevelDiff& diff, std::string& text
                             << value(change.before) << " -> " << value(change.after),
                 Place::None, QRect(), QPoint());
     }
-    for (const TCellRegion& region : diff.cells) {
+    for (const TChangedCells& region : diff.cells) {
         if (region.uniform) {
             lineOut(TLine(text) << "cells " << region.rect << ": " << int(region.before) << " -> "
                                 << int(region.after),

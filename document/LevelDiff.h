@@ -65,7 +65,7 @@ struct TCellChange
 // The most cells a mixed rectangle lists one by one; the rest are counted.
 constexpr int ListedCellLimit = 16;
 
-struct TCellRegion
+struct TChangedCells
 {
     QRect rect;
     int changed = 0; // cells of rect whose tile differs
@@ -97,7 +97,7 @@ struct TObjectChange
 struct TLevelDiff
 {
     std::vector<THeaderChange> header;
-    std::vector<TCellRegion> cells;
+    std::vector<TChangedCells> cells;
     // The moved and changed ones in the first list's order, then the added in the second's,
     // then the removed in the first's.
     std::vector<TObjectChange> objects;

@@ -114,6 +114,8 @@ void TEditingTools::refreshOverlay()
 {
     TSurfaceContext& c = m_context;
     TOverlay overlay;
+    overlay.fills = m_standingFills;
+    overlay.frames = m_standingFrames;
     const TViewport viewport = c.viewport();
     for (const QRect& cells : c.selection.cells())
         overlay.selectedCells += viewport.levelPixelRect(cells);
@@ -131,6 +133,15 @@ void TEditingTools::refreshOverlay()
     if (m_pointerView != viewport || m_pointerOutside || (m_offMap && !m_pressed))
         overlay = overlay.withoutPointerParts();
     m_view.setOverlay(overlay);
+}
+
+void TEditingTools::setStandingOverlay(std::vector<TOverlayFill> fills,
+                                       std::vector<TOverlayFrame> frames)
+{
+    m_standingFills = std::move(fills);
+    m_standingFrames = std::move(frames);
+    refreshOverlay();
+    m_view.flush();
 }
 
 void TEditingTools::finishEvent()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EditorState.h"
+#include "Overlay.h"
 #include "PointerEvent.h"
 #include "Viewport.h"
 
@@ -79,6 +80,9 @@ public:
     void startPaste(std::shared_ptr<const TLevelBlock> block);
     // Shows what the selection and the active tool draw over the level.
     void refreshOverlay();
+    // Fills and frames that stay under the selection's and the tool's until replaced: the
+    // differences from a level compared with (File > Compare With). Shown at once.
+    void setStandingOverlay(std::vector<TOverlayFill> fills, std::vector<TOverlayFrame> frames);
     // Cells marked over the level whatever the tool (those a replace would change); null: none.
     void setMarks(std::shared_ptr<const TCellMarks> marks)
     {
@@ -155,6 +159,8 @@ private:
     std::optional<TViewport>
         m_pointerView;             // where the view stood when the tool last heard the pointer
     bool m_pointerOutside = false; // the pointer left the view since its last move there
+    std::vector<TOverlayFill> m_standingFills;
+    std::vector<TOverlayFrame> m_standingFrames;
     std::shared_ptr<const TCellMarks> m_marks;
     std::uint32_t m_toldChoices = 0; // the state's TileChoices onCurrentTileChosen last heard of
     bool m_offMap = false;           // the pointer's last position lay beyond the map

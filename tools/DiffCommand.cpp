@@ -36,7 +36,7 @@ Json diffJson(const TLevelDiff& diff)
                           {"old", fieldJson(c.field, c.before)},
                           {"new", fieldJson(c.field, c.after)}});
     Json cells = Json::array();
-    for (const TCellRegion& r : diff.cells) {
+    for (const TChangedCells& r : diff.cells) {
         Json region = {{"x", r.rect.x()},
                        {"y", r.rect.y()},
                        {"width", r.rect.width()},

@@ -288,7 +288,8 @@ private Q_SLOTS:
             file << (action->isSeparator() ? QStringLiteral("-") : action->objectName());
         QCOMPARE(file, QStringList({"FileNew", "FileOpen", "FileSave", "FileSaveAs", "-",
                                     "FileSaveObjectsAs", "FileExportImage", "FileExportLevel",
-                                    "FileTestLevel", "RecentLevels", "-", "Exit1"}));
+                                    "FileCompareWith", "FileCloseComparison", "FileTestLevel",
+                                    "RecentLevels", "-", "Exit1"}));
         QStringList edit;
         for (QAction* action : m_form->Edit->actions())
             edit << action->text();

@@ -92,8 +92,9 @@ private Q_SLOTS:
         QStringList items;
         for (const QAction* action : menu->actions())
             items << (action->isSeparator() ? QStringLiteral("-") : action->text());
-        QCOMPARE(items, (QStringList{"&History", "&Map", "&Objects", "&Properties", "&Issues",
-                                     "&Tiles", "&Rules", "Too&ls", "-", "&Reset Layout"}));
+        QCOMPARE(items,
+                 (QStringList{"&History", "&Map", "&Objects", "&Properties", "&Issues", "&Tiles",
+                              "&Rules", "Too&ls", "&Changes", "-", "&Reset Layout"}));
         QVERIFY(MainForm->View->actions().contains(menu->menuAction()));
     }
 
