@@ -128,6 +128,8 @@ void TMainForm::createPanels()
     rules->setObjectName(QStringLiteral("RulesView"));
     m_panels->add(QStringLiteral("RulesPanel"), QStringLiteral("Rules"), rules,
                   Qt::LeftDockWidgetArea);
+    // R is Reset Layout's.
+    m_panels->item(QStringLiteral("RulesPanel"))->setText(QStringLiteral("R&ules"));
     rules->addItems(*this, *Tools, *View, *StatusBar);
 
     // The Tools bar, standing at the view's right in a column of its own, so that the stack of

@@ -94,7 +94,7 @@ private Q_SLOTS:
             items << (action->isSeparator() ? QStringLiteral("-") : action->text());
         QCOMPARE(items,
                  (QStringList{"&History", "&Map", "&Objects", "&Properties", "&Issues", "&Tiles",
-                              "&Rules", "Too&ls", "&Changes", "-", "&Reset Layout"}));
+                              "R&ules", "Too&ls", "&Changes", "-", "&Reset Layout"}));
         QVERIFY(MainForm->View->actions().contains(menu->menuAction()));
     }
 
