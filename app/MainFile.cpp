@@ -100,6 +100,11 @@ void TMainForm::FileNewClick()
             if (answer == MsgResult::Yes)
                 saveCatalogueBeforeDiscard();
         }
+        // Another level may name another tile bitmap, whose rules replace the panel's edits.
+        if (auto* rules = findChild<TRulesPanel*>(); rules && !rules->askToKeepEdits()) {
+            NewCancelled = true;
+            return;
+        }
     } catch (...) {
         // A save that failed keeps what it was saving.
         NewCancelled = true;

@@ -285,8 +285,18 @@ private Q_SLOTS:
         QVERIFY(writeRulesSafely(json("{'rules': [{'pattern': ['*'], 'tiles': 9}]}")));
         QTRY_COMPARE(form.editor().autoTiling().rules().rules.front().tiles.front().tile, 9);
         QVERIFY(!rules->isModified());
-        // Edits not saved when the window closes: asked; Cancel keeps it open, No drops them.
+        // Edits not saved when the level closes (File > New, Open): asked; Cancel keeps the
+        // level and the edits.
         list->item(0)->setCheckState(Qt::Unchecked);
+        const qsizetype beforeNew = m_session.dialogs->messages.size();
+        m_session.dialogs->answer(MsgResult::Cancel);
+        key(Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(m_session.dialogs->messages.size(), beforeNew + 1);
+        QVERIFY(m_session.dialogs->messages.last().text.startsWith(
+            "Save the changes to the rules file"));
+        QVERIFY(form.NewCancelled);
+        QVERIFY(rules->isModified());
+        // ... and when the window closes: Cancel keeps it open, No drops them.
         const qsizetype asked = m_session.dialogs->messages.size();
         m_session.dialogs->answer(MsgResult::Cancel);
         QVERIFY(!form.FormCloseQuery());
