@@ -17,6 +17,7 @@
 #include <QEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollArea>
 #include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -126,7 +127,13 @@ void TMainForm::createPanels()
     // Unmatched Cells.
     auto* rules = new TRulesPanel(*m_editor);
     rules->setObjectName(QStringLiteral("RulesView"));
-    m_panels->add(QStringLiteral("RulesPanel"), QStringLiteral("Rules"), rules,
+    // Its rule editor is taller than a small or scaled screen: it scrolls rather than make the
+    // window taller than the screen.
+    auto* rulesArea = new QScrollArea;
+    rulesArea->setWidget(rules);
+    rulesArea->setWidgetResizable(true);
+    rulesArea->setFrameShape(QFrame::NoFrame);
+    m_panels->add(QStringLiteral("RulesPanel"), QStringLiteral("Rules"), rulesArea,
                   Qt::LeftDockWidgetArea);
     // R is Reset Layout's.
     m_panels->item(QStringLiteral("RulesPanel"))->setText(QStringLiteral("R&ules"));
