@@ -133,7 +133,9 @@ bool TStatusParts::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
         m_pointerInside = true;
         // After the editor has taken the movement: the state then holds where the pointer is.
-        QMetaObject::invokeMethod(this, &TStatusParts::showObjectFields, Qt::QueuedConnection);
+        // Without a schema there is nothing to decode, and a movement posts nothing.
+        if (!m_document.paramSchema().isEmpty())
+            QMetaObject::invokeMethod(this, &TStatusParts::showObjectFields, Qt::QueuedConnection);
     } else if (event->type() == QEvent::Leave) {
         m_pointerInside = false;
         m_fields->hide();
